@@ -1,0 +1,67 @@
+#pragma once
+// The tables, columns, keys, generators and indexes of the catalogue and estimates databases, and
+// the DDL that creates them.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace schema {
+
+enum class ColumnType {
+    Integer,   // 32-bit signed integer
+    Text,      // VARCHAR(length); an empty string is stored as NULL by the datasets
+    Float,     // double precision
+    Date,
+    Timestamp,
+    Memo,      // text BLOB, read and written whole
+};
+
+struct Column {
+    QString name;
+    ColumnType type;
+    int length = 0; // characters, for Text
+};
+
+struct Table {
+    QString name;
+    QString key;                   // the key column (primary key)
+    QString generator;             // generator of new keys; empty in the catalogue
+    std::vector<Column> columns;   // in the order the datasets' statements name them
+    std::vector<QStringList> indexes; // column lists the master datasets link on
+
+    const Column* column(const QString& columnName) const;
+};
+
+enum class DatabaseKind { Catalogue, Estimates };
+
+// "service.fdb" and "norel.fdb".
+QString fileName(DatabaseKind kind);
+
+const std::vector<Table>& catalogueTables();
+const std::vector<Table>& estimatesTables();
+const std::vector<Table>& tables(DatabaseKind kind);
+// The table of that name in either database, nullptr when there is none.
+const Table* findTable(const QString& name);
+
+// An identifier as statements write it: double-quoted mixed case, bare when it is all upper case
+// (the price columns A and B, PDV, generator names).
+QString sqlName(const QString& identifier);
+
+// The SQL type of a column ("VARCHAR(250)", "DOUBLE PRECISION", ...).
+QString sqlType(const Column& column);
+
+// Every DDL statement that creates the database's tables, generators, indexes and triggers,
+// in the order they must run.
+QStringList createStatements(DatabaseKind kind);
+
+// Creates a new database file of the kind in an attached-to-nothing Database, runs the DDL and
+// commits; the Database stays attached.
+void createDatabase(db::Database& database, const QString& path, DatabaseKind kind);
+
+} // namespace schema

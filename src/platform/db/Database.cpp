@@ -1,0 +1,133 @@
+#include "Database.h"
+
+#include "Client.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <algorithm>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+QByteArray serverFromEnvironment() { return qgetenv("NOREL_DB_SERVER").trimmed(); }
+
+// Puts the connection parameters into a DPB: character set NONE, dialect 3, the login of the
+// environment, and which engine serves the name.
+IXpbBuilder* buildDpb(bool createNew) {
+    return detail::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = detail::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        // The file name travels in UTF-8 whatever the process locale is, so that folders with
+        // Cyrillic names open too.
+        dpb->insertTag(st, isc_dpb_utf8_filename);
+        dpb->insertString(st, isc_dpb_lc_ctype, "NONE");
+        dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        const QByteArray user = qgetenv("ISC_USER");
+        if (!user.isEmpty())
+            dpb->insertString(st, isc_dpb_user_name, user.constData());
+        const QByteArray password = qgetenv("ISC_PASSWORD");
+        if (!password.isEmpty())
+            dpb->insertString(st, isc_dpb_password, password.constData());
+        dpb->insertString(st, isc_dpb_config,
+                          Database::usesServer() ? "Providers=Remote" : "Providers=Engine12");
+        if (createNew) {
+            dpb->insertString(st, isc_dpb_set_db_charset, "NONE");
+            dpb->insertInt(st, isc_dpb_page_size, 8192);
+        }
+        return dpb;
+    });
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database() {
+    try {
+        detach();
+    } catch (const Error&) {
+        // Nothing can be reported from a destructor; the client frees the handle below.
+    }
+    if (attachment_) {
+        attachment_->release();
+        attachment_ = nullptr;
+    }
+    for (Transaction* t : transactions_)
+        t->database_ = nullptr;
+    for (Statement* s : statements_)
+        s->database_ = nullptr;
+}
+
+bool Database::usesServer() { return !serverFromEnvironment().isEmpty(); }
+
+QString Database::connectionString(const QString& name) {
+    const QByteArray server = serverFromEnvironment();
+    if (!server.isEmpty())
+        return QString::fromLocal8Bit(server) + QLatin1Char(':') + name;
+    return QFileInfo(name).absoluteFilePath();
+}
+
+void Database::attach(const QString& name) { connect(name, false); }
+
+void Database::create(const QString& name) { connect(name, true); }
+
+void Database::connect(const QString& name, bool createNew) {
+    if (attachment_)
+        throw Error(QStringLiteral("З'єднання з базою даних \"%1\" вже відкрите").arg(name_));
+    const QString target = connectionString(name);
+    IXpbBuilder* dpb = buildDpb(createNew);
+    const QByteArray path = target.toUtf8();
+    try {
+        attachment_ = detail::call([&](ThrowStatusWrapper* st) {
+            const unsigned length = dpb->getBufferLength(st);
+            const unsigned char* buffer = dpb->getBuffer(st);
+            return createNew ? detail::provider()->createDatabase(st, path.constData(), length, buffer)
+                             : detail::provider()->attachDatabase(st, path.constData(), length, buffer);
+        });
+    } catch (const Error& e) {
+        dpb->dispose();
+        // Make sure the message says which database failed, whatever the engine worded.
+        if (e.message().contains(QFileInfo(name).fileName()))
+            throw;
+        throw Error(e.message() + QStringLiteral("\n-") + target, e.sqlCode(), e.gdsCode());
+    }
+    dpb->dispose();
+    name_ = name;
+}
+
+void Database::releaseDependants() {
+    // Statements first: their cursors belong to the transactions.
+    for (Statement* s : std::vector<Statement*>(statements_))
+        s->free();
+    for (Transaction* t : std::vector<Transaction*>(transactions_))
+        t->abandon();
+}
+
+void Database::detach() {
+    if (!attachment_)
+        return;
+    releaseDependants();
+    detail::call([&](ThrowStatusWrapper* st) { attachment_->detach(st); });
+    attachment_ = nullptr;
+}
+
+void Database::drop() {
+    if (!attachment_)
+        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    releaseDependants();
+    detail::call([&](ThrowStatusWrapper* st) { attachment_->dropDatabase(st); });
+    attachment_ = nullptr;
+}
+
+IAttachment* Database::handle() const {
+    if (!attachment_)
+        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    return attachment_;
+}
+
+} // namespace db

@@ -1,0 +1,59 @@
+#pragma once
+// A connection to one Firebird database: attach, create, drop, detach.
+
+#include <QString>
+
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace db {
+
+class Transaction;
+class Statement;
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Attaches to the database. A bare name or path is opened with the embedded engine, relative
+    // to the current folder; when the environment names a server (NOREL_DB_SERVER, "host" or
+    // "host/port") the name is opened on that server, where it is an alias or a path.
+    // Login and password come from ISC_USER / ISC_PASSWORD when they are set.
+    void attach(const QString& name);
+    // Creates a new database (dialect 3, character set NONE) and stays attached to it.
+    void create(const QString& name);
+    // Drops the attached database: the file is deleted.
+    void drop();
+    // Detaches; active transactions of this connection are rolled back, open statements freed.
+    void detach();
+
+    bool isConnected() const { return attachment_ != nullptr; }
+    // The name given to attach or create.
+    const QString& name() const { return name_; }
+
+    // The string the client library is given for a database name under the current environment.
+    static QString connectionString(const QString& name);
+    // True when the environment sends connections to a server instead of the embedded engine.
+    static bool usesServer();
+
+    Firebird::IAttachment* handle() const;
+
+private:
+    friend class Transaction;
+    friend class Statement;
+    void connect(const QString& name, bool createNew);
+    void releaseDependants();
+
+    Firebird::IAttachment* attachment_ = nullptr;
+    QString name_;
+    std::vector<Transaction*> transactions_;
+    std::vector<Statement*> statements_;
+};
+
+} // namespace db

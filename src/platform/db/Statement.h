@@ -1,0 +1,135 @@
+#pragma once
+// A prepared SQL statement with named parameters, executed in a transaction, with its result rows.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+namespace db {
+
+class Database;
+class Transaction;
+
+enum class FieldType {
+    Integer,    // SMALLINT, INTEGER, BIGINT without scale
+    Float,      // FLOAT, DOUBLE PRECISION, scaled NUMERIC/DECIMAL
+    Text,       // CHAR, VARCHAR
+    Date,
+    Time,
+    Timestamp,
+    TextBlob,   // BLOB SUB_TYPE TEXT (memo)
+    BinaryBlob, // any other BLOB
+    Boolean,
+    Other,
+};
+
+struct FieldInfo {
+    QString name;     // the column's name in the result (its alias)
+    QString column;   // the table column it comes from, empty for an expression
+    QString relation; // the table it comes from
+    FieldType type = FieldType::Other;
+    int length = 0;   // characters for text, bytes for others
+    int scale = 0;
+    bool nullable = true;
+};
+
+class Statement {
+public:
+    explicit Statement(Transaction& transaction);
+    Statement(Transaction& transaction, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Prepares the text. Parameters are written ":Name" (or '?'); names are matched without
+    // regard to case, and one name may stand in several places.
+    void prepare(const QString& sql);
+    bool isPrepared() const { return statement_ != nullptr; }
+    const QString& sql() const { return sql_; }
+    // True for a statement that returns rows through a cursor.
+    bool isSelect() const { return select_; }
+    Transaction& transaction() const { return *transaction_; }
+
+    int paramCount() const { return static_cast<int>(paramNames_.size()); }
+    // The distinct parameter names in order of first appearance.
+    QStringList paramNames() const;
+    bool hasParam(const QString& name) const;
+    // Sets every place of the named parameter; an unknown name is an error.
+    // A null QVariant is SQL NULL; text goes to the database in Windows-1251.
+    void setParam(const QString& name, const QVariant& value);
+    void setParam(int index, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void clearParams();
+
+    // Runs the statement in its transaction (starting it when needed). A select opens a cursor
+    // for fetch(); a statement that returns one row (RETURNING, a procedure) makes that row the
+    // single result of fetch().
+    void execute();
+    // Moves to the next row; false after the last one (and the cursor is closed then).
+    bool fetch();
+    // Closes the cursor; the statement stays prepared.
+    void close();
+    bool isOpen() const { return cursor_ != nullptr || pendingRow_; }
+
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const FieldInfo& field(int index) const { return fields_.at(index); }
+    // The position of a result column by name (case-insensitive), -1 when there is none.
+    int fieldIndex(const QString& name) const;
+    // A value of the current row: integers as qlonglong, floats as double, text and memo as
+    // QString, binary BLOBs as QByteArray, dates as QDate, timestamps as QDateTime, NULL as a
+    // null QVariant.
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    const QVariantList& row() const { return row_; }
+
+    // Rows inserted, updated or deleted by the last execute.
+    qint64 rowsAffected() const { return rowsAffected_; }
+
+private:
+    friend class Database;
+    friend class Transaction;
+    void free();
+    void checkConnection() const;
+    QByteArray buildInput(Firebird::IMessageMetadata*& metadata);
+    void readRow();
+
+    Database* database_;
+    Transaction* transaction_;
+    QString sql_;
+    Firebird::IStatement* statement_ = nullptr;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* inputMeta_ = nullptr;
+    Firebird::IMessageMetadata* outputMeta_ = nullptr;
+    QByteArray outputBuffer_;
+    bool select_ = false;
+    bool pendingRow_ = false;
+    std::vector<FieldInfo> fields_;
+    QStringList paramNames_; // per '?' position
+    QVariantList params_;    // per '?' position
+    QVariantList row_;
+    qint64 rowsAffected_ = 0;
+};
+
+// Runs a statement with the given named parameters and returns the first column of its first row
+// (a null QVariant when there is no row).
+QVariant selectValue(Transaction& transaction, const QString& sql,
+                     const QVariantMap& params = {});
+// Runs a statement that returns no rows; returns the rows it affected.
+qint64 executeSql(Transaction& transaction, const QString& sql, const QVariantMap& params = {});
+// The next value of a generator.
+qint64 genId(Transaction& transaction, const QString& generator, qint64 step = 1);
+
+} // namespace db
+
+namespace db {
+// Runs a text as it stands, without parameters (DDL, trigger bodies).
+void executeImmediate(Transaction& transaction, const QString& sql);
+} // namespace db

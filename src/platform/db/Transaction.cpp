@@ -1,0 +1,159 @@
+#include "Transaction.h"
+
+#include "Client.h"
+#include "Database.h"
+#include "Statement.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Firebird;
+
+namespace db {
+
+Transaction::Transaction(Database& database) : database_(&database) {
+    database_->transactions_.push_back(this);
+}
+
+Transaction::~Transaction() {
+    if (database_) {
+        try {
+            if (transaction_)
+                rollback();
+        } catch (const Error&) {
+        }
+        auto& list = database_->transactions_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    if (transaction_) {
+        transaction_->release();
+        transaction_ = nullptr;
+    }
+    // A statement must not outlive its transaction; one that does is left unusable, not dangling.
+    for (Statement* s : std::vector<Statement*>(statements_)) {
+        s->free();
+        s->transaction_ = nullptr;
+    }
+}
+
+void Transaction::start() {
+    if (transaction_)
+        return;
+    if (!database_)
+        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    IAttachment* attachment = database_->handle();
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                        isc_tpb_concurrency};
+    transaction_ = detail::call([&](ThrowStatusWrapper* st) {
+        return attachment->startTransaction(st, sizeof tpb, tpb);
+    });
+}
+
+ITransaction* Transaction::handle() {
+    start();
+    return transaction_;
+}
+
+void Transaction::commit() {
+    if (!transaction_)
+        return;
+    closeCursors();
+    detail::call([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
+    transaction_ = nullptr;
+}
+
+void Transaction::commitRetaining() {
+    if (!transaction_)
+        return;
+    detail::call([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
+}
+
+void Transaction::rollback() {
+    if (!transaction_)
+        return;
+    closeCursors();
+    detail::call([&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
+    transaction_ = nullptr;
+}
+
+void Transaction::executeSavepointCommand(const QString& command, const QString& name) {
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,30}$"));
+    if (!valid.match(name).hasMatch())
+        throw Error(QStringLiteral("Неприпустиме ім'я точки збереження: %1").arg(name));
+    const QByteArray sql = (command + QLatin1Char(' ') + name).toLatin1();
+    ITransaction* tra = handle();
+    detail::call([&](ThrowStatusWrapper* st) {
+        database_->handle()->execute(st, tra, 0, sql.constData(), 3, nullptr, nullptr, nullptr,
+                                     nullptr);
+    });
+}
+
+void Transaction::savepoint(const QString& name) {
+    executeSavepointCommand(QStringLiteral("SAVEPOINT"), name);
+}
+
+void Transaction::rollbackToSavepoint(const QString& name) {
+    executeSavepointCommand(QStringLiteral("ROLLBACK TO SAVEPOINT"), name);
+}
+
+void Transaction::releaseSavepoint(const QString& name) {
+    executeSavepointCommand(QStringLiteral("RELEASE SAVEPOINT"), name);
+}
+
+void Transaction::addStatement(Statement* s) { statements_.push_back(s); }
+
+void Transaction::removeStatement(Statement* s) {
+    statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
+}
+
+void Transaction::closeCursors() {
+    for (Statement* s : std::vector<Statement*>(statements_))
+        s->close();
+}
+
+// The connection is going away: undo and forget the transaction.
+void Transaction::abandon() {
+    if (transaction_) {
+        closeCursors();
+        try {
+            detail::call([&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
+            transaction_ = nullptr;
+        } catch (const Error&) {
+            transaction_->release();
+            transaction_ = nullptr;
+        }
+    }
+}
+
+Savepoint::Savepoint(Transaction& transaction, QString name)
+    : transaction_(transaction), name_(std::move(name)) {
+    transaction_.savepoint(name_);
+}
+
+Savepoint::~Savepoint() {
+    if (done_)
+        return;
+    try {
+        rollback();
+    } catch (const Error&) {
+        // The transaction itself failed; its owner sees that on its next use.
+    }
+}
+
+void Savepoint::release() {
+    if (done_)
+        return;
+    done_ = true;
+    transaction_.releaseSavepoint(name_);
+}
+
+void Savepoint::rollback() {
+    if (done_)
+        return;
+    done_ = true;
+    transaction_.rollbackToSavepoint(name_);
+    transaction_.releaseSavepoint(name_);
+}
+
+} // namespace db

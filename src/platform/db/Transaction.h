@@ -1,0 +1,80 @@
+#pragma once
+// A transaction of one connection: write, nowait, concurrency; started on first use and ended only
+// by an explicit commit or rollback.
+
+#include <QString>
+
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace db {
+
+class Database;
+class Statement;
+
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    // Rolls back what was not committed.
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Database& database() const { return *database_; }
+    bool isActive() const { return transaction_ != nullptr; }
+
+    // Starts the transaction when it is not running yet; every statement does this itself.
+    void start();
+    // Commits and ends the transaction; open cursors of its statements are closed.
+    void commit();
+    // Commits and keeps the transaction (and its cursors) running.
+    void commitRetaining();
+    // Undoes everything since the start and ends the transaction.
+    void rollback();
+
+    // Savepoints by name (letters, digits and '_').
+    void savepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+
+    // The running transaction, started when needed.
+    Firebird::ITransaction* handle();
+
+private:
+    friend class Database;
+    friend class Statement;
+    void executeSavepointCommand(const QString& command, const QString& name);
+    void closeCursors();
+    void abandon();
+    void addStatement(Statement* s);
+    void removeStatement(Statement* s);
+
+    Database* database_;
+    Firebird::ITransaction* transaction_ = nullptr;
+    std::vector<Statement*> statements_;
+};
+
+// Rolls the transaction back to a savepoint unless release() is called: a change of several rows
+// either happens whole or leaves the data as it was.
+class Savepoint {
+public:
+    Savepoint(Transaction& transaction, QString name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    // Keeps the work done since the savepoint.
+    void release();
+    // Undoes the work done since the savepoint now.
+    void rollback();
+
+private:
+    Transaction& transaction_;
+    QString name_;
+    bool done_ = false;
+};
+
+} // namespace db

@@ -1,0 +1,19 @@
+#pragma once
+// Windows-1251, the code page of every file and database text the program shares with the outside.
+
+#include <QByteArray>
+#include <QString>
+
+namespace sys {
+
+// Bytes in Windows-1251 to text. Every byte maps to a character, so no input is lost.
+QString fromCp1251(const QByteArray& bytes);
+QString fromCp1251(const char* data, qsizetype size);
+
+// Text to Windows-1251 bytes. A character the code page lacks becomes '?'.
+QByteArray toCp1251(const QString& text);
+
+// True when every character of the text has a Windows-1251 byte.
+bool fitsCp1251(const QString& text);
+
+} // namespace sys

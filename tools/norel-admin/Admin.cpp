@@ -1,0 +1,144 @@
+#include "Admin.h"
+
+#include "data/schema/Schema.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace admin {
+
+namespace {
+
+using schema::DatabaseKind;
+
+void checkFolder(const QString& folder) {
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        throw db::Error(QStringLiteral("Не вдалося створити папку \"%1\"").arg(folder));
+    for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
+        const QString path = dir.filePath(schema::fileName(kind));
+        if (QFileInfo::exists(path))
+            throw db::Error(
+                QStringLiteral("Файл \"%1\" вже існує: базу даних не перезаписано").arg(path));
+    }
+}
+
+QString readScript(const QString& resource) {
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw db::Error(QStringLiteral("Не знайдено сценарій \"%1\"").arg(resource));
+    return QString::fromUtf8(file.readAll());
+}
+
+void load(db::Database& database, const QString& script, DatabaseKind kind) {
+    db::Transaction tx(database);
+    for (const QString& statement : splitSqlScript(script)) {
+        try {
+            db::executeImmediate(tx, statement);
+        } catch (const db::Error& e) {
+            throw db::Error(e.message() + QStringLiteral("\n") + statement.left(200), e.sqlCode(),
+                            e.gdsCode());
+        }
+    }
+    // New rows must not collide with the loaded ones.
+    for (const schema::Table& t : schema::tables(kind)) {
+        if (t.generator.isEmpty())
+            continue;
+        const qint64 largest =
+            db::selectValue(tx, QStringLiteral("SELECT MAX(%1) FROM %2")
+                                    .arg(schema::sqlName(t.key), schema::sqlName(t.name)))
+                .toLongLong();
+        if (largest > 0)
+            db::executeImmediate(
+                tx, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(t.generator).arg(largest));
+    }
+    tx.commit();
+}
+
+void make(const QString& folder, bool demo) {
+    checkFolder(folder);
+    const QDir dir(folder);
+    for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
+        db::Database database;
+        schema::createDatabase(database, dir.filePath(schema::fileName(kind)), kind);
+        if (demo)
+            load(database,
+                 readScript(kind == DatabaseKind::Catalogue ? QStringLiteral(":/demo/service.sql")
+                                                            : QStringLiteral(":/demo/norel.sql")),
+                 kind);
+        database.detach();
+    }
+}
+
+} // namespace
+
+QStringList splitSqlScript(const QString& script) {
+    QStringList statements;
+    QString current;
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    auto flush = [&] {
+        const QString s = current.trimmed();
+        if (!s.isEmpty())
+            statements.append(s);
+        current.clear();
+    };
+    while (i < n) {
+        const QChar c = script[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            current += script[i++];
+            while (i < n) {
+                const QChar d = script[i++];
+                current += d;
+                if (d == c) {
+                    if (i < n && script[i] == c) {
+                        current += script[i++];
+                        continue;
+                    }
+                    break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            while (i < n && script[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char(';')) {
+            flush();
+            ++i;
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    flush();
+    return statements;
+}
+
+void createDatabases(const QString& folder) { make(folder, false); }
+
+QStringList describe(const QString& folder) {
+    QStringList lines;
+    const QDir dir(folder);
+    for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
+        db::Database database;
+        database.attach(dir.filePath(schema::fileName(kind)));
+        db::Transaction tx(database);
+        lines.append(schema::fileName(kind));
+        for (const schema::Table& t : schema::tables(kind)) {
+            const qint64 rows =
+                db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::sqlName(t.name)))
+                    .toLongLong();
+            lines.append(QStringLiteral("  %1: %2").arg(t.name, -16).arg(rows));
+        }
+        tx.commit();
+    }
+    return lines;
+}
+
+void createDemo(const QString& folder) { make(folder, true); }
+
+} // namespace admin

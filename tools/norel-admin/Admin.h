@@ -1,0 +1,24 @@
+#pragma once
+// The database tool's work: create the two empty databases, or create them and fill the demo data.
+
+#include <QString>
+#include <QStringList>
+
+namespace admin {
+
+// Splits a script into statements at ';' outside literals, quoted names and comments; "--"
+// comment lines are dropped, empty statements skipped.
+QStringList splitSqlScript(const QString& script);
+
+// Creates "service.fdb" and "norel.fdb" in the folder (made when missing). Throws db::Error with
+// a message for the user when either file exists already: nothing is overwritten.
+void createDatabases(const QString& folder);
+
+// As createDatabases, then loads the demo catalogue and estimates and moves every generator past
+// the largest key it loaded.
+void createDemo(const QString& folder);
+
+// For each database of the folder: its file name, then each table with its row count.
+QStringList describe(const QString& folder);
+
+} // namespace admin
