@@ -104,7 +104,7 @@ INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Numb
 INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "Name", "PValue", "ID_TypeKof", "ID_ServiceList") VALUES (13, 3, 6, 1, 'Категорія складності робіт', 1, NULL, 0);
 INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "Name", "PValue", "ID_TypeKof", "ID_ServiceList") VALUES (14, 3, 2, 2, 'Площа земельної ділянки, кв.м', 2500, NULL, 0);
 INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "Name", "PValue", "ID_TypeKof", "ID_ServiceList") VALUES (15, 3, 4, 4, 'Кількість земельних ділянок', 1, NULL, 0);
-INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "Name", "PValue", "ID_TypeKof", "ID_ServiceList") VALUES (16, 3, 9, 12, 'Кількість додаткових примірників документації', 2, NULL, 0);
+INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "Name", "PValue", "ID_TypeKof", "ID_ServiceList") VALUES (16, 3, 9, 5, 'Кількість додаткових примірників документації', 2, NULL, 0);
 INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "Name", "PValue", "ID_TypeKof", "ID_ServiceList") VALUES (17, 3, 12, 101, 'Термінове виконання робіт', 1, NULL, 7);
 -- line 4: general provisions; the field-work sum is set by the calculation,
 -- 12 km to the site, 650 UAH of travel expenses

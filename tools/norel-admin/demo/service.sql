@@ -128,8 +128,7 @@ VALUES (7, 1, 6, 2, 1, '3.1', NULL, 'Виготовлення технічної
 
 INSERT INTO "ServiceList" ("ID_ServiceList", "ID_Service", "ID_ServiceLnk", "ID_ServiceType", "Number", "Small", "Table", "Name", "Note", "Per_Field", "Per_Cameral", "Per_Field2", "Per_Cameral2")
 VALUES (8, 1, 7, 0, 1, '3.1.1', 'Таблиця 3', 'Технічна документація із землеустрою щодо встановлення (відновлення) меж земельної ділянки в натурі (на місцевості)',
-'Ціни таблиці 3 наведено за одну земельну ділянку залежно від її площі.
-Польові роботи становлять 30 %, камеральні - 70 % вартості.', 30, 70, 0, 0);
+'Ціни таблиці 3: графа А - за одну земельну ділянку залежно від її площі (польові роботи 30 %, камеральні - 70 %), графа В - за кожен додатковий (понад три) примірник документації (камеральні роботи).', 30, 70, 0, 100);
 
 INSERT INTO "ServiceList" ("ID_ServiceList", "ID_Service", "ID_ServiceLnk", "ID_ServiceType", "Number", "Small", "Table", "Name", "Note", "Per_Field", "Per_Cameral", "Per_Field2", "Per_Cameral2")
 VALUES (9, 1, 6, 0, 2, '3.2', 'Таблиця 4', 'Проект землеустрою щодо відведення земельної ділянки',
@@ -195,7 +194,8 @@ INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParamet
 VALUES (4, 5, 6, 0, 1, 'Категорія складності робіт', 1, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
 VALUES (5, 5, 5, 6, 2, 'Кількість межових знаків', 4, 1, NULL, NULL);
--- 8: boundary documentation; the area in sq.m selects range 1 in hectares
+-- 8: boundary documentation; the area in sq.m selects range 1 in hectares,
+-- price A is per plot and price B per additional copy
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
 VALUES (6, 8, 6, 0, 1, 'Категорія складності робіт', 1, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
@@ -204,24 +204,26 @@ INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParamet
 VALUES (8, 8, 2, 1, 3, 'Площа земельної ділянки, кв.м', 1000, 10000, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
 VALUES (9, 8, 4, 4, 4, 'Кількість земельних ділянок', 1, 1, NULL, NULL);
+INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
+VALUES (10, 8, 9, 5, 5, 'Кількість додаткових примірників документації', 0, 1, NULL, NULL);
 -- 9: land-allocation project; the area in hectares selects range 2
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (10, 9, 6, 0, 1, 'Категорія складності робіт', 1, 1, NULL, NULL);
+VALUES (11, 9, 6, 0, 1, 'Категорія складності робіт', 1, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (11, 9, 1, 2, 2, 'Площа земельної ділянки, га', 0.5, 1, NULL, NULL);
+VALUES (12, 9, 1, 2, 2, 'Площа земельної ділянки, га', 0.5, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (12, 9, 1, 3, 3, 'Площа земельної ділянки, га', 0.5, 1, NULL, NULL);
+VALUES (13, 9, 1, 3, 3, 'Площа земельної ділянки, га', 0.5, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (13, 9, 4, 6, 4, 'Кількість земельних ділянок', 1, 1, NULL, NULL);
+VALUES (14, 9, 4, 6, 4, 'Кількість земельних ділянок', 1, 1, NULL, NULL);
 -- 13: valuation documentation; the area in hectares selects range 3
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (14, 13, 6, 0, 1, 'Категорія складності робіт', 1, 1, NULL, NULL);
+VALUES (15, 13, 6, 0, 1, 'Категорія складності робіт', 1, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (15, 13, 1, 7, 2, 'Площа земельної ділянки, га', 0.1, 1, NULL, NULL);
+VALUES (16, 13, 1, 7, 2, 'Площа земельної ділянки, га', 0.1, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (16, 13, 1, 8, 3, 'Площа земельної ділянки, га', 0.1, 1, NULL, NULL);
+VALUES (17, 13, 1, 8, 3, 'Площа земельної ділянки, га', 0.1, 1, NULL, NULL);
 INSERT INTO "ServiceParam" ("ID_ServiceParam", "ID_ServiceList", "ID_TypeParameter", "ID_TypeValue", "Number", "Name", "Default", "Divisor", "ListParam", "ID_Unit")
-VALUES (17, 13, 4, 4, 4, 'Кількість земельних ділянок', 1, 1, NULL, NULL);
+VALUES (18, 13, 4, 4, 4, 'Кількість земельних ділянок', 1, 1, NULL, NULL);
 
 -- ---------------------------------------------------------------------------
 -- Tables of values: category, parameter ranges, price A with its man-days,
@@ -238,13 +240,13 @@ INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit"
 INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (7, 5, 1, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, 520, 0.3, 180, 0.12);
 INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (8, 5, 2, NULL, 2, NULL, NULL, NULL, NULL, NULL, NULL, 640, 0.37, 210, 0.14);
 INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (9, 5, 3, NULL, 3, NULL, NULL, NULL, NULL, NULL, NULL, 790, 0.45, 250, 0.17);
--- 8: per plot, by area in hectares (range 1)
-INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (10, 8, 1, NULL, 1, 0, 0.5, NULL, NULL, NULL, NULL, 4200, 2.8, NULL, NULL);
-INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (11, 8, 2, NULL, 1, 0.5, 2, NULL, NULL, NULL, NULL, 5600, 3.7, NULL, NULL);
-INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (12, 8, 3, NULL, 1, 2, 10, NULL, NULL, NULL, NULL, 7900, 5.2, NULL, NULL);
-INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (13, 8, 4, NULL, 2, 0, 0.5, NULL, NULL, NULL, NULL, 5300, 3.5, NULL, NULL);
-INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (14, 8, 5, NULL, 2, 0.5, 2, NULL, NULL, NULL, NULL, 7000, 4.6, NULL, NULL);
-INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (15, 8, 6, NULL, 2, 2, 10, NULL, NULL, NULL, NULL, 9800, 6.5, NULL, NULL);
+-- 8: by area in hectares (range 1); A per plot, B per additional copy
+INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (10, 8, 1, NULL, 1, 0, 0.5, NULL, NULL, NULL, NULL, 4200, 2.8, 350, 0.25);
+INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (11, 8, 2, NULL, 1, 0.5, 2, NULL, NULL, NULL, NULL, 5600, 3.7, 350, 0.25);
+INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (12, 8, 3, NULL, 1, 2, 10, NULL, NULL, NULL, NULL, 7900, 5.2, 350, 0.25);
+INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (13, 8, 4, NULL, 2, 0, 0.5, NULL, NULL, NULL, NULL, 5300, 3.5, 350, 0.25);
+INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (14, 8, 5, NULL, 2, 0.5, 2, NULL, NULL, NULL, NULL, 7000, 4.6, 350, 0.25);
+INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (15, 8, 6, NULL, 2, 2, 10, NULL, NULL, NULL, NULL, 9800, 6.5, 350, 0.25);
 -- 9: per plot, by area in hectares (range 2)
 INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (16, 9, 1, NULL, 1, NULL, NULL, 0, 1, NULL, NULL, 9800, 6.5, 1500, 1);
 INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit", "ID_Category", "Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6", A, "DaysA", B, "DaysB") VALUES (17, 9, 2, NULL, 1, NULL, NULL, 1, 10, NULL, NULL, 12600, 8.4, 1500, 1);
@@ -260,7 +262,7 @@ INSERT INTO "ServiceTbl" ("ID_ServiceTbl", "ID_ServiceList", "Number", "ID_Unit"
 -- Notes. "ID_TypeCalc": 0 A and B, 1 A, 2 B, 3 sum, 4 text note (refines the
 -- note whose "Number" is its "ID_Number"), 5 field work, 6 office work.
 -- Comparisons: 0 =, 1 <>, 2 >, 3 <, 4 >= and <, 5 >= and <=, 6 > and <=,
--- 8 >=. "Operator2" 0 joins condition 2 with "and", 1 with "or".
+-- 7 > and <, 8 >=. "Operator2" 0 joins condition 2 with "and", 1 with "or".
 -- A formula has no coefficient (0); n and m are the values of conditions
 -- 1 and 2, each divided by its divisor.
 -- ---------------------------------------------------------------------------
@@ -329,8 +331,8 @@ INSERT INTO "ServiceNote" ("ID_ServiceNote", "ID_ServiceList", "Number", "ID_Typ
 VALUES (15, 8, 1, 0, 'Прим. 1 до табл. 3', 4, 'Кількість земельних ділянок', 2, 1, NULL, 1, 1, 0, 0, '(1+(n-1)*0.7)/n', 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, NULL,
 'Під час виготовлення документації на кілька суміжних ділянок одного замовника вартість робіт щодо другої та кожної наступної ділянки визначається з коефіцієнтом 0,7.');
 INSERT INTO "ServiceNote" ("ID_ServiceNote", "ID_ServiceList", "Number", "ID_TypeCalc", "NameTable", "ID_TypeParameter", "NameParameter", "ID_TypeValue", "ValueFrom", "ValueTo", "Default", "Divisor", "Kof", "ID_TypeKof", "Formula", "CountParameters", "ID_TypeParameter2", "ID_TypeValue2", "ValueFrom2", "ValueTo2", "Default2", "Divisor2", "Operator2", "Operator3", "Operator4", "ID_Number", "Name")
-VALUES (16, 8, 2, 0, 'Прим. 2 до табл. 3', 9, 'Кількість додаткових примірників документації', 2, 0, NULL, 0, 1, 0, 0, '1+0.02*n', 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, NULL,
-'За кожен додатковий (понад три) примірник документації вартість робіт збільшується на 2 %.');
+VALUES (16, 8, 2, 2, 'Прим. 2 до табл. 3', 9, 'Кількість додаткових примірників документації', 7, 5, 20, 0, 1, 0.8, 0, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, NULL,
+'Якщо додаткових примірників більше 5 і менше 20, до вартості їх виготовлення (графа В) застосовується коефіцієнт 0,8.');
 INSERT INTO "ServiceNote" ("ID_ServiceNote", "ID_ServiceList", "Number", "ID_TypeCalc", "NameTable", "ID_TypeParameter", "NameParameter", "ID_TypeValue", "ValueFrom", "ValueTo", "Default", "Divisor", "Kof", "ID_TypeKof", "Formula", "CountParameters", "ID_TypeParameter2", "ID_TypeValue2", "ValueFrom2", "ValueTo2", "Default2", "Divisor2", "Operator2", "Operator3", "Operator4", "ID_Number", "Name")
 VALUES (17, 8, 3, 0, 'Прим. 3 до табл. 3', 2, 'Площа земельної ділянки, кв.м', 3, 500, NULL, 1000, 1, 0.9, 0, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, NULL,
 'Для земельних ділянок площею менше 500 кв.м застосовується коефіцієнт 0,9.');
