@@ -37,7 +37,10 @@ QString readScript(const QString& resource) {
 
 void load(db::Database& database, const QString& script, DatabaseKind kind) {
     db::Transaction tx(database);
-    for (const QString& statement : splitSqlScript(script)) {
+    for (QString statement : splitSqlScript(script)) {
+        // Memo lines are stored with CR LF, as the program's own editors write them.
+        statement.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        statement.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         try {
             db::executeImmediate(tx, statement);
         } catch (const db::Error& e) {
