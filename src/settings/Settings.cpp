@@ -1,0 +1,190 @@
+#include "Settings.h"
+
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Registry.h"
+
+#include <QDir>
+
+namespace settings {
+
+namespace {
+
+const QString kWidthsCost = QStringLiteral("Таблица смет - ширина поля ");
+
+// The string keys of the window, in the order they are written.
+struct StringField {
+    QString key;
+    QString Settings::*field;
+    QString def;
+};
+struct BoolField {
+    const BoolKey* key;
+    bool Settings::*field;
+};
+
+const std::vector<StringField>& firmStrings() {
+    static const std::vector<StringField> fields = {
+        {QStringLiteral("Название проектной организации"), &Settings::firm, {}},
+        {QStringLiteral("Руководитель проектной организации"), &Settings::boss, {}},
+        {QStringLiteral("Должность руководителя"), &Settings::bossPos, QStringLiteral("Директор")},
+        {QStringLiteral("Смету составил"), &Settings::worker, {}},
+        {QStringLiteral("Должность сметчика"), &Settings::workerPos, QStringLiteral("Кошторис склав")},
+        {QStringLiteral("Должности руководителя"), &Settings::bossPos2, QStringLiteral("директора")},
+        {QStringLiteral("Основание для руководителя"), &Settings::bossDoc, QStringLiteral("статуту")},
+        {QStringLiteral("Код предприятия"), &Settings::code, {}},
+        {QStringLiteral("Лицензия"), &Settings::license, {}},
+        {QStringLiteral("Реквизиты"), &Settings::bank, {}},
+        {QStringLiteral("Місто"), &Settings::city, {}},
+        {QStringLiteral("Адрес"), &Settings::address, {}},
+        {QStringLiteral("Телефон"), &Settings::phone, {}},
+        {QStringLiteral("eMail"), &Settings::eMail, {}},
+        {QStringLiteral("Код НДС"), &Settings::ndsCode, {}},
+    };
+    return fields;
+}
+
+const BoolKey kAutoAppend{kFirm, QStringLiteral("Автоматичне створення загальних положень"), true};
+const BoolKey kWorkStart{kFirm, QStringLiteral("Автоматичне заповнення дати початку робіт"), false};
+const BoolKey kWorkFinish{kFirm, QStringLiteral("Автоматичне заповнення дати закінчення робіт"), false};
+
+// The rates and switches, in the order they are written; a switch is followed by its texts.
+struct RateField {
+    const BoolKey* flag = nullptr;
+    bool Settings::*flagField = nullptr;
+    QString key;
+    QString Settings::*textField = nullptr;
+    QString def;
+};
+
+const std::vector<RateField>& rates() {
+    static const std::vector<RateField> fields = {
+        {&Nds, &Settings::nds, QStringLiteral("Процент НДС"), &Settings::ndsPercent, QStringLiteral("20")},
+        {&Edp, &Settings::edp, QStringLiteral("Процент единого налога"), &Settings::edpPercent,
+         QStringLiteral("10")},
+        {&Expertise, &Settings::expertise, QStringLiteral("Процент экспертизы"),
+         &Settings::expertisePercent, QStringLiteral("3")},
+        {nullptr, nullptr, QStringLiteral("Минимальная сумма экспертизы"), &Settings::expertiseMinSum,
+         QStringLiteral("20")},
+        {&kAutoAppend, &Settings::autoAppend, {}, nullptr, {}},
+        {&Index, &Settings::index, {}, nullptr, {}},
+        {&kWorkStart, &Settings::workStart, {}, nullptr, {}},
+        {&kWorkFinish, &Settings::workFinish, {}, nullptr, {}},
+    };
+    return fields;
+}
+
+const QString kWorkFolder = QStringLiteral("Рабочая папка");
+const QString kTemplateFolder = QStringLiteral("Папка с шаблонами");
+
+// A folder as typed, made usable: blanks trimmed and one trailing separator removed.
+QString trimFolder(const QString& text) {
+    QString t = text.trimmed();
+    if (t.size() > 1 && (t.endsWith(QLatin1Char('\\')) || t.endsWith(QLatin1Char('/'))))
+        t.chop(1);
+    return t;
+}
+
+void writeAll(const Settings& s, sys::IniFile& ini) {
+    ini.writeString(kFolders, kWorkFolder, s.workPath);
+    ini.writeString(kFolders, kTemplateFolder, s.reportPath);
+    for (const StringField& f : firmStrings())
+        ini.writeString(kFirm, f.key, s.*f.field);
+    for (const RateField& r : rates()) {
+        if (r.flag)
+            ini.writeBool(r.flag->section, r.flag->key, s.*r.flagField);
+        if (r.textField)
+            ini.writeString(kFirm, r.key, s.*r.textField);
+    }
+}
+
+} // namespace
+
+const IntKey BottomPanelHeight{kInterface, QStringLiteral("Высота нижней панели"), 253};
+const IntKey ValuesPanelHeight{kInterface, QStringLiteral("Высота панели значений"), 120};
+const IntKey SectionsPanelWidth{kInterface, QStringLiteral("Ширина панели разделов"), 465};
+const IntKey CollectionsPanelWidth{kInterface, QStringLiteral("Ширина панели сборников"), 342};
+const IntKey ParamsPanelWidth{kInterface, QStringLiteral("Ширина панели параметров"), 340};
+const IntKey CurrentCost{kInterface, QStringLiteral("Код записи"), 0};
+const IntKey SortOrder{kInterface, QStringLiteral("Сортировка записей"), 2};
+const BoolKey ShowBottomPanel{kInterface, QStringLiteral("Отображение нижней панели"), false};
+const ColumnWidthKeys CostColumns{kWidthsCost, {82, 94, 305, 292, 88, 93}};
+const ColumnWidthKeys CostSrvColumns{QStringLiteral("Таблица сборников - ширина поля "), {40, 200, 64}};
+const ColumnWidthKeys CostLnkColumns{QStringLiteral("Таблица разделов - ширина поля "), {40, 200, 64, 64}};
+const ColumnWidthKeys CostParamColumns{QStringLiteral("Таблица параметров - ширина поля "), {40, 200, 64}};
+const ColumnWidthKeys CostValueColumns{QStringLiteral("Таблица значений - ширина поля "),
+                                       {310, 64, 64, 64, 64, 64, 64, 64, 147, 64}};
+const IntKey ParamListHeight{kFirm, QStringLiteral("Высота списка параметров"), 345};
+const BoolKey Nds{kFirm, QStringLiteral("НДС"), true};
+const BoolKey Edp{kFirm, QStringLiteral("Единый налог"), false};
+const BoolKey Expertise{kFirm, QStringLiteral("Экспертиза"), true};
+const BoolKey Index{kFirm, QStringLiteral("Индексация"), true};
+
+int ColumnWidthKeys::def(int column) const {
+    return column >= 1 && column <= static_cast<int>(defaults.size()) ? defaults[column - 1] : 0;
+}
+
+QString settingsFile(const QString& startPath) { return QDir(startPath).filePath(kFileName); }
+
+SettingsFile::SettingsFile(QString startPath) : fileName_(settingsFile(startPath)) {}
+
+int SettingsFile::read(const IntKey& k) const {
+    return sys::IniFile(fileName_).readInteger(k.section, k.key, k.def);
+}
+bool SettingsFile::read(const BoolKey& k) const {
+    return sys::IniFile(fileName_).readBool(k.section, k.key, k.def);
+}
+QString SettingsFile::read(const StringKey& k) const {
+    return sys::IniFile(fileName_).readString(k.section, k.key, k.def);
+}
+int SettingsFile::columnWidth(const ColumnWidthKeys& k, int column) const {
+    return sys::IniFile(fileName_).readInteger(kInterface, k.key(column), k.def(column));
+}
+void SettingsFile::write(const IntKey& k, int value) {
+    sys::IniFile(fileName_).writeInteger(k.section, k.key, value);
+}
+void SettingsFile::write(const BoolKey& k, bool value) {
+    sys::IniFile(fileName_).writeBool(k.section, k.key, value);
+}
+void SettingsFile::write(const StringKey& k, const QString& value) {
+    sys::IniFile(fileName_).writeString(k.section, k.key, value);
+}
+void SettingsFile::setColumnWidth(const ColumnWidthKeys& k, int column, int width) {
+    sys::IniFile(fileName_).writeInteger(kInterface, k.key(column), width);
+}
+
+void Settings::load(const QString& startPath) {
+    const sys::IniFile ini(settingsFile(startPath));
+    QString registered = sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, startPath);
+    if (registered.contains(QLatin1Char('~'))) {
+        registered = startPath;
+        sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, registered);
+    }
+    workPath = ini.readString(kFolders, kWorkFolder, registered);
+    reportPath = ini.readString(kFolders, kTemplateFolder, registered);
+    for (const StringField& f : firmStrings())
+        this->*f.field = ini.readString(kFirm, f.key, f.def);
+    for (const RateField& r : rates()) {
+        if (r.flag)
+            this->*r.flagField = ini.readBool(r.flag->section, r.flag->key, r.flag->def);
+        if (r.textField)
+            this->*r.textField = ini.readString(kFirm, r.key, r.def);
+    }
+}
+
+void Settings::save(StartPaths& paths) const {
+    const QString newStart = workPath.trimmed().isEmpty() ? paths.startPath : trimFolder(workPath);
+    const QString newReports =
+        reportPath.trimmed().isEmpty() ? paths.reportPath : trimFolder(reportPath);
+    sys::IniFile current(settingsFile(paths.startPath));
+    writeAll(*this, current);
+    if (settingsFile(newStart) != current.fileName()) {
+        sys::IniFile next(settingsFile(newStart));
+        writeAll(*this, next);
+    }
+    paths.startPath = newStart;
+    paths.reportPath = newReports;
+    // A store that cannot be written leaves the registry as it was; the files hold the folders.
+    sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, paths.startPath);
+}
+
+} // namespace settings

@@ -1,0 +1,115 @@
+#include "TestDatabases.h"
+
+#include "platform/sys/CodePage.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Registry.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using testing_support::TempFolder;
+
+namespace {
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readRaw(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(IniFile, ReadsAHandWrittenWindows1251FileWithoutRegardToCase) {
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("norel.ini"));
+    writeRaw(path, sys::toCp1251(QStringLiteral(
+                       "; comment\n"
+                       "[Организация]\r\n"
+                       "Название проектной организации = ТОВ \"Ґрунт\" \r\n"
+                       "НДС=0\n"
+                       "Экспертиза=abc\n"
+                       "Процент НДС=\n"
+                       "Высота списка параметров=$1F\n"
+                       "Цитата=\"  в лапках  \"\n"
+                       "[ИНТЕРФЕЙС]\n"
+                       "Код записи= 42 \n"
+                       "Сортировка записей=4.5\n")));
+    const sys::IniFile ini(path);
+    struct {
+        QString section, key, def, want;
+    } strings[] = {
+        {"организация", "название ПРОЕКТНОЙ организации", "x", "ТОВ \"Ґрунт\""},
+        {"Организация", "Процент НДС", "20", ""}, // present but empty: empty, not the default
+        {"Организация", "Нет такого", "20", "20"},
+        {"Нет такой", "НДС", "d", "d"},
+        {"Организация", "Цитата", "", "  в лапках  "},
+    };
+    for (const auto& c : strings)
+        EXPECT_EQ(ini.readString(c.section, c.key, c.def), c.want) << c.key.toStdString();
+    EXPECT_FALSE(ini.readBool(QStringLiteral("Организация"), QStringLiteral("НДС"), true));
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Организация"), QStringLiteral("Экспертиза"), true));
+    EXPECT_FALSE(ini.readBool(QStringLiteral("Организация"), QStringLiteral("Процент НДС"), false));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Организация"), QStringLiteral("Высота списка параметров"), 345), 31);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), 0), 42);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), 2), 2);
+    EXPECT_EQ(ini.sections(), QStringList({"Организация", "ИНТЕРФЕЙС"}));
+    EXPECT_EQ(sys::IniFile(folder.file(QStringLiteral("none.ini")))
+                  .readString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("def")),
+              QStringLiteral("def"));
+}
+
+TEST(IniFile, WritesInPlaceWithCrLfAndKeepsTheRest) {
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("norel.ini"));
+    writeRaw(path, sys::toCp1251(QStringLiteral("; залишиться\n[Установки]\nРабочая папка=/old\n\n"
+                                                "[Інше]\nk=v\n")));
+    sys::IniFile ini(path);
+    ini.writeString(QStringLiteral("установки"), QStringLiteral("РАБОЧАЯ ПАПКА"), QStringLiteral("/нова"));
+    ini.writeString(QStringLiteral("Установки"), QStringLiteral("Папка с шаблонами"), QStringLiteral("/шаблони"));
+    ini.writeBool(QStringLiteral("Организация"), QStringLiteral("НДС"), false);
+    ini.writeInteger(QStringLiteral("Организация"), QStringLiteral("Высота списка параметров"), -5);
+    EXPECT_EQ(readRaw(path),
+              sys::toCp1251(QStringLiteral("; залишиться\r\n[Установки]\r\nРАБОЧАЯ ПАПКА=/нова\r\n"
+                                           "Папка с шаблонами=/шаблони\r\n\r\n[Інше]\r\nk=v\r\n\r\n"
+                                           "[Организация]\r\nНДС=0\r\nВысота списка параметров=-5\r\n")));
+    ini.deleteKey(QStringLiteral("Інше"), QStringLiteral("K"));
+    ini.eraseSection(QStringLiteral("Установки"));
+    EXPECT_EQ(ini.sections(), QStringList({"Інше", "Организация"}));
+    EXPECT_TRUE(ini.keys(QStringLiteral("Інше")).isEmpty());
+
+    sys::IniFile readOnly(folder.file(QStringLiteral("missing/folder/x.ini")));
+    EXPECT_THROW(readOnly.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
+                 sys::FileError);
+}
+
+TEST(Registry, ValuesLiveInTheStoreFileUnderRootAndKey) {
+    TempFolder folder;
+    sys::setRegistryFile(folder.file(QStringLiteral("store/registry.ini")));
+    const QString key = QStringLiteral("\\SOFTWARE\\norel2");
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("WorkPath"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_TRUE(sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("WorkPath"),
+                                 QStringLiteral("/дані/кошториси")));
+    EXPECT_TRUE(sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Other"), QString()));
+    // The same key written another way round, and another root that must not see it.
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, QStringLiteral("software\\NOREL2\\"),
+                              QStringLiteral("WorkPath"), {}),
+              QStringLiteral("/дані/кошториси"));
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_CURRENT_USER, key, QStringLiteral("WorkPath"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    // A key that exists without the value gives the default, not an empty text.
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Missing"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Other"), QStringLiteral("d")),
+              QString());
+    // A store that cannot be written reports it.
+    sys::setRegistryFile(QStringLiteral("/proc/no-such-place/registry.ini"));
+    EXPECT_FALSE(sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("x"), QStringLiteral("y")));
+    sys::setRegistryFile(QString());
+}
