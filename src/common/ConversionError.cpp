@@ -1,0 +1,16 @@
+#include "common/ConversionError.h"
+
+namespace common {
+
+ConversionError::ConversionError(const QString& message)
+    : std::runtime_error(message.toStdString()) {}
+
+ConversionError ConversionError::notANumber(const QString& text) {
+    return ConversionError(QStringLiteral("'%1' не є числом").arg(text));
+}
+
+ConversionError ConversionError::notAnInteger(const QString& text) {
+    return ConversionError(QStringLiteral("'%1' не є цілим числом").arg(text));
+}
+
+} // namespace common
