@@ -66,15 +66,25 @@ void load(db::Database& database, const QString& script, DatabaseKind kind) {
 void make(const QString& folder, bool demo) {
     checkFolder(folder);
     const QDir dir(folder);
-    for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
-        db::Database database;
-        schema::createDatabase(database, dir.filePath(schema::fileName(kind)), kind);
-        if (demo)
-            load(database,
-                 readScript(kind == DatabaseKind::Catalogue ? QStringLiteral(":/demo/service.sql")
-                                                            : QStringLiteral(":/demo/norel.sql")),
-                 kind);
-        database.detach();
+    // A run that fails half-way takes away what it made, so that the next run can start afresh.
+    QStringList made;
+    try {
+        for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
+            const QString path = dir.filePath(schema::fileName(kind));
+            made.append(path);
+            db::Database database;
+            schema::createDatabase(database, path, kind);
+            if (demo)
+                load(database,
+                     readScript(kind == DatabaseKind::Catalogue ? QStringLiteral(":/demo/service.sql")
+                                                                : QStringLiteral(":/demo/norel.sql")),
+                     kind);
+            database.detach();
+        }
+    } catch (const db::Error&) {
+        for (const QString& path : made)
+            QFile::remove(path);
+        throw;
     }
 }
 

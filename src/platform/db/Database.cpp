@@ -112,7 +112,14 @@ void Database::detach() {
     if (!attachment_)
         return;
     releaseDependants();
-    detail::call([&](ThrowStatusWrapper* st) { attachment_->detach(st); });
+    try {
+        detail::call([&](ThrowStatusWrapper* st) { attachment_->detach(st); });
+    } catch (const Error&) {
+        // A connection that cannot say goodbye (a server gone away) is still over for us.
+        attachment_->release();
+        attachment_ = nullptr;
+        throw;
+    }
     attachment_ = nullptr;
 }
 

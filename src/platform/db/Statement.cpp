@@ -12,7 +12,9 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 using namespace Firebird;
 
@@ -71,11 +73,14 @@ FieldType fieldTypeOf(unsigned sqlType, int subType, int scale) {
     }
 }
 
+// One division by an exact power of ten gives the correctly rounded double (0.07 stays 0.07).
 double scaled(qint64 value, int scale) {
-    double d = static_cast<double>(value);
-    for (int i = 0; i < -scale; ++i)
-        d /= 10.0;
-    return d;
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const int digits = -scale;
+    if (digits >= 0 && digits < static_cast<int>(std::size(powers)))
+        return static_cast<double>(value) / powers[digits];
+    return static_cast<double>(value) / std::pow(10.0, digits);
 }
 
 bool isSqlNull(const QVariant& v) {
@@ -183,6 +188,19 @@ T get(const QByteArray& buffer, unsigned offset) {
     return value;
 }
 
+// Releases a BLOB that a failed call left open.
+struct BlobGuard {
+    IBlob* b;
+    void close(ThrowStatusWrapper* st) {
+        b->close(st);
+        b = nullptr;
+    }
+    ~BlobGuard() {
+        if (b)
+            b->release();
+    }
+};
+
 ISC_TIME encodeTime(const QTime& t) {
     return detail::util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
 }
@@ -207,7 +225,9 @@ QTime decodeTime(ISC_TIME time) {
 } // namespace
 
 Statement::Statement(Transaction& transaction)
-    : database_(&transaction.database()), transaction_(&transaction) {
+    : database_(transaction.databasePointer()), transaction_(&transaction) {
+    if (!database_)
+        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     database_->statements_.push_back(this);
     transaction_->addStatement(this);
 }
@@ -252,6 +272,9 @@ void Statement::free() {
     fields_.clear();
     row_.clear();
     select_ = false;
+    sql_.clear();
+    paramNames_.clear();
+    params_.clear();
 }
 
 void Statement::prepare(const QString& sql) {
@@ -268,8 +291,10 @@ void Statement::prepare(const QString& sql) {
         select_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         inputMeta_ = statement_->getInputMetadata(st);
         outputMeta_ = statement_->getOutputMetadata(st);
-        if (inputMeta_->getCount(st) != static_cast<unsigned>(parsed.names.size()))
+        if (inputMeta_->getCount(st) != static_cast<unsigned>(parsed.names.size())) {
+            free();
             throw Error(QStringLiteral("Не вдалося розібрати параметри запиту"));
+        }
         const unsigned count = outputMeta_->getCount(st);
         fields_.resize(count);
         for (unsigned i = 0; i < count; ++i) {
@@ -410,13 +435,13 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
             }
             case SQL_BLOB: {
                 ISC_QUAD id;
-                IBlob* blob = attachment->createBlob(st, tra, &id, 0, nullptr);
+                BlobGuard blob{attachment->createBlob(st, tra, &id, 0, nullptr)};
                 const QByteArray& bytes = wire[i].bytes;
                 for (qsizetype pos = 0; pos < bytes.size(); pos += 32768) {
                     const qsizetype chunk = std::min<qsizetype>(32768, bytes.size() - pos);
-                    blob->putSegment(st, static_cast<unsigned>(chunk), bytes.constData() + pos);
+                    blob.b->putSegment(st, static_cast<unsigned>(chunk), bytes.constData() + pos);
                 }
-                blob->close(st);
+                blob.close(st);
                 put<ISC_QUAD>(buffer, offset, id);
                 break;
             }
@@ -557,17 +582,17 @@ void Statement::readRow() {
                 break;
             case SQL_BLOB: {
                 auto id = get<ISC_QUAD>(outputBuffer_, offset);
-                IBlob* blob = attachment->openBlob(st, tra, &id, 0, nullptr);
+                BlobGuard blob{attachment->openBlob(st, tra, &id, 0, nullptr)};
                 QByteArray bytes;
                 char chunk[32768];
                 for (;;) {
                     unsigned got = 0;
-                    const int r = blob->getSegment(st, sizeof chunk, chunk, &got);
+                    const int r = blob.b->getSegment(st, sizeof chunk, chunk, &got);
                     if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
                         break;
                     bytes.append(chunk, got);
                 }
-                blob->close(st);
+                blob.close(st);
                 if (outputMeta_->getSubType(st, i) == 1)
                     v = decodeText(bytes.constData(), bytes.size(), outputMeta_->getCharSet(st, i));
                 else

@@ -33,8 +33,8 @@ enum class FieldType {
 
 struct FieldInfo {
     QString name;     // the column's name in the result (its alias)
-    QString column;   // the table column it comes from, empty for an expression
-    QString relation; // the table it comes from
+    QString column;   // the table column it comes from (for an expression, the server's name of it)
+    QString relation; // the table it comes from, empty for an expression
     FieldType type = FieldType::Other;
     int length = 0;   // characters for text, bytes for others
     int scale = 0;
@@ -58,14 +58,16 @@ public:
     bool isSelect() const { return select_; }
     Transaction& transaction() const { return *transaction_; }
 
-    int paramCount() const { return static_cast<int>(paramNames_.size()); }
     // The distinct parameter names in order of first appearance.
     QStringList paramNames() const;
+    // The places of parameters in the text ('?' markers), one name possibly in several.
+    int positionCount() const { return static_cast<int>(paramNames_.size()); }
     bool hasParam(const QString& name) const;
     // Sets every place of the named parameter; an unknown name is an error.
     // A null QVariant is SQL NULL; text goes to the database in Windows-1251.
     void setParam(const QString& name, const QVariant& value);
-    void setParam(int index, const QVariant& value);
+    // Sets the parameter at a place (from 0, up to positionCount()).
+    void setParam(int position, const QVariant& value);
     QVariant param(const QString& name) const;
     void clearParams();
 

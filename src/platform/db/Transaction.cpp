@@ -37,6 +37,12 @@ Transaction::~Transaction() {
     }
 }
 
+Database& Transaction::database() const {
+    if (!database_)
+        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    return *database_;
+}
+
 void Transaction::start() {
     if (transaction_)
         return;
@@ -55,9 +61,19 @@ ITransaction* Transaction::handle() {
     return transaction_;
 }
 
+namespace {
+
+void refuseInsideGuard(int guards) {
+    if (guards > 0)
+        throw Error(QStringLiteral("Транзакцію не можна підтвердити, поки триває захищена зміна"));
+}
+
+} // namespace
+
 void Transaction::commit() {
     if (!transaction_)
         return;
+    refuseInsideGuard(guards_);
     closeCursors();
     detail::call([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
     transaction_ = nullptr;
@@ -66,6 +82,7 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
     if (!transaction_)
         return;
+    refuseInsideGuard(guards_);
     detail::call([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
 }
 
@@ -82,6 +99,9 @@ void Transaction::executeSavepointCommand(const QString& command, const QString&
     if (!valid.match(name).hasMatch())
         throw Error(QStringLiteral("Неприпустиме ім'я точки збереження: %1").arg(name));
     const QByteArray sql = (command + QLatin1Char(' ') + name).toLatin1();
+    // Only setting a savepoint may start the transaction; the others need the one that set it.
+    if (!transaction_ && !command.startsWith(QLatin1String("SAVEPOINT")))
+        throw Error(QStringLiteral("Точка збереження %1 не існує: транзакцію завершено").arg(name));
     ITransaction* tra = handle();
     detail::call([&](ThrowStatusWrapper* st) {
         database_->handle()->execute(st, tra, 0, sql.constData(), 3, nullptr, nullptr, nullptr,
@@ -126,9 +146,11 @@ void Transaction::abandon() {
     }
 }
 
-Savepoint::Savepoint(Transaction& transaction, QString name)
-    : transaction_(transaction), name_(std::move(name)) {
+Savepoint::Savepoint(Transaction& transaction)
+    : transaction_(transaction),
+      name_(QStringLiteral("NOREL_GUARD_%1").arg(++transaction.guardNames_)) {
     transaction_.savepoint(name_);
+    ++transaction_.guards_;
 }
 
 Savepoint::~Savepoint() {
@@ -137,21 +159,31 @@ Savepoint::~Savepoint() {
     try {
         rollback();
     } catch (const Error&) {
-        // The transaction itself failed; its owner sees that on its next use.
+        // The transaction itself failed or was rolled back whole; either way nothing of the
+        // guarded work is left to undo.
     }
+}
+
+void Savepoint::finish() {
+    done_ = true;
+    --transaction_.guards_;
 }
 
 void Savepoint::release() {
     if (done_)
         return;
-    done_ = true;
-    transaction_.releaseSavepoint(name_);
+    finish();
+    if (transaction_.isActive())
+        transaction_.releaseSavepoint(name_);
 }
 
 void Savepoint::rollback() {
     if (done_)
         return;
-    done_ = true;
+    finish();
+    // A transaction rolled back whole has nothing left to undo.
+    if (!transaction_.isActive())
+        return;
     transaction_.rollbackToSavepoint(name_);
     transaction_.releaseSavepoint(name_);
 }

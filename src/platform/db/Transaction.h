@@ -23,7 +23,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    Database& database() const { return *database_; }
+    // The connection; throws when it has been destroyed.
+    Database& database() const;
+    Database* databasePointer() const { return database_; }
     bool isActive() const { return transaction_ != nullptr; }
 
     // Starts the transaction when it is not running yet; every statement does this itself.
@@ -35,7 +37,9 @@ public:
     // Undoes everything since the start and ends the transaction.
     void rollback();
 
-    // Savepoints by name (letters, digits and '_').
+    // Savepoints by name (letters, digits and '_'). Rolling back or releasing needs the
+    // transaction that set the savepoint: without one they throw. A commit drops all savepoints,
+    // so committing while a Savepoint guard is open is refused.
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
@@ -52,16 +56,19 @@ private:
     void addStatement(Statement* s);
     void removeStatement(Statement* s);
 
+    friend class Savepoint;
     Database* database_;
     Firebird::ITransaction* transaction_ = nullptr;
+    int guards_ = 0;      // open Savepoint guards
+    int guardNames_ = 0;  // numbers the guards' savepoints
     std::vector<Statement*> statements_;
 };
 
 // Rolls the transaction back to a savepoint unless release() is called: a change of several rows
-// either happens whole or leaves the data as it was.
+// either happens whole or leaves the data as it was. Guards nest; each has a savepoint of its own.
 class Savepoint {
 public:
-    Savepoint(Transaction& transaction, QString name);
+    explicit Savepoint(Transaction& transaction);
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
@@ -72,6 +79,8 @@ public:
     void rollback();
 
 private:
+    void finish();
+
     Transaction& transaction_;
     QString name_;
     bool done_ = false;

@@ -217,3 +217,31 @@ TEST(Statement, ReturningRowAndTheFreeFieldsKey) {
     EXPECT_GT(keys[0], 0);
     EXPECT_GT(keys[1], keys[0]);
 }
+
+TEST(Statement, ExpressionsScaledNumbersAndAFailedPrepare) {
+    TestDatabase base(DatabaseKind::Catalogue);
+    db::Transaction tx(base.database());
+    db::Statement s(tx, QStringLiteral("SELECT 0.07, 1.13, CAST(-1234.5678 AS NUMERIC(18,4)), "
+                                       "CAST(7 AS SMALLINT), COUNT(*) FROM \"Service\" WHERE "
+                                       "\"ID_Service\" > :a OR \"ID_Service\" < :a OR \"Name\" = :b"));
+    EXPECT_EQ(s.paramNames(), QStringList({"a", "b"}));
+    EXPECT_EQ(s.positionCount(), 3);
+    s.setParam(QStringLiteral("a"), 0);
+    s.setParam(QStringLiteral("b"), QStringLiteral("x"));
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toDouble(), 0.07);
+    EXPECT_EQ(s.value(1).toDouble(), 1.13);
+    EXPECT_EQ(s.value(2).toDouble(), -1234.5678);
+    EXPECT_EQ(s.value(3), QVariant(qlonglong(7)));
+    EXPECT_EQ(s.field(2).type, db::FieldType::Float);
+    EXPECT_EQ(s.field(4).type, db::FieldType::Integer);
+    EXPECT_TRUE(s.field(4).relation.isEmpty());
+
+    // A text the server rejects leaves nothing of the previous statement behind.
+    EXPECT_THROW(s.prepare(QStringLiteral("SELECT :x FROM \"Nowhere\"")), db::Error);
+    EXPECT_FALSE(s.isPrepared());
+    EXPECT_TRUE(s.paramNames().isEmpty());
+    EXPECT_FALSE(s.hasParam(QStringLiteral("a")));
+    EXPECT_THROW(s.execute(), db::Error);
+}

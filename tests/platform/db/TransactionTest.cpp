@@ -68,13 +68,13 @@ TEST(Transaction, RollbackToASavepointUndoesOnlyLaterWrites) {
     EXPECT_EQ(units(tx), QList<int>({1, 3}));
 
     {   // The guard undoes unless it is released...
-        db::Savepoint guard(tx, QStringLiteral("GUARD"));
+        db::Savepoint guard(tx);
         addUnit(tx, 4, QStringLiteral("скасується"));
     }
     EXPECT_EQ(units(tx), QList<int>({1, 3}));
     {   // ...also when the work throws...
         try {
-            db::Savepoint guard(tx, QStringLiteral("GUARD"));
+            db::Savepoint guard(tx);
             addUnit(tx, 5, QStringLiteral("скасується"));
             addUnit(tx, 5, QStringLiteral("дубль ключа"));
             guard.release();
@@ -83,13 +83,36 @@ TEST(Transaction, RollbackToASavepointUndoesOnlyLaterWrites) {
     }
     EXPECT_EQ(units(tx), QList<int>({1, 3}));
     {   // ...and keeps the work once released.
-        db::Savepoint guard(tx, QStringLiteral("GUARD"));
+        db::Savepoint guard(tx);
         addUnit(tx, 6, QStringLiteral("лишиться"));
         guard.release();
     }
+    {   // Guards nest: the inner one kept, the outer one undone, takes both away.
+        db::Savepoint outer(tx);
+        addUnit(tx, 7, QStringLiteral("зовнішня"));
+        {
+            db::Savepoint inner(tx);
+            addUnit(tx, 8, QStringLiteral("внутрішня"));
+            inner.release();
+        }
+        // A commit would drop the outer savepoint and with it the means to undo.
+        EXPECT_THROW(tx.commitRetaining(), db::Error);
+        EXPECT_THROW(tx.commit(), db::Error);
+    }
+    EXPECT_EQ(units(tx), QList<int>({1, 3, 6}));
     tx.commit();
     EXPECT_EQ(units(tx), QList<int>({1, 3, 6}));
     EXPECT_THROW(tx.savepoint(QStringLiteral("X; DROP TABLE \"TypeUnit\"")), db::Error);
+    // Without the transaction that set it, a savepoint cannot be rolled back to.
+    tx.commit();
+    EXPECT_THROW(tx.rollbackToSavepoint(QStringLiteral("BEFORE_CALC")), db::Error);
+    EXPECT_FALSE(tx.isActive());
+    {   // A guard whose transaction was rolled back whole has nothing left to do.
+        db::Savepoint guard(tx);
+        addUnit(tx, 9, QStringLiteral("скасується"));
+        tx.rollback();
+    }
+    EXPECT_EQ(units(tx), QList<int>({1, 3, 6}));
 }
 
 TEST(Transaction, CommitClosesCursorsAndAStatementOutlivingItsTransactionFailsCleanly) {
@@ -110,4 +133,14 @@ TEST(Transaction, CommitClosesCursorsAndAStatementOutlivingItsTransactionFailsCl
 
     tx.reset();
     EXPECT_THROW(cursor.execute(), db::Error);
+}
+
+TEST(Transaction, AfterItsDatabaseIsGoneEveryUseFailsCleanly) {
+    auto database = std::make_unique<TestDatabase>(DatabaseKind::Catalogue);
+    db::Transaction tx(database->database());
+    addUnit(tx, 1, QStringLiteral("га"));
+    database.reset();
+    EXPECT_FALSE(tx.isActive());
+    EXPECT_THROW(units(tx), db::Error);
+    EXPECT_THROW(tx.database(), db::Error);
 }
