@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "common/QirFunctions.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 
@@ -75,14 +76,6 @@ const std::vector<RateField>& rates() {
 
 const QString kWorkFolder = QStringLiteral("Рабочая папка");
 const QString kTemplateFolder = QStringLiteral("Папка с шаблонами");
-
-// A folder as typed, made usable: blanks trimmed and one trailing separator removed.
-QString trimFolder(const QString& text) {
-    QString t = text.trimmed();
-    if (t.size() > 1 && (t.endsWith(QLatin1Char('\\')) || t.endsWith(QLatin1Char('/'))))
-        t.chop(1);
-    return t;
-}
 
 void writeAll(const Settings& s, sys::IniFile& ini) {
     ini.writeString(kFolders, kWorkFolder, s.workPath);
@@ -172,9 +165,9 @@ void Settings::load(const QString& startPath) {
 }
 
 void Settings::save(StartPaths& paths) const {
-    const QString newStart = workPath.trimmed().isEmpty() ? paths.startPath : trimFolder(workPath);
+    const QString newStart = workPath.trimmed().isEmpty() ? paths.startPath : common::TrimPathDelimiter(workPath);
     const QString newReports =
-        reportPath.trimmed().isEmpty() ? paths.reportPath : trimFolder(reportPath);
+        reportPath.trimmed().isEmpty() ? paths.reportPath : common::TrimPathDelimiter(reportPath);
     sys::IniFile current(settingsFile(paths.startPath));
     writeAll(*this, current);
     if (settingsFile(newStart) != current.fileName()) {
