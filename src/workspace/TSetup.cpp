@@ -188,52 +188,47 @@ void TSetup::buildForm() {
     connect(cbExpertise, &QCheckBox::clicked, this, &TSetup::cbExpertiseClick);
 }
 
+std::vector<std::pair<QLineEdit*, QString settings::Settings::*>> TSetup::textFields() const {
+    using S = settings::Settings;
+    return {{edWorkPath, &S::workPath}, {edReportPath, &S::reportPath}, {edFirm, &S::firm},
+            {edBoss, &S::boss},         {edBossPos, &S::bossPos},       {edWorker, &S::worker},
+            {edWorkerPos, &S::workerPos}, {edBossPos2, &S::bossPos2},   {edBossDoc, &S::bossDoc},
+            {edCode, &S::code},         {edLicense, &S::license},       {edBank, &S::bank},
+            {edCity, &S::city},         {edAddress, &S::address},       {edPhone, &S::phone},
+            {edeMail, &S::eMail},       {edNDSCode, &S::ndsCode}};
+}
+
+std::vector<std::pair<QComboBox*, QString settings::Settings::*>> TSetup::comboFields() const {
+    using S = settings::Settings;
+    return {{edNDS, &S::ndsPercent},
+            {edEDP, &S::edpPercent},
+            {edExpertisePercent, &S::expertisePercent},
+            {edExpertiseMinSum, &S::expertiseMinSum}};
+}
+
+std::vector<std::pair<QCheckBox*, bool settings::Settings::*>> TSetup::checkFields() const {
+    using S = settings::Settings;
+    return {{cbNDS, &S::nds},          {cbEDP, &S::edp},        {cbExpertise, &S::expertise},
+            {cbAutoAppend, &S::autoAppend}, {cbIndex, &S::index}, {cbWorkStart, &S::workStart},
+            {cbWorkFinish, &S::workFinish}};
+}
+
 void TSetup::toControls() {
-    const settings::Settings& s = settings_;
-    const std::pair<QLineEdit*, const QString*> texts[] = {
-        {edWorkPath, &s.workPath}, {edReportPath, &s.reportPath}, {edFirm, &s.firm},
-        {edBoss, &s.boss}, {edBossPos, &s.bossPos}, {edWorker, &s.worker},
-        {edWorkerPos, &s.workerPos}, {edBossPos2, &s.bossPos2}, {edBossDoc, &s.bossDoc},
-        {edCode, &s.code}, {edLicense, &s.license}, {edBank, &s.bank}, {edCity, &s.city},
-        {edAddress, &s.address}, {edPhone, &s.phone}, {edeMail, &s.eMail},
-        {edNDSCode, &s.ndsCode}};
-    for (const auto& [edit, value] : texts)
-        edit->setText(*value);
-    edNDS->setEditText(s.ndsPercent);
-    edEDP->setEditText(s.edpPercent);
-    edExpertisePercent->setEditText(s.expertisePercent);
-    edExpertiseMinSum->setEditText(s.expertiseMinSum);
-    cbNDS->setChecked(s.nds);
-    cbEDP->setChecked(s.edp);
-    cbExpertise->setChecked(s.expertise);
-    cbAutoAppend->setChecked(s.autoAppend);
-    cbIndex->setChecked(s.index);
-    cbWorkStart->setChecked(s.workStart);
-    cbWorkFinish->setChecked(s.workFinish);
+    for (const auto& [edit, field] : textFields())
+        edit->setText(settings_.*field);
+    for (const auto& [combo, field] : comboFields())
+        combo->setEditText(settings_.*field);
+    for (const auto& [check, field] : checkFields())
+        check->setChecked(settings_.*field);
 }
 
 void TSetup::fromControls() {
-    settings::Settings& s = settings_;
-    const std::pair<QLineEdit*, QString*> texts[] = {
-        {edWorkPath, &s.workPath}, {edReportPath, &s.reportPath}, {edFirm, &s.firm},
-        {edBoss, &s.boss}, {edBossPos, &s.bossPos}, {edWorker, &s.worker},
-        {edWorkerPos, &s.workerPos}, {edBossPos2, &s.bossPos2}, {edBossDoc, &s.bossDoc},
-        {edCode, &s.code}, {edLicense, &s.license}, {edBank, &s.bank}, {edCity, &s.city},
-        {edAddress, &s.address}, {edPhone, &s.phone}, {edeMail, &s.eMail},
-        {edNDSCode, &s.ndsCode}};
-    for (const auto& [edit, value] : texts)
-        *value = edit->text();
-    s.ndsPercent = edNDS->currentText();
-    s.edpPercent = edEDP->currentText();
-    s.expertisePercent = edExpertisePercent->currentText();
-    s.expertiseMinSum = edExpertiseMinSum->currentText();
-    s.nds = cbNDS->isChecked();
-    s.edp = cbEDP->isChecked();
-    s.expertise = cbExpertise->isChecked();
-    s.autoAppend = cbAutoAppend->isChecked();
-    s.index = cbIndex->isChecked();
-    s.workStart = cbWorkStart->isChecked();
-    s.workFinish = cbWorkFinish->isChecked();
+    for (const auto& [edit, field] : textFields())
+        settings_.*field = edit->text();
+    for (const auto& [combo, field] : comboFields())
+        settings_.*field = combo->currentText();
+    for (const auto& [check, field] : checkFields())
+        settings_.*field = check->isChecked();
 }
 
 void TSetup::TransferSettings(int Mode) {

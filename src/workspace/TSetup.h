@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -56,6 +59,10 @@ protected:
 
 private:
     void buildForm();
+    // Which control shows which setting.
+    std::vector<std::pair<QLineEdit*, QString settings::Settings::*>> textFields() const;
+    std::vector<std::pair<QComboBox*, QString settings::Settings::*>> comboFields() const;
+    std::vector<std::pair<QCheckBox*, bool settings::Settings::*>> checkFields() const;
     void toControls();
     void fromControls();
     void pickFolder(QLineEdit* edit, const QString& filter, const QString& title);
