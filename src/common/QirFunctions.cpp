@@ -1,8 +1,8 @@
 #include "common/QirFunctions.h"
 
-#include "common/ConversionError.h"
-#include "common/FloatText.h"
-#include "common/FormatSettings.h"
+#include "platform/sys/ConversionError.h"
+#include "platform/sys/FloatText.h"
+#include "platform/sys/FormatSettings.h"
 #include "common/Rounding.h"
 
 #include <algorithm>
@@ -11,6 +11,13 @@
 #include <limits>
 
 namespace common {
+
+using sys::ConversionError;
+using sys::floatToText;
+using sys::formatFloat;
+using sys::formatSettings;
+using sys::parseFloat;
+
 
 namespace {
 

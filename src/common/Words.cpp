@@ -2,13 +2,17 @@
 
 #include "common/QirFunctions.h"
 
-#include "common/ConversionError.h"
-#include "common/FloatText.h"
+#include "platform/sys/ConversionError.h"
+#include "platform/sys/FloatText.h"
 #include "common/Rounding.h"
 
 #include <cmath>
 
 namespace common {
+
+using sys::ConversionError;
+using sys::floatToText;
+
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "PinnedFormat.h"
 
-#include "common/ConversionError.h"
-#include "common/FloatText.h"
+#include "platform/sys/ConversionError.h"
+#include "platform/sys/FloatText.h"
 #include "common/QirFunctions.h"
 #include "common/Rounding.h"
 
@@ -11,6 +11,7 @@
 #include <limits>
 
 using namespace common;
+using namespace sys;
 
 namespace {
 

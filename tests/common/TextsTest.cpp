@@ -1,11 +1,12 @@
 #include "PinnedFormat.h"
 
-#include "common/ConversionError.h"
+#include "platform/sys/ConversionError.h"
 #include "common/QirFunctions.h"
 
 #include <gtest/gtest.h>
 
 using namespace common;
+using namespace sys;
 
 namespace {
 

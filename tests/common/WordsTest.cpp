@@ -1,6 +1,6 @@
 #include "PinnedFormat.h"
 
-#include "common/ConversionError.h"
+#include "platform/sys/ConversionError.h"
 #include "common/QirFunctions.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <limits>
 
 using namespace common;
+using namespace sys;
 
 TEST(Words, SumToWordsWithKopecks) {
     const struct {

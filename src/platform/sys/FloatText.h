@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace common {
+namespace sys {
 
 // The general form: at most 15 significant digits, no trailing zeros, the user's decimal
 // separator; scientific ("1,5E-7", "1E20") below 0.0001 and from 10^15 on.
@@ -25,4 +25,4 @@ std::optional<double> parseFloat(const QString& text);
 // The same, raising ConversionError for a text that is not a number.
 double textToFloat(const QString& text);
 
-} // namespace common
+} // namespace sys

@@ -1,6 +1,6 @@
-#include "common/ConversionError.h"
+#include "platform/sys/ConversionError.h"
 
-namespace common {
+namespace sys {
 
 ConversionError::ConversionError(const QString& message)
     : std::runtime_error(message.toStdString()) {}
@@ -13,4 +13,4 @@ ConversionError ConversionError::notAnInteger(const QString& text) {
     return ConversionError(QStringLiteral("'%1' не є цілим числом").arg(text));
 }
 
-} // namespace common
+} // namespace sys

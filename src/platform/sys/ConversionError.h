@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace common {
+namespace sys {
 
 class ConversionError : public std::runtime_error {
 public:
@@ -20,4 +20,4 @@ public:
     static ConversionError notAnInteger(const QString& text);
 };
 
-} // namespace common
+} // namespace sys

@@ -1,7 +1,7 @@
-#include "common/FloatText.h"
+#include "platform/sys/FloatText.h"
 
-#include "common/ConversionError.h"
-#include "common/FormatSettings.h"
+#include "platform/sys/ConversionError.h"
+#include "platform/sys/FormatSettings.h"
 
 #include <QStringList>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-namespace common {
+namespace sys {
 
 namespace {
 
@@ -300,4 +300,4 @@ double textToFloat(const QString& text) {
     throw ConversionError::notANumber(text);
 }
 
-} // namespace common
+} // namespace sys

@@ -1,8 +1,8 @@
-#include "common/FormatSettings.h"
+#include "platform/sys/FormatSettings.h"
 
 #include <QRegularExpression>
 
-namespace common {
+namespace sys {
 
 namespace {
 
@@ -44,4 +44,4 @@ PinnedFormatSettings::~PinnedFormatSettings() {
     pinned() = previous_;
 }
 
-} // namespace common
+} // namespace sys

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace common {
+namespace sys {
 
 struct FormatSettings {
     QChar decimalSeparator = u',';
@@ -33,4 +33,4 @@ private:
     std::optional<FormatSettings> previous_;
 };
 
-} // namespace common
+} // namespace sys
