@@ -1,0 +1,1010 @@
+#include "DataSet.h"
+
+#include "Error.h"
+#include "Transaction.h"
+
+#include "platform/sys/CodePage.h"
+#include "platform/sys/DateText.h"
+#include "platform/sys/FloatText.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+FilterCompiler& filterCompiler() {
+    static FilterCompiler compiler;
+    return compiler;
+}
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+} // namespace
+
+// ---- Field ------------------------------------------------------------------------------------
+
+QVariant Field::value() const {
+    if (!dataSet_)
+        return {};
+    return dataSet_->currentValueConst(index_);
+}
+
+bool Field::isNull() const { return isNullValue(value()); }
+
+QVariant Field::oldValue() const {
+    if (!dataSet_ || dataSet_->state_ == DataSetState::Insert)
+        return {};
+    const DataSet::Row* row = dataSet_->currentRow();
+    return row ? row->values.value(index_) : QVariant();
+}
+
+void Field::setValue(const QVariant& value) {
+    DataSet& ds = *dataSet_;
+    if (index_ < 0)
+        throw Error(QStringLiteral("Набір даних %1 не має поля \"%2\"").arg(ds.name_, name_));
+    const QVariant converted = ds.convertForField(*this, value);
+    if (ds.overrideRow_) { // a calculation writing its fields
+        (*ds.overrideRow_)[index_] = converted;
+        return;
+    }
+    if (ds.state_ != DataSetState::Edit && ds.state_ != DataSetState::Insert)
+        throw Error(QStringLiteral("Набір даних %1 не в режимі редагування").arg(ds.name_));
+    ds.editBuffer_[index_] = converted;
+    ds.calculate(ds.editBuffer_);
+    ds.notifyField(this);
+}
+
+QString Field::asString() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return {};
+    switch (type_) {
+    case FieldType::Float:
+        return sys::floatToText(v.toDouble());
+    case FieldType::Date:
+        return sys::formatDateTime(QString(), QDateTime(v.toDate(), QTime(0, 0)));
+    case FieldType::Timestamp:
+        return sys::formatDateTime(QString(), v.toDateTime());
+    case FieldType::BinaryBlob:
+        return sys::fromCp1251(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+qint64 Field::asInteger() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return 0;
+    if (type_ == FieldType::Float)
+        return static_cast<qint64>(std::llround(v.toDouble()));
+    if (type_ == FieldType::Text || type_ == FieldType::TextBlob) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' не є цілим числом").arg(v.toString()));
+        return n;
+    }
+    return v.toLongLong();
+}
+
+double Field::asFloat() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return 0.0;
+    if (type_ == FieldType::Text || type_ == FieldType::TextBlob)
+        return sys::textToFloat(v.toString());
+    return v.toDouble();
+}
+
+bool Field::asBoolean() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return false;
+    if (type_ == FieldType::Text)
+        return v.toString() == QLatin1String("T") || same(v.toString(), QStringLiteral("true"));
+    return v.toBool();
+}
+
+QDate Field::asDate() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return {};
+    return type_ == FieldType::Timestamp ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime Field::asDateTime() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return {};
+    return type_ == FieldType::Date ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+}
+
+QByteArray Field::asBytes() const {
+    const QVariant v = value();
+    if (isNullValue(v))
+        return {};
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : sys::toCp1251(v.toString());
+}
+
+void Field::setAsString(const QString& text) {
+    if (text.isEmpty()) {
+        setValue(QVariant());
+        return;
+    }
+    switch (type_) {
+    case FieldType::Float:
+        setValue(sys::textToFloat(text));
+        break;
+    case FieldType::Integer: {
+        bool ok = false;
+        const qint64 n = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' не є цілим числом").arg(text));
+        setValue(n);
+        break;
+    }
+    case FieldType::BinaryBlob:
+        setValue(sys::toCp1251(text));
+        break;
+    default:
+        setValue(text);
+    }
+}
+
+void Field::setAsBytes(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        setValue(QVariant());
+    else if (type_ == FieldType::BinaryBlob)
+        setValue(bytes);
+    else
+        setValue(sys::fromCp1251(bytes));
+}
+
+namespace {
+
+QString formatted(const Field& f, const QString& mask) {
+    const QVariant v = f.value();
+    if (isNullValue(v))
+        return {};
+    switch (f.dataType()) {
+    case FieldType::Float:
+    case FieldType::Integer:
+        if (mask.isEmpty())
+            return f.dataType() == FieldType::Float ? sys::floatToText(v.toDouble()) : v.toString();
+        return sys::formatFloat(mask, v.toDouble());
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return sys::formatDateTime(mask, f.asDateTime());
+    default:
+        return f.asString();
+    }
+}
+
+} // namespace
+
+QString Field::displayText() const { return formatted(*this, displayFormat); }
+
+QString Field::editText() const {
+    return formatted(*this, editFormat.isEmpty() ? displayFormat : editFormat);
+}
+
+// ---- DataSet ----------------------------------------------------------------------------------
+
+DataSet::DataSet(Transaction& transaction, QString name)
+    : name_(std::move(name)), transaction_(&transaction) {}
+
+DataSet::~DataSet() {
+    QObject::disconnect(masterConnection_);
+    for (DataSource* s : sources_)
+        s->dataSet_ = nullptr;
+}
+
+void DataSet::setTransaction(Transaction& transaction) {
+    close();
+    transaction_ = &transaction;
+}
+
+void DataSet::setFilterCompiler(FilterCompiler compiler) { filterCompiler() = std::move(compiler); }
+
+void DataSet::setParam(const QString& name, const QVariant& value) {
+    for (auto it = params_.begin(); it != params_.end(); ++it) {
+        if (same(it.key(), name)) {
+            it.value() = value;
+            return;
+        }
+    }
+    params_.insert(name, value);
+}
+
+QVariant DataSet::param(const QString& name) const {
+    for (auto it = params_.begin(); it != params_.end(); ++it)
+        if (same(it.key(), name))
+            return it.value();
+    return {};
+}
+
+void DataSet::setMaster(DataSource* master) {
+    QObject::disconnect(masterConnection_);
+    master_ = master;
+    if (master_) {
+        // A detail reads its rows again whenever the master's current row is another one.
+        masterConnection_ = QObject::connect(master_, &DataSource::scrolled, master_,
+                                             [this] { masterChanged(); });
+    }
+}
+
+void DataSet::masterChanged() {
+    if (!isActive())
+        return;
+    if (state_ != DataSetState::Browse)
+        cancel();
+    close();
+    open();
+}
+
+Field& DataSet::fieldDef(const QString& name) {
+    for (auto& d : defs_)
+        if (same(d->name_, name))
+            return *d;
+    auto d = std::make_unique<Field>();
+    d->name_ = name;
+    d->dataSet_ = this;
+    defs_.push_back(std::move(d));
+    return *defs_.back();
+}
+
+Field& DataSet::addCalculatedField(const QString& name, FieldType type, int size, bool stored) {
+    Field& d = fieldDef(name);
+    d.calculated_ = true;
+    d.stored_ = stored;
+    d.type_ = type;
+    d.size_ = size;
+    return d;
+}
+
+void DataSet::checkActive() const {
+    if (!isActive())
+        throw Error(QStringLiteral("Набір даних %1 закрито").arg(name_));
+}
+
+void DataSet::checkBrowse() const {
+    checkActive();
+}
+
+void DataSet::bindParams(Statement& s, bool withFieldValues) const {
+    for (const QString& name : s.paramNames()) {
+        if (withFieldValues) {
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+                if (const Field* f = findField(name.mid(4))) {
+                    const Row* row = currentRow();
+                    s.setParam(name, state_ == DataSetState::Insert || !row ? QVariant()
+                                                                           : row->values.value(f->index_));
+                    continue;
+                }
+            }
+            if (const Field* f = findField(name)) {
+                s.setParam(name, f->value());
+                continue;
+            }
+        }
+        bool set = false;
+        for (auto it = params_.begin(); it != params_.end(); ++it) {
+            if (same(it.key(), name)) {
+                s.setParam(name, it.value());
+                set = true;
+                break;
+            }
+        }
+        if (set)
+            continue;
+        if (master_ && master_->dataSet()) {
+            const DataSet& m = *master_->dataSet();
+            if (const Field* f = m.findField(name)) {
+                s.setParam(name, m.isActive() ? f->value() : QVariant());
+                continue;
+            }
+        }
+        s.setParam(name, QVariant());
+    }
+}
+
+DataSet::Row DataSet::readRow(Statement& s) const {
+    Row row{0, QVariantList(fields_.size())};
+    for (int i = 0; i < s.fieldCount(); ++i) {
+        const int index = findField(s.field(i).name) ? findField(s.field(i).name)->index_ : -1;
+        if (index >= 0)
+            row.values[index] = s.value(i);
+    }
+    return row;
+}
+
+void DataSet::readRows() {
+    Statement s(*transaction_, selectSQL);
+    bindParams(s, false);
+    s.execute();
+    if (fields_.empty()) {
+        for (auto& d : defs_)
+            d->index_ = -1;
+        for (int i = 0; i < s.fieldCount(); ++i) {
+            const FieldInfo& info = s.field(i);
+            Field& f = fieldDef(info.name);
+            f.type_ = info.type;
+            f.size_ = info.length;
+            f.stored_ = true;
+            fields_.push_back(&f);
+        }
+        for (const auto& d : defs_)
+            if (d->calculated_ && !d->stored_ && d->index_ < 0 &&
+                std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end())
+                fields_.push_back(d.get());
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            fields_[i]->index_ = static_cast<int>(i);
+            fields_[i]->dataSet_ = this;
+        }
+    }
+    rows_.clear();
+    while (s.fetch()) {
+        Row row{0, QVariantList(fields_.size())};
+        const QVariantList& values = s.row();
+        for (int i = 0; i < values.size() && i < static_cast<int>(fields_.size()); ++i)
+            row.values[i] = values[i];
+        row.id = nextId_++;
+        calculate(row.values);
+        rows_.push_back(std::move(row));
+    }
+}
+
+void DataSet::calculate(QVariantList& values) {
+    if (!onCalcFields || calculating_)
+        return;
+    calculating_ = true;
+    QVariantList* previous = overrideRow_;
+    overrideRow_ = &values;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        overrideRow_ = previous;
+        calculating_ = false;
+        throw;
+    }
+    overrideRow_ = previous;
+    calculating_ = false;
+}
+
+void DataSet::open() {
+    if (isActive())
+        return;
+    if (selectSQL.trimmed().isEmpty())
+        throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
+    fields_.clear();
+    readRows();
+    state_ = DataSetState::Browse;
+    compileFilter();
+    rebuildView();
+    current_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    notifyState();
+    if (afterOpen)
+        afterOpen(*this);
+    notifyLayout();
+    scrolled();
+}
+
+void DataSet::close() {
+    if (!isActive())
+        return;
+    state_ = DataSetState::Inactive;
+    rows_.clear();
+    view_.clear();
+    editBuffer_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    notifyState();
+    notifyLayout();
+    for (DataSource* s : sources_)
+        if (!controlsDisabled())
+            emit s->scrolled();
+}
+
+int DataSet::viewIndexOfKey(const QVariant& key) const {
+    const Field* k = findField(keyField);
+    if (!k || isNullValue(key))
+        return -1;
+    for (size_t i = 0; i < view_.size(); ++i)
+        if (rows_[view_[i]].values.value(k->index_) == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void DataSet::fullRefresh() {
+    checkActive();
+    if (state_ != DataSetState::Browse)
+        post();
+    const Field* k = findField(keyField);
+    const QVariant key = k ? k->value() : QVariant();
+    const int oldIndex = current_;
+    readRows();
+    rebuildView();
+    int index = viewIndexOfKey(key);
+    if (index < 0)
+        index = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
+    current_ = view_.empty() ? -1 : std::max(index, 0);
+    bof_ = eof_ = view_.empty();
+    notifyLayout();
+    scrolled();
+}
+
+void DataSet::refreshRecord() {
+    checkActive();
+    Row* row = currentRow();
+    if (!row || refreshSQL.trimmed().isEmpty())
+        return;
+    Statement s(*transaction_, refreshSQL);
+    bindParams(s, true);
+    s.execute();
+    if (s.fetch()) {
+        const Row fresh = readRow(s);
+        for (int i = 0; i < s.fieldCount(); ++i)
+            if (const Field* f = findField(s.field(i).name))
+                row->values[f->index_] = fresh.values[f->index_];
+        calculate(row->values);
+        s.close();
+    }
+    notifyField(nullptr);
+}
+
+void DataSet::compileFilter() {
+    filterTest_ = nullptr;
+    if (!filtered_ || filter_.trimmed().isEmpty())
+        return;
+    if (!filterCompiler())
+        throw Error(QStringLiteral("Фільтри наборів даних недоступні"));
+    filterTest_ = filterCompiler()(filter_);
+}
+
+bool DataSet::passesFilter(const Row& row) const {
+    if (!filterTest_)
+        return true;
+    auto* self = const_cast<DataSet*>(this);
+    QVariantList values = row.values;
+    QVariantList* previous = self->overrideRow_;
+    self->overrideRow_ = &values;
+    bool pass = false;
+    try {
+        pass = filterTest_(*this);
+    } catch (...) {
+        self->overrideRow_ = previous;
+        throw;
+    }
+    self->overrideRow_ = previous;
+    return pass;
+}
+
+void DataSet::rebuildView() {
+    const Row* before = currentRow();
+    const Bookmark keep = before ? before->id : 0;
+    view_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (passesFilter(rows_[i]))
+            view_.push_back(static_cast<int>(i));
+    current_ = view_.empty() ? -1 : 0;
+    for (size_t i = 0; keep && i < view_.size(); ++i)
+        if (rows_[view_[i]].id == keep)
+            current_ = static_cast<int>(i);
+}
+
+void DataSet::setFilter(const QString& text) {
+    const QString previous = filter_;
+    filter_ = text;
+    if (!filtered_ || !isActive())
+        return;
+    try {
+        compileFilter();
+    } catch (...) {
+        filter_ = previous;
+        compileFilter();
+        throw;
+    }
+    rebuildView();
+    bof_ = true;
+    eof_ = view_.empty();
+    notifyLayout();
+    scrolled();
+}
+
+void DataSet::setFiltered(bool on) {
+    if (filtered_ == on)
+        return;
+    filtered_ = on;
+    if (!isActive())
+        return;
+    if (state_ != DataSetState::Browse)
+        post();
+    try {
+        compileFilter();
+    } catch (...) {
+        filtered_ = false;
+        filterTest_ = nullptr;
+        throw;
+    }
+    rebuildView();
+    bof_ = true;
+    eof_ = view_.empty();
+    notifyLayout();
+    scrolled();
+}
+
+DataSet::Row* DataSet::currentRow() {
+    if (current_ < 0 || current_ >= static_cast<int>(view_.size()))
+        return nullptr;
+    return &rows_[view_[current_]];
+}
+
+const DataSet::Row* DataSet::currentRow() const {
+    return const_cast<DataSet*>(this)->currentRow();
+}
+
+const QVariant& DataSet::currentValueConst(int index) const {
+    static const QVariant null;
+    if (index < 0)
+        return null; // a field the open select does not have
+    if (overrideRow_)
+        return index < overrideRow_->size() ? (*overrideRow_)[index] : null;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return index < editBuffer_.size() ? editBuffer_[index] : null;
+    const Row* row = currentRow();
+    if (!row || index >= row->values.size())
+        return null;
+    return row->values[index];
+}
+
+QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
+    if (isNullValue(v))
+        return {};
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return {}; // empty texts are stored as NULL
+    QVariant out = v;
+    bool ok = true;
+    switch (f.type_) {
+    case FieldType::Integer:
+        out = v.toLongLong(&ok);
+        if (!ok && v.typeId() == QMetaType::Double) {
+            out = static_cast<qlonglong>(std::llround(v.toDouble()));
+            ok = true;
+        }
+        break;
+    case FieldType::Float:
+        if (v.typeId() == QMetaType::QString)
+            out = sys::textToFloat(v.toString());
+        else
+            out = v.toDouble(&ok);
+        break;
+    case FieldType::Text:
+    case FieldType::TextBlob:
+        out = v.typeId() == QMetaType::QByteArray ? sys::fromCp1251(v.toByteArray()) : v.toString();
+        break;
+    case FieldType::Date:
+        out = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        ok = out.toDate().isValid();
+        break;
+    case FieldType::Timestamp:
+        out = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        ok = out.toDateTime().isValid();
+        break;
+    case FieldType::BinaryBlob:
+        out = v.typeId() == QMetaType::QString ? sys::toCp1251(v.toString()) : v.toByteArray();
+        break;
+    case FieldType::Boolean:
+        out = v.toBool();
+        break;
+    case FieldType::Time:
+        out = v.toTime();
+        ok = out.toTime().isValid();
+        break;
+    case FieldType::Other:
+        break;
+    }
+    if (!ok)
+        throw Error(QStringLiteral("Значення '%1' не підходить для поля %2")
+                        .arg(v.toString(), f.name_));
+    return out;
+}
+
+// ---- navigation -------------------------------------------------------------------------------
+
+void DataSet::moveTo(int viewIndex, bool notify) {
+    checkActive();
+    if (state_ != DataSetState::Browse)
+        post();
+    if (view_.empty()) {
+        current_ = -1;
+        return;
+    }
+    const int target = std::clamp(viewIndex, 0, static_cast<int>(view_.size()) - 1);
+    const bool moved = target != current_;
+    current_ = target;
+    if (moved && notify)
+        scrolled();
+}
+
+void DataSet::first() {
+    moveTo(0);
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+void DataSet::last() {
+    moveTo(static_cast<int>(view_.size()) - 1);
+    eof_ = true;
+    bof_ = view_.empty();
+}
+
+void DataSet::next() {
+    checkActive();
+    if (view_.empty() || current_ >= static_cast<int>(view_.size()) - 1) {
+        if (state_ != DataSetState::Browse)
+            post();
+        eof_ = true;
+        return;
+    }
+    moveTo(current_ + 1);
+    bof_ = false;
+    eof_ = false;
+}
+
+void DataSet::prior() {
+    checkActive();
+    if (view_.empty() || current_ <= 0) {
+        if (state_ != DataSetState::Browse)
+            post();
+        bof_ = true;
+        return;
+    }
+    moveTo(current_ - 1);
+    bof_ = false;
+    eof_ = false;
+}
+
+int DataSet::recNo() const {
+    if (state_ == DataSetState::Insert)
+        return insertAt_ + 1;
+    return current_ < 0 ? 0 : current_ + 1;
+}
+
+void DataSet::setRecNo(int recNo) {
+    moveTo(recNo - 1);
+    bof_ = current_ <= 0;
+    eof_ = view_.empty();
+}
+
+Bookmark DataSet::bookmark() const {
+    const Row* row = currentRow();
+    return row ? row->id : 0;
+}
+
+bool DataSet::bookmarkValid(Bookmark b) const {
+    return b && std::any_of(view_.begin(), view_.end(), [&](int i) { return rows_[i].id == b; });
+}
+
+void DataSet::gotoBookmark(Bookmark b) {
+    for (size_t i = 0; i < view_.size(); ++i) {
+        if (rows_[view_[i]].id == b) {
+            moveTo(static_cast<int>(i));
+            bof_ = eof_ = false;
+            return;
+        }
+    }
+    throw Error(QStringLiteral("Запис не знайдено"));
+}
+
+bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions options) {
+    checkActive();
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw Error(QStringLiteral("Кількість полів і значень пошуку не збігається"));
+    std::vector<const Field*> keys;
+    for (const QString& n : names)
+        keys.push_back(&fieldByName(n.trimmed()));
+    auto matches = [&](const QVariant& have, const QVariant& want, const Field& f) {
+        if (isNullValue(want) || (want.typeId() == QMetaType::QString && want.toString().isEmpty()))
+            return isNullValue(have);
+        if (isNullValue(have))
+            return false;
+        if (f.type_ == FieldType::Text || f.type_ == FieldType::TextBlob) {
+            const QString h = have.toString(), w = want.toString();
+            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+        }
+        try {
+            return convertForField(f, want) == have ||
+                   (f.type_ == FieldType::Float && convertForField(f, want).toDouble() == have.toDouble());
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    for (size_t i = 0; i < view_.size(); ++i) {
+        const Row& row = rows_[view_[i]];
+        bool all = true;
+        for (size_t k = 0; k < keys.size() && all; ++k)
+            all = matches(row.values.value(keys[k]->index_), values[k], *keys[k]);
+        if (all) {
+            moveTo(static_cast<int>(i));
+            bof_ = eof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataSet::scrolled() {
+    if (afterScroll)
+        afterScroll(*this);
+    if (controlsDisabled()) {
+        pendingNotify_ = true;
+        return;
+    }
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        emit s->scrolled();
+}
+
+void DataSet::notifyLayout() {
+    if (controlsDisabled()) {
+        pendingNotify_ = true;
+        return;
+    }
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        emit s->layoutChanged();
+}
+
+void DataSet::notifyField(Field* field) {
+    if (controlsDisabled()) {
+        pendingNotify_ = true;
+        return;
+    }
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        emit s->fieldChanged(field);
+}
+
+void DataSet::notifyState() {
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        emit s->stateChanged(state_);
+}
+
+void DataSet::disableControls() { ++disabled_; }
+
+void DataSet::enableControls() {
+    if (disabled_ == 0)
+        return;
+    if (--disabled_ > 0 || !pendingNotify_)
+        return;
+    pendingNotify_ = false;
+    for (DataSource* s : std::vector<DataSource*>(sources_)) {
+        emit s->layoutChanged();
+        emit s->scrolled();
+    }
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+void DataSet::setState(DataSetState s) {
+    if (state_ == s)
+        return;
+    state_ = s;
+    notifyState();
+}
+
+void DataSet::edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (view_.empty()) {
+        insert();
+        return;
+    }
+    if (beforeEdit)
+        beforeEdit(*this);
+    editBuffer_ = currentRow()->values;
+    setState(DataSetState::Edit);
+}
+
+void DataSet::startInsert(bool atEnd) {
+    checkActive();
+    if (state_ != DataSetState::Browse)
+        post();
+    if (beforeInsert)
+        beforeInsert(*this);
+    editBuffer_ = QVariantList(fields_.size());
+    insertAt_ = atEnd || current_ < 0 ? static_cast<int>(view_.size()) : current_;
+    setState(DataSetState::Insert);
+    try {
+        if (onNewRecord)
+            onNewRecord(*this);
+        calculate(editBuffer_);
+    } catch (...) {
+        editBuffer_.clear();
+        setState(DataSetState::Browse);
+        throw;
+    }
+    notifyField(nullptr);
+}
+
+void DataSet::insert() { startInsert(false); }
+
+void DataSet::append() { startInsert(true); }
+
+void DataSet::runStatement(const QString& sql, bool withFieldValues) {
+    Statement s(*transaction_, sql);
+    bindParams(s, withFieldValues);
+    s.execute();
+}
+
+void DataSet::post() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    const bool inserting = state_ == DataSetState::Insert;
+    if (inserting && !generator.isEmpty()) {
+        Field& key = fieldByName(keyField);
+        if (isNullValue(editBuffer_[key.index_]))
+            editBuffer_[key.index_] = genId(*transaction_, generator);
+    }
+    // The server's refusal leaves the row in its edit state with everything typed.
+    runStatement(inserting ? insertSQL : updateSQL, true);
+    if (!refreshSQL.trimmed().isEmpty()) {
+        Statement s(*transaction_, refreshSQL);
+        bindParams(s, true);
+        // The refresh finds the row by its key as it is now.
+        for (const QString& n : s.paramNames())
+            if (n.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+                if (const Field* f = findField(n.mid(4)))
+                    s.setParam(n, editBuffer_[f->index_]);
+        s.execute();
+        if (s.fetch()) {
+            for (int i = 0; i < s.fieldCount(); ++i)
+                if (const Field* f = findField(s.field(i).name))
+                    editBuffer_[f->index_] = s.value(i);
+            s.close();
+        }
+    }
+    calculate(editBuffer_);
+    if (inserting) {
+        rows_.push_back(Row{nextId_++, editBuffer_});
+        const int at = std::clamp(insertAt_, 0, static_cast<int>(view_.size()));
+        view_.insert(view_.begin() + at, static_cast<int>(rows_.size()) - 1);
+        current_ = at;
+    } else {
+        currentRow()->values = editBuffer_;
+    }
+    editBuffer_.clear();
+    setState(DataSetState::Browse);
+    bof_ = eof_ = false;
+    if (afterPost)
+        afterPost(*this);
+    if (inserting) {
+        notifyLayout();
+        scrolled();
+    } else {
+        notifyField(nullptr);
+    }
+}
+
+void DataSet::cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    const bool inserting = state_ == DataSetState::Insert;
+    editBuffer_.clear();
+    setState(DataSetState::Browse);
+    if (afterCancel)
+        afterCancel(*this);
+    notifyField(nullptr);
+    if (inserting)
+        scrolled();
+}
+
+void DataSet::remove() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == DataSetState::Edit)
+        cancel();
+    if (view_.empty())
+        throw Error(QStringLiteral("Немає запису для вилучення"));
+    if (beforeDelete)
+        beforeDelete(*this);
+    // The handler may have moved us (deleting details of other datasets never does).
+    const Row* row = currentRow();
+    if (!row)
+        return;
+    const Bookmark id = row->id;
+    runStatement(deleteSQL, true);
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
+    const int rowIndex = static_cast<int>(it - rows_.begin());
+    rows_.erase(it);
+    view_.erase(view_.begin() + current_);
+    for (int& v : view_)
+        if (v > rowIndex)
+            --v;
+    if (current_ >= static_cast<int>(view_.size()))
+        current_ = static_cast<int>(view_.size()) - 1;
+    bof_ = current_ <= 0;
+    eof_ = view_.empty();
+    if (afterDelete)
+        afterDelete(*this);
+    notifyLayout();
+    scrolled();
+}
+
+// ---- fields -----------------------------------------------------------------------------------
+
+Field& DataSet::field(int index) {
+    if (index < 0 || index >= static_cast<int>(fields_.size()))
+        throw Error(QStringLiteral("Набір даних %1 не має поля з номером %2").arg(name_).arg(index));
+    return *fields_[index];
+}
+
+Field* DataSet::findField(const QString& name) {
+    for (Field* f : fields_)
+        if (same(f->name_, name))
+            return f;
+    return nullptr;
+}
+
+const Field* DataSet::findField(const QString& name) const {
+    return const_cast<DataSet*>(this)->findField(name);
+}
+
+Field& DataSet::fieldByName(const QString& name) {
+    if (Field* f = findField(name))
+        return *f;
+    throw Error(QStringLiteral("Набір даних %1 не має поля \"%2\"").arg(name_, name));
+}
+
+QStringList DataSet::fieldNames() const {
+    QStringList names;
+    for (const Field* f : fields_)
+        names.append(f->name_);
+    return names;
+}
+
+void DataSet::attach(DataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void DataSet::detach(DataSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+// ---- DataSource -------------------------------------------------------------------------------
+
+DataSource::DataSource(DataSet* dataSet, QObject* parent) : QObject(parent) { setDataSet(dataSet); }
+
+DataSource::~DataSource() {
+    if (dataSet_)
+        dataSet_->detach(this);
+}
+
+void DataSource::setDataSet(DataSet* dataSet) {
+    if (dataSet_)
+        dataSet_->detach(this);
+    dataSet_ = dataSet;
+    if (dataSet_)
+        dataSet_->attach(this);
+    emit layoutChanged();
+    emit scrolled();
+}
+
+} // namespace db

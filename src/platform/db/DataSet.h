@@ -1,0 +1,279 @@
+#pragma once
+// A dataset: the rows of a select statement held in memory, navigated, filtered and edited, every
+// change reaching the server at once through the dataset's insert, update and delete statements.
+
+#include "Statement.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class DataSet;
+class DataSource;
+class Transaction;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// One column of a dataset: a column of its select, or a calculated field. A calculated field that
+// names a column of the select as well (stored) is computed when a row is read and written back
+// with the row.
+class Field {
+public:
+    const QString& fieldName() const { return name_; }
+    int index() const { return index_; }
+    FieldType dataType() const { return type_; }
+    int size() const { return size_; }
+    bool isCalculated() const { return calculated_; }
+    // Part of the select statement.
+    bool isStored() const { return stored_; }
+    DataSet& dataSet() const { return *dataSet_; }
+
+    QVariant value() const;
+    // Sets the value of the current row in edit or insert state. An empty text is stored as NULL.
+    void setValue(const QVariant& value);
+    bool isNull() const;
+    void clear() { setValue(QVariant()); }
+    // The value before the edit began (the stored row's value).
+    QVariant oldValue() const;
+
+    QString asString() const;
+    qint64 asInteger() const;
+    int asInt() const { return static_cast<int>(asInteger()); }
+    double asFloat() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    // A memo's text in Windows-1251 bytes, as a stream of it would hold.
+    QByteArray asBytes() const;
+    void setAsString(const QString& text);
+    void setAsBytes(const QByteArray& bytes);
+
+    // Masks: "0.###", "0.00", "000", "#,##0.000000" for numbers; "dd.mm.yyyy",
+    // "dd.mm.yyyy hh:mm AMPM" for dates and times.
+    QString displayFormat;
+    QString editFormat;
+    QString displayLabel;
+    int displayWidth = 0;
+    bool readOnly = false;
+    // The text shown in a grid; the text offered for editing.
+    QString displayText() const;
+    QString editText() const;
+
+private:
+    friend class DataSet;
+    QString name_;
+    int index_ = -1;
+    FieldType type_ = FieldType::Text;
+    int size_ = 0;
+    bool calculated_ = false;
+    bool stored_ = true;
+    DataSet* dataSet_ = nullptr;
+};
+
+// Identifies a row for as long as the dataset holds it.
+using Bookmark = quint64;
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false; // a text matches when it begins with the value looked for
+};
+
+// Compiles a filter text into a test of the current row; the expression language provides it.
+using FilterCompiler =
+    std::function<std::function<bool(const DataSet&)>(const QString& filterText)>;
+
+class DataSet {
+public:
+    explicit DataSet(Transaction& transaction, QString name = {});
+    ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    const QString& name() const { return name_; }
+    Transaction& transaction() const { return *transaction_; }
+    // Moves the dataset to another connection (closed first).
+    void setTransaction(Transaction& transaction);
+
+    // Statements. Parameters named after a field take the field's value, "OLD_" and a field name
+    // its value before the edit; parameters of the master's fields take the master's values;
+    // others are set by callers with setParam.
+    QString selectSQL, insertSQL, updateSQL, deleteSQL, refreshSQL;
+    // The generator and key field that give a new row its key at post when the key is NULL.
+    QString generator, keyField;
+
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    // The data source whose current row supplies parameters of the same names as its fields.
+    void setMaster(DataSource* master);
+    DataSource* master() const { return master_; }
+
+    // Calculated fields, declared before the dataset opens. `stored` marks one that is a column
+    // of the select as well.
+    Field& addCalculatedField(const QString& name, FieldType type, int size = 0, bool stored = false);
+
+    // The field of that name, made when the dataset has not had it yet, so that formats, labels
+    // and widths can be set before the dataset opens. It stays the same object for the
+    // dataset's whole life.
+    Field& fieldDef(const QString& name);
+
+    void open();
+    void close();
+    bool isActive() const { return state_ != DataSetState::Inactive; }
+    DataSetState state() const { return state_; }
+    // Reads the rows again, staying on the row of the same key when there is one.
+    void fullRefresh();
+    // Reads the current row again through the refresh statement.
+    void refreshRecord();
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return static_cast<int>(view_.size()); }
+    // The current row's number from 1, 0 when there is none.
+    int recNo() const;
+    void setRecNo(int recNo);
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);
+    // Moves to the first row whose fields (names separated by ';') hold the values; false, and
+    // the position unchanged, when none does.
+    bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {}) {
+        return locate(field, QVariantList{value}, options);
+    }
+
+    // Client-side filter: a text in the expression language over the field names, applied while
+    // filtered is on. A text that does not compile is refused with the compiler's message.
+    void setFilter(const QString& text);
+    const QString& filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    static void setFilterCompiler(FilterCompiler compiler);
+
+    // While disabled, bound controls and detail datasets are not told about moves and changes;
+    // enabling tells them once.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
+    // Editing reaches the server at post; editing an empty dataset inserts.
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& field(int index);
+    // Throws when there is no such field.
+    Field& fieldByName(const QString& name);
+    Field* findField(const QString& name);
+    const Field* findField(const QString& name) const;
+    QStringList fieldNames() const;
+
+    // Events. A before-event that throws stops the operation.
+    std::function<void(DataSet&)> beforeInsert, onNewRecord, beforePost, afterPost, beforeDelete,
+        afterDelete, afterOpen, afterScroll, onCalcFields, beforeEdit, afterCancel;
+
+    // Data sources over this dataset (registered by DataSource).
+    void attach(DataSource* source);
+    void detach(DataSource* source);
+
+private:
+    friend class Field;
+    struct Row {
+        Bookmark id;
+        QVariantList values;
+    };
+
+    void checkActive() const;
+    void checkBrowse() const;
+    void setState(DataSetState s);
+    void readRows();
+    void bindParams(Statement& s, bool withFieldValues) const;
+    QVariant fieldParam(const QString& name) const;
+    void rebuildView();
+    bool passesFilter(const Row& row) const;
+    Row* currentRow();
+    const Row* currentRow() const;
+    QVariant& currentValue(int index);
+    const QVariant& currentValueConst(int index) const;
+    void calculate(QVariantList& values);
+    void compileFilter();
+    void notifyLayout();
+    void notifyField(Field* field);
+    void notifyState();
+    QVariant convertForField(const Field& f, const QVariant& v) const;
+    void moveTo(int viewIndex, bool notify = true);
+    void scrolled();
+    void dataChanged(Field* field);
+    void masterChanged();
+    void startInsert(bool atEnd);
+    void runStatement(const QString& sql, bool withFieldValues);
+    Row readRow(Statement& s) const;
+    int viewIndexOfKey(const QVariant& key) const;
+
+    QString name_;
+    Transaction* transaction_;
+    DataSource* master_ = nullptr;
+    QMetaObject::Connection masterConnection_;
+    QVariantMap params_;
+    // Every field the dataset has known lives as long as the dataset, so that a Field& taken once
+    // stays good across closing, opening and a replaced select; fields_ are the ones in use.
+    std::vector<std::unique_ptr<Field>> defs_;
+    std::vector<Field*> fields_;
+    std::vector<Row> rows_;
+    std::vector<int> view_;                          // rows_ indexes that pass the filter
+    int current_ = -1;                               // index into view_
+    bool bof_ = true, eof_ = true;
+    DataSetState state_ = DataSetState::Inactive;
+    QVariantList editBuffer_;                        // the row being edited or inserted
+    int insertAt_ = -1;                              // where an inserted row goes into view_
+    QString filter_;
+    bool filtered_ = false;
+    std::function<bool(const DataSet&)> filterTest_;
+    QVariantList* overrideRow_ = nullptr;            // the row a filter test or a calculation sees
+    bool pendingNotify_ = false;
+    int disabled_ = 0;
+    bool calculating_ = false;
+    Bookmark nextId_ = 1;
+    std::vector<DataSource*> sources_;
+};
+
+// What grids, edits and detail datasets bind to: it passes on the dataset's moves and changes.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSource(DataSet* dataSet = nullptr, QObject* parent = nullptr);
+    ~DataSource() override;
+    DataSet* dataSet() const { return dataSet_; }
+    void setDataSet(DataSet* dataSet);
+
+signals:
+    // The current row is another one (or the rows were read again).
+    void scrolled();
+    // The rows changed as a whole: opened, closed, refreshed, filtered, a row added or removed.
+    void layoutChanged();
+    // A value of the current row changed (field is null when several did).
+    void fieldChanged(db::Field* field);
+    void stateChanged(db::DataSetState state);
+
+private:
+    friend class DataSet;
+    DataSet* dataSet_ = nullptr;
+};
+
+} // namespace db

@@ -1,0 +1,277 @@
+#include "TestDatabases.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/CodePage.h"
+#include "platform/sys/FormatSettings.h"
+
+#include <QDate>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using schema::DatabaseKind;
+using testing_support::TestDatabase;
+
+namespace {
+
+// A small estimate tree: two estimates, their collections, lines and parameter rows.
+class DataSets : public ::testing::Test {
+protected:
+    DataSets() : base(DatabaseKind::Estimates), tx(base.database()) {
+        const char* rows[] = {
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", \"DateFinish\") VALUES (1, '1/2026', 'Петренко', 2500, NULL)",
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", \"DateFinish\") VALUES (2, '2/2026', 'Андрієнко', 38500, '2026-05-27')",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (1, 1, 10, 1)",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (2, 2, 10, 1)",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (3, 2, 20, 2)",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (1, 1, 10, 1, 'a')",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (2, 2, 10, 1, 'b')",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (3, 2, 20, 1, 'c')",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (4, 2, 20, 2, 'd')",
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") VALUES (1, 3, 1, 1.5)",
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") VALUES (2, 4, 1, 2.5)",
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") VALUES (3, 4, 2, 3.5)",
+            "ALTER SEQUENCE ID_GEN_COST RESTART WITH 2",
+        };
+        for (const char* sql : rows)
+            db::executeImmediate(tx, QString::fromUtf8(sql));
+        tx.commitRetaining();
+
+        cost.selectSQL = QStringLiteral("SELECT * FROM \"Cost\" ORDER BY \"ID_Cost\"");
+        cost.insertSQL = QStringLiteral(
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", \"Note\", \"Sum\") "
+            "VALUES (:ID_Cost, :Cost_Number, :Cust_Name, :Area, :Note, :Sum)");
+        cost.updateSQL = QStringLiteral(
+            "UPDATE \"Cost\" SET \"ID_Cost\" = :ID_Cost, \"Cost_Number\" = :Cost_Number, "
+            "\"Cust_Name\" = :Cust_Name, \"Area\" = :Area, \"Note\" = :Note, \"Sum\" = :Sum "
+            "WHERE \"ID_Cost\" = :OLD_ID_Cost");
+        cost.deleteSQL = QStringLiteral("DELETE FROM \"Cost\" WHERE \"ID_Cost\" = :OLD_ID_Cost");
+        cost.refreshSQL = QStringLiteral("SELECT * FROM \"Cost\" WHERE \"ID_Cost\" = :OLD_ID_Cost");
+        cost.generator = QStringLiteral("ID_GEN_COST");
+        cost.keyField = QStringLiteral("ID_Cost");
+
+        srv.selectSQL = QStringLiteral("SELECT * FROM \"CostSrv\" WHERE \"ID_Cost\" = :ID_Cost ORDER BY \"Number\"");
+        srv.setMaster(&dbCost);
+        lnk.selectSQL = QStringLiteral("SELECT * FROM \"CostLnk\" WHERE \"ID_Cost\" = :ID_Cost AND "
+                                       "\"ID_Service\" = :ID_Service ORDER BY \"Number\"");
+        lnk.deleteSQL = QStringLiteral("DELETE FROM \"CostLnk\" WHERE \"ID_CostLnk\" = :OLD_ID_CostLnk");
+        lnk.keyField = QStringLiteral("ID_CostLnk");
+        lnk.setMaster(&dbSrv);
+        param.selectSQL = QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk ORDER BY \"Number\"");
+        param.setMaster(&dbLnk);
+    }
+
+    QList<int> keys(db::DataSet& ds, const QString& key) {
+        QList<int> out;
+        const db::Bookmark b = ds.bookmark();
+        for (ds.first(); !ds.eof(); ds.next())
+            out.append(ds.fieldByName(key).asInt());
+        if (b)
+            ds.gotoBookmark(b);
+        return out;
+    }
+
+    TestDatabase base;
+    db::Transaction tx;
+    db::DataSet cost{tx, QStringLiteral("TbCost")};
+    db::DataSet srv{tx, QStringLiteral("TbCostSrv")};
+    db::DataSet lnk{tx, QStringLiteral("TbCostLnk")};
+    db::DataSet param{tx, QStringLiteral("TbCostParam")};
+    db::DataSource dbCost{&cost};
+    db::DataSource dbSrv{&srv};
+    db::DataSource dbLnk{&lnk};
+};
+
+} // namespace
+
+TEST_F(DataSets, DetailsThreeDeepFollowTheMastersRow) {
+    cost.open();
+    srv.open();
+    lnk.open();
+    param.open();
+    EXPECT_EQ(keys(srv, QStringLiteral("ID_CostSrv")), QList<int>({1}));
+    EXPECT_EQ(keys(lnk, QStringLiteral("ID_CostLnk")), QList<int>({1}));
+    EXPECT_TRUE(param.isEmpty());
+
+    cost.next(); // estimate 2: its first collection, that collection's line, no parameters
+    EXPECT_EQ(keys(srv, QStringLiteral("ID_CostSrv")), QList<int>({2, 3}));
+    EXPECT_EQ(keys(lnk, QStringLiteral("ID_CostLnk")), QList<int>({2}));
+    EXPECT_TRUE(param.isEmpty());
+    srv.next(); // the second collection: two lines, the first with one parameter
+    EXPECT_EQ(keys(lnk, QStringLiteral("ID_CostLnk")), QList<int>({3, 4}));
+    EXPECT_EQ(keys(param, QStringLiteral("ID_CostParam")), QList<int>({1}));
+    lnk.last();
+    EXPECT_EQ(keys(param, QStringLiteral("ID_CostParam")), QList<int>({2, 3}));
+
+    // While a caller loops with controls disabled, details stay put; enabling catches them up.
+    QSignalSpy scrolls(&dbCost, &db::DataSource::scrolled);
+    cost.disableControls();
+    cost.first();
+    EXPECT_EQ(keys(srv, QStringLiteral("ID_CostSrv")), QList<int>({2, 3}));
+    EXPECT_EQ(scrolls.count(), 0);
+    cost.enableControls();
+    EXPECT_GT(scrolls.count(), 0);
+    EXPECT_EQ(keys(srv, QStringLiteral("ID_CostSrv")), QList<int>({1}));
+    EXPECT_EQ(keys(lnk, QStringLiteral("ID_CostLnk")), QList<int>({1}));
+}
+
+TEST_F(DataSets, NavigationBookmarksAndLocate) {
+    cost.open();
+    EXPECT_EQ(cost.recordCount(), 2);
+    EXPECT_TRUE(cost.bof());
+    EXPECT_EQ(cost.recNo(), 1);
+    cost.next();
+    cost.next();
+    EXPECT_TRUE(cost.eof());
+    EXPECT_EQ(cost.recNo(), 2);
+    const db::Bookmark second = cost.bookmark();
+    cost.first();
+    cost.gotoBookmark(second);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 2);
+
+    struct {
+        QString fields;
+        QVariantList values;
+        db::LocateOptions options;
+        int found; // 0: not found
+    } cases[] = {
+        {QStringLiteral("Cust_Name"), {QStringLiteral("Петренко")}, {}, 1},
+        {QStringLiteral("Cust_Name"), {QStringLiteral("петренко")}, {}, 0},
+        {QStringLiteral("Cust_Name"), {QStringLiteral("петренко")}, {true, false}, 1},
+        {QStringLiteral("Cust_Name"), {QStringLiteral("АНДР")}, {true, true}, 2},
+        {QStringLiteral("Cust_Name"), {QStringLiteral("Андр")}, {false, false}, 0},
+        {QStringLiteral("ID_Cost;Area"), {2, QStringLiteral("38500")}, {}, 2},
+        {QStringLiteral("ID_Cost;Area"), {2, 2500.0}, {}, 0},
+        {QStringLiteral("DateFinish"), {QVariant()}, {}, 1},
+        {QStringLiteral("DateFinish"), {QDate(2026, 5, 27)}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        cost.setRecNo(2);
+        cost.first();
+        const bool found = cost.locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.found != 0) << c.fields.toStdString();
+        EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), c.found ? c.found : 1)
+            << c.fields.toStdString();
+    }
+}
+
+TEST_F(DataSets, PostThroughTheGeneratorAndTheServersRefusal) {
+    sys::FormatSettings comma;
+    comma.decimalSeparator = u',';
+    const sys::PinnedFormatSettings pinned(comma);
+    cost.addCalculatedField(QStringLiteral("Sum"), db::FieldType::Float, 0, true);
+    cost.addCalculatedField(QStringLiteral("S"), db::FieldType::Float);
+    cost.onCalcFields = [](db::DataSet& ds) {
+        // Computed on every read and written back with the row, as the estimate list does.
+        const double area = ds.fieldByName(QStringLiteral("Area")).asFloat();
+        ds.fieldByName(QStringLiteral("Sum")).setValue(area * 2);
+        ds.fieldByName(QStringLiteral("S")).setValue(area / 10000);
+    };
+    cost.fieldDef(QStringLiteral("Area")).displayFormat = QStringLiteral("0.00");
+    cost.open();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("S")).asFloat(), 0.25);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Sum")).asFloat(), 5000);
+
+    cost.append();
+    EXPECT_EQ(cost.state(), db::DataSetState::Insert);
+    EXPECT_TRUE(cost.fieldByName(QStringLiteral("ID_Cost")).isNull()); // the key comes at post
+    cost.fieldByName(QStringLiteral("Cost_Number")).setValue(QStringLiteral("3/2026"));
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QString()); // empty text: NULL
+    cost.fieldByName(QStringLiteral("Area")).setAsString(QStringLiteral("12,5"));
+    const QString memo = QStringLiteral("Примітка\r\nдругий рядок — «ґ»");
+    cost.fieldByName(QStringLiteral("Note")).setValue(memo);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Sum")).asFloat(), 25); // recalculated as typed
+    cost.post();
+    EXPECT_EQ(cost.state(), db::DataSetState::Browse);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 3);
+    EXPECT_EQ(cost.recordCount(), 3);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Area")).displayText(), QStringLiteral("12,50"));
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")), QVariant(memo));
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Sum\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")).toDouble(), 25);
+    EXPECT_TRUE(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")).isNull());
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Note")).asBytes(), sys::toCp1251(memo));
+
+    // A key the server refuses: the row stays in edit with everything typed, and the message is
+    // the server's.
+    cost.edit();
+    cost.fieldByName(QStringLiteral("ID_Cost")).setValue(1);
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Нове ім'я"));
+    try {
+        cost.post();
+        ADD_FAILURE() << "the duplicate key was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("PRIMARY or UNIQUE KEY"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(cost.state(), db::DataSetState::Edit);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Нове ім'я"));
+    cost.fieldByName(QStringLiteral("ID_Cost")).setValue(30);
+    cost.post();
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 30")).toString(),
+              QStringLiteral("Нове ім'я"));
+
+    // Cancel throws an edit away; editing an empty dataset inserts.
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Area")).setValue(1.0);
+    cost.cancel();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Area")).asFloat(), 12.5);
+    EXPECT_THROW(cost.fieldByName(QStringLiteral("Area")).setValue(2.0), db::Error);
+    param.setParam(QStringLiteral("ID_CostLnk"), 99);
+    param.open();
+    param.edit();
+    EXPECT_EQ(param.state(), db::DataSetState::Insert);
+}
+
+TEST_F(DataSets, ADeleteWhoseHandlerDeletesTheDetailRows) {
+    cost.open();
+    srv.open();
+    lnk.open();
+    cost.next();
+    lnk.beforeDelete = [this](db::DataSet& ds) {
+        db::executeSql(tx, QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :id"),
+                       {{QStringLiteral("id"), ds.fieldByName(QStringLiteral("ID_CostLnk")).value()}});
+    };
+    srv.last();
+    lnk.last();
+    EXPECT_EQ(lnk.fieldByName(QStringLiteral("ID_CostLnk")).asInt(), 4);
+    lnk.remove();
+    EXPECT_EQ(keys(lnk, QStringLiteral("ID_CostLnk")), QList<int>({3}));
+    EXPECT_EQ(lnk.fieldByName(QStringLiteral("ID_CostLnk")).asInt(), 3);
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"CostParam\"")).toInt(), 1);
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\"")).toInt(), 3);
+    lnk.remove();
+    EXPECT_TRUE(lnk.isEmpty());
+    EXPECT_THROW(lnk.remove(), db::Error);
+}
+
+TEST_F(DataSets, AReplacedSelectResortsAndAFilterHidesRows) {
+    cost.open();
+    const db::Field* name = &cost.fieldByName(QStringLiteral("Cust_Name"));
+    cost.close();
+    QString sql = cost.selectSQL;
+    sql = sql.left(sql.indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive)) +
+          QStringLiteral("ORDER BY \"Cust_Name\"");
+    cost.selectSQL = sql;
+    cost.open();
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({2, 1}));
+    EXPECT_EQ(&cost.fieldByName(QStringLiteral("Cust_Name")), name); // fields outlive reopening
+
+    // The filter hook: here a test of our own; the expression language provides the real one.
+    db::DataSet::setFilterCompiler([](const QString& text) -> std::function<bool(const db::DataSet&)> {
+        if (text == QLatin1String("DateFinish = Null"))
+            return [](const db::DataSet& ds) { return ds.findField(QStringLiteral("DateFinish"))->isNull(); };
+        throw db::Error(QStringLiteral("не вдалося розібрати: ") + text);
+    });
+    cost.setFilter(QStringLiteral("DateFinish = Null"));
+    EXPECT_EQ(cost.recordCount(), 2); // not applied until switched on
+    cost.setFiltered(true);
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({1}));
+    EXPECT_THROW(cost.setFilter(QStringLiteral("???")), db::Error);
+    EXPECT_EQ(cost.filter(), QStringLiteral("DateFinish = Null"));
+    EXPECT_EQ(cost.recordCount(), 1);
+    cost.setFiltered(false);
+    EXPECT_EQ(cost.recordCount(), 2);
+    db::DataSet::setFilterCompiler(nullptr);
+}
