@@ -1,0 +1,296 @@
+#include "TDM4.h"
+
+#include "Statements.h"
+
+#include "platform/db/Error.h"
+
+#include <QDir>
+
+#include <functional>
+
+TDM4* DM4 = nullptr;
+
+using module::applySpec;
+using module::DataSetSpec;
+
+TDM4::TDM4(QObject* parent) : QObject(parent) {
+    all_ = {&TbService,    &TbSrvKof,      &TsSrvKof,     &TbTypeParameter, &TbTypeUnit,
+            &TbServiceLst, &TsServiceLst,  &TbServiceLnk, &TbSrvCat,        &TsSrvCat,
+            &TbSrvParam,   &TsSrvParam,    &TbSrvTable,   &TsSrvTable,      &TbSrvNote,
+            &TsSrvNote,    &TlSrvNote,     &TiSrvNote,    &QuerySQL,        &TbServiceList,
+            &TbCost,       &TbCostSrv,     &TsCostSrv,    &QbCostSrv,       &TbCostLnk,
+            &QbCostLnk,    &TsCostLnk,     &TbCostParam,  &TsCostParam,     &TbCostValue,
+            &TsCostValue,  &TbListService, &TbListServiceLnk, &TbCostField};
+    defineDataSets();
+    setDisplayFormats();
+}
+
+TDM4::~TDM4() {
+    if (DM4 == this)
+        DM4 = nullptr;
+}
+
+void TDM4::defineDataSets() {
+    const QString ofCollection = QStringLiteral("\"ID_Service\" = :ID_Service");
+    const QString ofSection = QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList");
+    const QStringList bySectionNumber{QStringLiteral("ID_ServiceList"), QStringLiteral("Number")};
+
+    applySpec(TbService, {QStringLiteral("Service"), {}, {QStringLiteral("Date")}});
+    for (db::DataSet* ds : {&TbSrvKof, &TsSrvKof}) {
+        applySpec(*ds, {QStringLiteral("ServiceKof"), ofCollection,
+                        {QStringLiteral("ID_Service"), QStringLiteral("Date")}});
+        ds->setMaster(&DbService);
+    }
+    applySpec(TbTypeParameter, {QStringLiteral("TypeParameter"), {}, {QStringLiteral("Name")}, true});
+    applySpec(TbTypeUnit, {QStringLiteral("TypeUnit"), {}, {QStringLiteral("Name")}, true});
+
+    const QStringList byCollectionNumber{QStringLiteral("ID_Service"), QStringLiteral("Number")};
+    applySpec(TbServiceLst, {QStringLiteral("ServiceList"),
+                             ofCollection + QStringLiteral(" AND \"ID_ServiceLnk\" IS NULL"),
+                             byCollectionNumber});
+    TbServiceLst.setMaster(&DbService);
+    applySpec(TsServiceLst, {QStringLiteral("ServiceList"), ofCollection, byCollectionNumber, true});
+    TsServiceLst.setMaster(&DbService);
+    applySpec(TbServiceLnk, {QStringLiteral("ServiceList"),
+                             QStringLiteral("\"ID_ServiceLnk\" = :idServiceList"), {}});
+
+    // The section's details: the Tb ones follow the sub-section list, the Ts ones all sections.
+    struct Detail {
+        db::DataSet* browse;
+        db::DataSet* working;
+        const char* table;
+    };
+    for (const Detail& d : {Detail{&TbSrvCat, &TsSrvCat, "ServiceCat"},
+                            Detail{&TbSrvParam, &TsSrvParam, "ServiceParam"},
+                            Detail{&TbSrvTable, &TsSrvTable, "ServiceTbl"},
+                            Detail{&TbSrvNote, &TsSrvNote, "ServiceNote"}}) {
+        applySpec(*d.browse, {QString::fromLatin1(d.table), ofSection, bySectionNumber});
+        d.browse->setMaster(&DbServiceLnk);
+        applySpec(*d.working, {QString::fromLatin1(d.table), ofSection, bySectionNumber});
+        d.working->setMaster(&DsServiceLst);
+    }
+    const QString textNotes = ofSection + QStringLiteral(" AND \"ID_TypeCalc\" = 4");
+    applySpec(TlSrvNote, {QStringLiteral("ServiceNote"), textNotes, bySectionNumber});
+    TlSrvNote.setMaster(&DbServiceLnk);
+    applySpec(TiSrvNote, {QStringLiteral("ServiceNote"), textNotes, bySectionNumber});
+    TiSrvNote.setMaster(&DsServiceLst);
+
+    // Every section of the collection of the current template line: read and updated only.
+    applySpec(TbServiceList, {QStringLiteral("ServiceList"), ofCollection,
+                              {QStringLiteral("Small"), QStringLiteral("Number")}, true, false, false});
+    TbServiceList.setMaster(&DbListServiceLnk);
+
+    applySpec(TbCost, {QStringLiteral("Cost"), {}, {QStringLiteral("ID_Cost")}, true});
+    const QString ofEstimate = QStringLiteral("\"ID_Cost\" = :ID_Cost");
+    for (db::DataSet* ds : {&TbCostSrv, &TsCostSrv}) {
+        applySpec(*ds, {QStringLiteral("CostSrv"), ofEstimate,
+                        {QStringLiteral("ID_Cost"), QStringLiteral("Number")}});
+        ds->setMaster(&DbCost);
+    }
+    // An old query over a "Service" table the estimates database does not have; nothing opens it.
+    QbCostSrv.selectSQL = QStringLiteral(
+        "SELECT l.\"ID_Service\", s.\"Name\" FROM \"CostLnk\" l JOIN \"Service\" s ON "
+        "s.\"ID_Service\" = l.\"ID_Service\" WHERE l.\"ID_Cost\" = :ID_Cost "
+        "GROUP BY l.\"ID_Service\", s.\"Name\"");
+    QbCostSrv.setMaster(&DbCost);
+
+    const QString ofEstimateCollection =
+        QStringLiteral("\"ID_Cost\" = :ID_Cost AND \"ID_Service\" = :ID_Service");
+    const QStringList lineOrder{QStringLiteral("ID_Cost"), QStringLiteral("ID_Service"),
+                                QStringLiteral("Number")};
+    applySpec(TbCostLnk, {QStringLiteral("CostLnk"), ofEstimateCollection, lineOrder, true});
+    TbCostLnk.setMaster(&DbCostSrv);
+    applySpec(TsCostLnk, {QStringLiteral("CostLnk"), ofEstimateCollection, lineOrder, true});
+    TsCostLnk.setMaster(&DsCostSrv);
+    applySpec(QbCostLnk, {QStringLiteral("CostLnk"), {}, {}, true});
+
+    const QString ofLine = QStringLiteral("\"ID_CostLnk\" = :ID_CostLnk");
+    applySpec(TbCostParam, {QStringLiteral("CostParam"), ofLine,
+                            {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
+    TbCostParam.setMaster(&DbCostLnk);
+    applySpec(TsCostParam, {QStringLiteral("CostParam"), ofLine,
+                            {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
+    TsCostParam.setMaster(&DsCostLnk);
+    const QStringList valueOrder{QStringLiteral("ID_CostLnk"), QStringLiteral("ID_TypeValue")};
+    applySpec(TbCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
+    TbCostValue.setMaster(&DbCostLnk);
+    applySpec(TsCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
+    TsCostValue.setMaster(&DsCostLnk);
+
+    applySpec(TbListService, {QStringLiteral("ListService"), {}, {QStringLiteral("Name")}, true});
+    applySpec(TbListServiceLnk, {QStringLiteral("ListServiceLnk"),
+                                 QStringLiteral("\"ID_ListService\" = :ID_ListService"),
+                                 {QStringLiteral("ID_ListService"), QStringLiteral("Number")}});
+    TbListServiceLnk.setMaster(&DbListService);
+    applySpec(TbCostField, {QStringLiteral("CostField"), ofEstimate, {}, true});
+    TbCostField.setMaster(&DbCost);
+
+    // Calculated fields: the amount to pay (also a column) and the area in hectares of an
+    // estimate, the full name of a value row. Their rules come with the dataset rules.
+    TbCost.addCalculatedField(QStringLiteral("Sum"), db::FieldType::Float, 0, true);
+    TbCost.addCalculatedField(QStringLiteral("S"), db::FieldType::Float);
+    TbCostValue.addCalculatedField(QStringLiteral("FullName"), db::FieldType::Text, 250);
+}
+
+void TDM4::setDisplayFormats() {
+    auto format = [](db::DataSet& ds, std::initializer_list<const char*> fields, const char* display,
+                     const char* edit = "") {
+        for (const char* f : fields) {
+            db::Field& field = ds.fieldDef(QString::fromLatin1(f));
+            field.displayFormat = QString::fromLatin1(display);
+            field.editFormat = QString::fromLatin1(edit);
+        }
+    };
+    const char* stamp = "dd.mm.yyyy hh:mm AMPM";
+    for (db::DataSet* ds : {&TbService, &TbSrvKof, &TbServiceLst, &TbServiceLnk, &TbSrvCat,
+                            &TbSrvParam, &TbSrvTable, &TbSrvNote, &TbCost, &TbCostParam,
+                            &TbListService, &TbListServiceLnk})
+        format(*ds, {"Created", "Edited"}, stamp);
+    format(TbSrvKof, {"Date"}, "dd.mm.yyyy");
+    format(TbSrvKof, {"Kof"}, "0.000");
+    format(TbCost, {"Cost_Date", "DateFirst", "DateLast", "DateFinish"}, "dd.mm.yyyy");
+    for (db::DataSet* ds : {&TbServiceLst, &TsServiceLst, &TbServiceLnk})
+        format(*ds, {"Number"}, "000");
+    for (db::DataSet* ds : {&TbServiceLst, &TbServiceLnk})
+        format(*ds, {"Per_Field", "Per_Cameral", "Per_Field2", "Per_Cameral2"}, "0.###");
+    format(TbSrvParam, {"Default"}, "0.###");
+    format(TbSrvTable, {"Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5",
+                        "Parameter6", "DaysA", "DaysB"},
+           "0.###");
+    format(TbSrvTable, {"A", "B"}, "0.00");
+    format(TbSrvNote, {"ValueFrom", "ValueTo", "Default", "ValueFrom2", "ValueTo2", "Default2",
+                       "ValueFrom3", "ValueTo3", "Default3", "ValueFrom4", "ValueTo4", "Default4"},
+           "0.###");
+    format(TbCost, {"Sum", "PDV", "Sum_Full", "Sum_Real", "Sum_Other", "Sum_Field", "Sum_Cameral",
+                    "Sum_AdvPay"},
+           "0.00");
+    format(TbCost, {"S"}, "0.0000");
+    format(TbCostSrv, {"Summ", "Sum_Field", "Sum_Cameral"}, "0.00", "0.000000");
+    format(TbCostLnk, {"Sum", "Sum_Field", "Sum_Cameral"}, "0.00", "0.000000");
+    format(TbCostLnk, {"Kof", "KofA", "KofB", "KofDaysA", "KofDaysB", "DaysA", "DaysB"}, "0.000",
+           "0.000000");
+    format(TbCostParam, {"PValue"}, "0.###", "0.000000");
+    format(TbCostValue, {"A", "B", "DaysA", "DaysB", "ParamA", "ParamB"}, "0.###", "0.000000");
+    format(TbCostValue, {"Kof"}, "0.000", "0.000000");
+    format(TbCostValue, {"SumValue"}, "#,##0.000000", "0.000000");
+}
+
+db::DataSet* TDM4::dataSetByName(const QString& name) {
+    for (db::DataSet* ds : all_)
+        if (ds->name().compare(name, Qt::CaseInsensitive) == 0)
+            return ds;
+    return nullptr;
+}
+
+db::DataSource* TDM4::reportDataSource(const QString& name) {
+    const std::pair<const char*, db::DataSource*> reports[] = {
+        {"frxCost", &DbCost},           {"frxCostSrv", &DbCostSrv},   {"frxCostLnk", &DbCostLnk},
+        {"frxCostParam", &DbCostParam}, {"frxCostValue", &DbCostValue}, {"frxCostField", &DbCostField}};
+    for (const auto& [n, source] : reports)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return source;
+    return nullptr;
+}
+
+bool TDM4::namesEstimatesTable(const QString& sql) const {
+    // Looks for "Cost or "ListService right after a double quote, outside string literals.
+    bool inLiteral = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            inLiteral = !inLiteral; // a doubled quote closes and reopens: the same state
+            continue;
+        }
+        if (inLiteral || c != QLatin1Char('"'))
+            continue;
+        const QStringView rest = QStringView(sql).mid(i + 1);
+        if (rest.startsWith(QLatin1String("Cost")) || rest.startsWith(QLatin1String("ListService")))
+            return true;
+    }
+    return false;
+}
+
+bool TDM4::OpenSQL(const QString& sql) {
+    QuerySQL.close();
+    QuerySQL.setFiltered(false);
+    QuerySQL.setTransaction(namesEstimatesTable(sql) ? ftrNorel : ftrService);
+    QuerySQL.selectSQL = sql;
+    QuerySQL.open();
+    return QuerySQL.isActive();
+}
+
+void TDM4::FillStrings(const QString& sql, QStringList& list) {
+    QuerySQL.close();
+    QuerySQL.setTransaction(namesEstimatesTable(sql) ? ftrNorel : ftrService);
+    QuerySQL.selectSQL = sql;
+    QuerySQL.open();
+    list.clear();
+    // Every row counts, a single one too, so that a look-up with one value is not empty.
+    const bool hasSecond = QuerySQL.fieldCount() > 1;
+    for (QuerySQL.first(); !QuerySQL.eof(); QuerySQL.next()) {
+        const QString first = QuerySQL.field(0).asString();
+        if (first.isEmpty())
+            continue;
+        const QString second = hasSecond ? QuerySQL.field(1).asString() : QString();
+        list.append(second.isEmpty() ? first : second);
+    }
+    QuerySQL.close();
+}
+
+void TDM4::DataModuleCreate(StartupHost& host) {
+    Path = QDir::currentPath();
+    auto connect = [&](db::Database& database, const QString& name) {
+        try {
+            database.attach(name);
+        } catch (const db::Error& e) {
+            host.ShowMessage(e.message());
+        }
+        return database.isConnected();
+    };
+    if (!connect(fdbService, QStringLiteral("service.fdb")) ||
+        !connect(fdbNorel, QStringLiteral("norel.fdb"))) {
+        host.WriteLog(QStringLiteral("Программа не смогла открыть базу данных"));
+        host.WriteLog(QString());
+        host.CloseLog();
+        host.StartFailed();
+        return;
+    }
+    const std::pair<const char*, std::vector<db::DataSet*>> groups[] = {
+        {"Service", {&TbService}},
+        {"ServiceLst", {&TbServiceLst, &TsServiceLst}},
+        {"ServiceLnk", {&TbServiceLnk}},
+        {"ServiceKof", {&TbSrvKof, &TsSrvKof}},
+        {"ServiceCat", {&TbSrvCat, &TsSrvCat}},
+        {"ServiceParam", {&TbSrvParam, &TsSrvParam}},
+        {"ServiceTable", {&TbSrvTable, &TsSrvTable}},
+        {"ServiceNote", {&TbSrvNote, &TsSrvNote}},
+        {"ListService", {&TbListService}},
+        {"ListServiceLnk", {&TbListServiceLnk}},
+        {"TypeParameter", {&TbTypeParameter}},
+        {"TypeUnit", {&TbTypeUnit}},
+        {"Cost", {&TbCost}},
+        {"CostField", {&TbCostField}},
+        {"CostSrv", {&TbCostSrv}},
+        {"CostLnk", {&TbCostLnk}},
+        {"CostParam", {&TbCostParam}},
+        {"CostValue", {&TbCostValue}},
+    };
+    bool ok = false;
+    struct Finish {
+        StartupHost& host;
+        bool& ok;
+        ~Finish() {
+            host.WriteLog(ok ? QStringLiteral("Запуск программы успешно выполнен")
+                             : QStringLiteral("Запуск программы выполнен с ошибками"));
+            host.WriteLog(QString());
+            host.CloseLog();
+        }
+    } finish{host, ok};
+    host.WriteLog(QStringLiteral("Открытие баз данных:"));
+    for (const auto& [name, sets] : groups) {
+        host.WriteLog(QString::fromLatin1(name));
+        for (db::DataSet* ds : sets)
+            ds->open();
+    }
+    ok = true;
+}

@@ -1,0 +1,177 @@
+#include "TestDatabases.h"
+
+#include "data/module/TDM4.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using schema::DatabaseKind;
+using testing_support::TempFolder;
+
+namespace {
+
+class RecordingHost : public StartupHost {
+public:
+    void WriteLog(const QString& line) override { log.append(line); }
+    void CloseLog() override { ++closed; }
+    void ShowMessage(const QString& text) override { messages.append(text); }
+    void StartFailed() override { failed = true; }
+    QStringList log, messages;
+    int closed = 0;
+    bool failed = false;
+};
+
+// Both databases in a temporary start folder, which is the current folder while the case runs.
+class DataModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = QDir::currentPath();
+        for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
+            db::Database database;
+            schema::createDatabase(database, folder.file(schema::fileName(kind)), kind);
+        }
+        QDir::setCurrent(folder.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    void fill(TDM4& dm) {
+        db::executeImmediate(dm.ftrService, QStringLiteral(
+            "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
+        db::executeImmediate(dm.ftrService, QStringLiteral(
+            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (1, 'га')"));
+        db::executeImmediate(dm.ftrService, QStringLiteral(
+            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (2, NULL)"));
+        db::executeImmediate(dm.ftrNorel, QStringLiteral(
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\", \"Address\") VALUES (1, 'Петренко', 'Київ')"));
+    }
+
+    QString previous;
+    TempFolder folder;
+};
+
+const QStringList kGroups = {"Service",      "ServiceLst",     "ServiceLnk",    "ServiceKof",
+                             "ServiceCat",   "ServiceParam",   "ServiceTable",  "ServiceNote",
+                             "ListService",  "ListServiceLnk", "TypeParameter", "TypeUnit",
+                             "Cost",         "CostField",      "CostSrv",       "CostLnk",
+                             "CostParam",    "CostValue"};
+
+} // namespace
+
+TEST_F(DataModule, StartUpOpensTheGroupsInOrderAndLogsThem) {
+    TDM4 dm;
+    RecordingHost host;
+    dm.DataModuleCreate(host);
+    QStringList expected{QStringLiteral("Открытие баз данных:")};
+    expected += kGroups;
+    expected += {QStringLiteral("Запуск программы успешно выполнен"), QString()};
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_FALSE(host.failed);
+    EXPECT_EQ(dm.Path, folder.path());
+    for (const char* name : {"TbService", "TsServiceLst", "TbServiceLnk", "TsSrvNote", "TbCost",
+                             "TbCostField", "TbCostValue", "TbTypeUnit"})
+        EXPECT_TRUE(dm.dataSetByName(QString::fromLatin1(name))->isActive()) << name;
+    for (const char* name : {"TlSrvNote", "TiSrvNote", "QuerySQL", "TbServiceList", "TsCostSrv",
+                             "QbCostSrv", "QbCostLnk"})
+        EXPECT_FALSE(dm.dataSetByName(QString::fromLatin1(name))->isActive()) << name;
+}
+
+TEST_F(DataModule, AMissingCatalogueEndsTheStartWithoutTryingTheEstimates) {
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("service.fdb"))));
+    TDM4 dm;
+    RecordingHost host;
+    dm.DataModuleCreate(host);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].contains(QStringLiteral("service.fdb")));
+    EXPECT_EQ(host.log, QStringList({QStringLiteral("Программа не смогла открыть базу данных"), QString()}));
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_TRUE(host.failed);
+    EXPECT_FALSE(dm.fdbNorel.isConnected());
+    EXPECT_FALSE(dm.TbService.isActive());
+}
+
+TEST_F(DataModule, EveryStatementOfEveryDataSetIsAcceptedByItsDatabase) {
+    TDM4 dm;
+    RecordingHost host;
+    dm.DataModuleCreate(host);
+    for (db::DataSet* ds : dm.dataSets()) {
+        if (ds == &dm.QuerySQL || ds == &dm.QbCostSrv)
+            continue; // no statements of their own; QbCostSrv is never opened
+        for (const QString* sql : {&ds->selectSQL, &ds->insertSQL, &ds->updateSQL, &ds->deleteSQL,
+                                   &ds->refreshSQL}) {
+            if (sql->isEmpty())
+                continue;
+            try {
+                db::Statement s(ds->transaction(), *sql);
+            } catch (const db::Error& e) {
+                ADD_FAILURE() << ds->name().toStdString() << ": " << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(dm.TbServiceList.insertSQL.isEmpty());
+    EXPECT_TRUE(dm.TbServiceList.deleteSQL.isEmpty());
+    EXPECT_FALSE(dm.TbServiceList.updateSQL.isEmpty());
+    // Which updates write the key back.
+    EXPECT_TRUE(dm.TbCost.updateSQL.contains(QStringLiteral("\"ID_Cost\" = :ID_Cost,")));
+    EXPECT_FALSE(dm.TbCostSrv.updateSQL.contains(QStringLiteral("\"ID_CostSrv\" = :ID_CostSrv")));
+    EXPECT_TRUE(dm.TsServiceLst.updateSQL.contains(QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
+    EXPECT_FALSE(dm.TbServiceLst.updateSQL.contains(QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
+}
+
+TEST_F(DataModule, TheScratchQueryChoosesItsDatabaseFromTheText) {
+    TDM4 dm;
+    RecordingHost host;
+    dm.DataModuleCreate(host);
+    fill(dm);
+    struct {
+        const char* sql;
+        bool estimates;
+    } cases[] = {
+        {"Select Max( \"Number\") ID From \"CostLnk\" Where \"ID_Cost\" = 1", true},
+        {"Select Max( \"ID_ServiceList\") ID From \"ServiceList\"", false},
+        {"Select Max( \"ID_ListServiceLnk\") ID From \"ListServiceLnk\"", true},
+        {"Select \"ID_ListService\" From \"ServiceList\"", false},
+        {"Select \"Name\" From \"Service\" Where \"Name\" = '\"Cost'", false},
+        {"Select \"Name\" From \"Service\" Where \"Name\" = 'it''s \"Cost'", false},
+        {"Select \"Name\" From \"Service\" Where \"Name\" = '' Or 1 = (Select 1 From \"Cost\" Rows 1)", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dm.namesEstimatesTable(QString::fromUtf8(c.sql)), c.estimates) << c.sql;
+
+    ASSERT_TRUE(dm.OpenSQL(QStringLiteral("Select Max( \"ID_Cost\") ID From \"Cost\"")));
+    EXPECT_EQ(dm.QuerySQL.field(0).asInt(), 1);
+    ASSERT_TRUE(dm.OpenSQL(QStringLiteral("Select Max( \"ID_TypeUnit\") ID From \"TypeUnit\"")));
+    EXPECT_EQ(dm.QuerySQL.field(0).asInt(), 2);
+    EXPECT_THROW(dm.OpenSQL(QStringLiteral("Select nothing From \"Nowhere\"")), db::Error);
+
+    QStringList list{QStringLiteral("старе")};
+    dm.FillStrings(QStringLiteral("Select \"Name\" From \"TypeUnit\" Order By 1"), list);
+    EXPECT_EQ(list, QStringList({QStringLiteral("га")})); // one row fills one item; NULL skipped
+    dm.FillStrings(QStringLiteral("Select \"Cust_Name\", \"Address\" From \"Cost\""), list);
+    EXPECT_EQ(list, QStringList({QStringLiteral("Київ")}));
+    EXPECT_FALSE(dm.QuerySQL.isActive());
+}
+
+TEST_F(DataModule, DetailsFollowAcrossTheTwoDatabasesAndShowTheirFormats) {
+    TDM4 dm;
+    RecordingHost host;
+    dm.DataModuleCreate(host);
+    fill(dm);
+    db::executeImmediate(dm.ftrService, QStringLiteral(
+        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"Number\", \"Small\") VALUES (5, 1, 7, 'б')"));
+    db::executeImmediate(dm.ftrNorel, QStringLiteral(
+        "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')"));
+    db::executeImmediate(dm.ftrNorel, QStringLiteral(
+        "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", \"ID_Service\", \"Number\") VALUES (1, 1, 1, 1)"));
+    dm.TbListService.fullRefresh();
+    dm.TbListServiceLnk.fullRefresh();
+    dm.TbServiceList.open();
+    EXPECT_EQ(dm.TbServiceList.recordCount(), 1);
+    dm.TbService.fullRefresh();
+    dm.TsServiceLst.close();
+    dm.TsServiceLst.open();
+    EXPECT_EQ(dm.TsServiceLst.fieldByName(QStringLiteral("Number")).displayText(), QStringLiteral("007"));
+}
