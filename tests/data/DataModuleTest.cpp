@@ -1,4 +1,4 @@
-#include "TestDatabases.h"
+#include "DataModuleFixture.h"
 
 #include "data/module/TDM4.h"
 #include "platform/db/Error.h"
@@ -12,45 +12,6 @@ using schema::DatabaseKind;
 using testing_support::TempFolder;
 
 namespace {
-
-class RecordingHost : public StartupHost {
-public:
-    void WriteLog(const QString& line) override { log.append(line); }
-    void CloseLog() override { ++closed; }
-    void ShowMessage(const QString& text) override { messages.append(text); }
-    void StartFailed() override { failed = true; }
-    QStringList log, messages;
-    int closed = 0;
-    bool failed = false;
-};
-
-// Both databases in a temporary start folder, which is the current folder while the case runs.
-class DataModule : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous = QDir::currentPath();
-        for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
-            db::Database database;
-            schema::createDatabase(database, folder.file(schema::fileName(kind)), kind);
-        }
-        QDir::setCurrent(folder.path());
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    void fill(TDM4& dm) {
-        db::executeImmediate(dm.ftrService, QStringLiteral(
-            "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
-        db::executeImmediate(dm.ftrService, QStringLiteral(
-            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (1, 'га')"));
-        db::executeImmediate(dm.ftrService, QStringLiteral(
-            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (2, NULL)"));
-        db::executeImmediate(dm.ftrNorel, QStringLiteral(
-            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\", \"Address\") VALUES (1, 'Петренко', 'Київ')"));
-    }
-
-    QString previous;
-    TempFolder folder;
-};
 
 const QStringList kGroups = {"Service",      "ServiceLst",     "ServiceLnk",    "ServiceKof",
                              "ServiceCat",   "ServiceParam",   "ServiceTable",  "ServiceNote",

@@ -23,6 +23,7 @@ TDM4::TDM4(QObject* parent) : QObject(parent) {
             &TsCostValue,  &TbListService, &TbListServiceLnk, &TbCostField};
     defineDataSets();
     setDisplayFormats();
+    bindRules();
 }
 
 TDM4::~TDM4() {

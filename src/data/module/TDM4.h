@@ -121,7 +121,76 @@ public:
     db::DataSource DbCostValue{&TbCostValue};
     db::DataSource DbCostField{&TbCostField};
 
+    // Dataset access by name for report scripts: "dm4." and a dataset's name, in any letter case.
+    bool DataFilter(const QString& name, const QString& filterText);
+    int DataRecordCount(const QString& name);
+    // 1 next, 2 prior, 3 at the end?, 4 at the beginning?, 5 first, 6 last.
+    QVariant DataNavigate(const QString& name, int operation);
+    QVariant DataGetValue(const QString& name, const QString& fieldName);
+    void DataSetValue(const QString& name, const QString& fieldName, const QVariant& value);
+    bool DataLocate(const QString& name, const QString& fieldName, const QVariant& value);
+    // The dataset a report script names, nullptr when the name is not "dm4." and a dataset.
+    db::DataSet* scriptDataSet(const QString& name);
+
+    // The number a before-insert rule leaves for the new-record rule of the same dataset.
+    QVariant NextNumber;
+
+    // The rules of every writer, bound to the datasets' events.
+    void TbServiceNewRecord(db::DataSet& ds);
+    void TbSrvKofNewRecord(db::DataSet& ds);
+    void TbSrvKofBeforePost(db::DataSet& ds);
+    void TsSrvKofNewRecord(db::DataSet& ds);
+    void TbTypeParameterNewRecord(db::DataSet& ds);
+    void TbTypeUnitNewRecord(db::DataSet& ds);
+    void TbServiceLstNewRecord(db::DataSet& ds);
+    void TsServiceLstNewRecord(db::DataSet& ds);
+    void TsServiceLstAfterOpen(db::DataSet& ds);
+    void TbServiceLnkNewRecord(db::DataSet& ds);
+    void TbServiceLnkAfterOpen(db::DataSet& ds);
+    void TbServiceLnkBeforeDelete(db::DataSet& ds);
+    void TbSrvCatNewRecord(db::DataSet& ds);
+    void TsSrvCatNewRecord(db::DataSet& ds);
+    void TbSrvParamNewRecord(db::DataSet& ds);
+    void TsSrvParamNewRecord(db::DataSet& ds);
+    void TbSrvTableBeforeInsert(db::DataSet& ds);
+    void TbSrvTableNewRecord(db::DataSet& ds);
+    void TsSrvTableBeforeInsert(db::DataSet& ds);
+    void TsSrvTableNewRecord(db::DataSet& ds);
+    void TbSrvNoteNewRecord(db::DataSet& ds);
+    void TsSrvNoteNewRecord(db::DataSet& ds);
+    void TbCost2NewRecord(db::DataSet& ds);
+    void TbCost2CalcFields(db::DataSet& ds);
+    void TbCost2BeforeDelete(db::DataSet& ds);
+    void TbCostSrvBeforeInsert(db::DataSet& ds);
+    void TbCostSrvNewRecord(db::DataSet& ds);
+    void TbCostSrvBeforeDelete(db::DataSet& ds);
+    void TsCostSrvNewRecord(db::DataSet& ds);
+    void TbCostLnkBeforeInsert(db::DataSet& ds);
+    void TbCostLnkNewRecord(db::DataSet& ds);
+    void TbCostLnkBeforeDelete(db::DataSet& ds);
+    void TsCostLnkBeforeInsert(db::DataSet& ds);
+    void TsCostLnkNewRecord(db::DataSet& ds);
+    void TbCostParamNewRecord(db::DataSet& ds);
+    void TsCostParamNewRecord(db::DataSet& ds);
+    void TbCostValueNewRecord(db::DataSet& ds);
+    void TbCostValueCalcFields(db::DataSet& ds);
+    void TsCostValueNewRecord(db::DataSet& ds);
+    void TbCostFieldNewRecord(db::DataSet& ds);
+    void TbListServiceNewRecord(db::DataSet& ds);
+    void TbListServiceBeforePost(db::DataSet& ds);
+    void TbListServiceBeforeDelete(db::DataSet& ds);
+    void TbListServiceLnkNewRecord(db::DataSet& ds);
+    void TbListServiceLnkBeforePost(db::DataSet& ds);
+
+    // The next estimate number after the most recently created one.
+    QString nextCostNumber();
+    // The largest key of a catalogue table plus one (1 for an empty table).
+    int largestKeyPlusOne(const QString& table, const QString& key);
+
 private:
+    void bindRules();
+    void deleteAllRows(db::DataSet& detail);
+    void numberAfterLast(db::DataSet& ds);
     void defineDataSets();
     void setDisplayFormats();
 
