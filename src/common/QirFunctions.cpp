@@ -3,7 +3,7 @@
 #include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
 #include "platform/sys/FormatSettings.h"
-#include "common/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +12,7 @@
 
 namespace common {
 
+using sys::roundHalfEven;
 using sys::ConversionError;
 using sys::floatToText;
 using sys::formatFloat;

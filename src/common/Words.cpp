@@ -4,12 +4,13 @@
 
 #include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
-#include "common/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <cmath>
 
 namespace common {
 
+using sys::roundHalfEven;
 using sys::ConversionError;
 using sys::floatToText;
 

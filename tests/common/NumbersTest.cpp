@@ -3,7 +3,7 @@
 #include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
 #include "common/QirFunctions.h"
-#include "common/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <gtest/gtest.h>
 

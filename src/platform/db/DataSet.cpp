@@ -3,6 +3,9 @@
 #include "Error.h"
 #include "Transaction.h"
 
+#include "platform/script/Engine.h"
+#include "platform/script/Error.h"
+#include "platform/script/Expression.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/DateText.h"
 #include "platform/sys/FloatText.h"
@@ -17,8 +20,33 @@ namespace db {
 
 namespace {
 
+// Filters are texts of the expression language in its filter grammar, over the field names.
+FilterCompiler expressionFilters() {
+    return [](const QString& text) -> std::function<bool(const DataSet&)> {
+        static const script::Engine engine;
+        script::Expression expression;
+        try {
+            expression = engine.compile(text, script::Syntax::Filter);
+        } catch (const script::Error& e) {
+            throw Error(e.message());
+        }
+        return [expression](const DataSet& ds) {
+            try {
+                return expression.matches([&ds](const QString& name) -> std::optional<script::Value> {
+                    const Field* f = ds.findField(name);
+                    if (!f)
+                        return std::nullopt;
+                    return script::Value::fromVariant(f->value());
+                });
+            } catch (const script::Error& e) {
+                throw Error(e.message());
+            }
+        };
+    };
+}
+
 FilterCompiler& filterCompiler() {
-    static FilterCompiler compiler;
+    static FilterCompiler compiler = expressionFilters();
     return compiler;
 }
 
@@ -209,10 +237,30 @@ DataSet::~DataSet() {
 
 void DataSet::setTransaction(Transaction& transaction) {
     close();
+    if (transaction_ != &transaction)
+        statements_.clear();
     transaction_ = &transaction;
 }
 
-void DataSet::setFilterCompiler(FilterCompiler compiler) { filterCompiler() = std::move(compiler); }
+Statement& DataSet::prepared(const QString& sql) {
+    for (auto& [text, statement] : statements_) {
+        if (text == sql) {
+            if (!statement->isPrepared()) // the connection was closed and opened again
+                statement->prepare(sql);
+            statement->clearParams();
+            return *statement;
+        }
+    }
+    // Texts that change at run time (a re-sorted list, the scratch query) would pile up.
+    if (statements_.size() >= 8)
+        statements_.erase(statements_.begin());
+    statements_.emplace_back(sql, std::make_unique<Statement>(*transaction_, sql));
+    return *statements_.back().second;
+}
+
+void DataSet::setFilterCompiler(FilterCompiler compiler) {
+    filterCompiler() = compiler ? std::move(compiler) : expressionFilters();
+}
 
 void DataSet::setParam(const QString& name, const QVariant& value) {
     for (auto it = params_.begin(); it != params_.end(); ++it) {
@@ -327,7 +375,7 @@ DataSet::Row DataSet::readRow(Statement& s) const {
 }
 
 void DataSet::readRows() {
-    Statement s(*transaction_, selectSQL);
+    Statement& s = prepared(selectSQL);
     bindParams(s, false);
     s.execute();
     if (fields_.empty()) {
@@ -448,7 +496,7 @@ void DataSet::refreshRecord() {
     Row* row = currentRow();
     if (!row || refreshSQL.trimmed().isEmpty())
         return;
-    Statement s(*transaction_, refreshSQL);
+    Statement& s = prepared(refreshSQL);
     bindParams(s, true);
     s.execute();
     if (s.fetch()) {
@@ -507,14 +555,16 @@ void DataSet::setFilter(const QString& text) {
     filter_ = text;
     if (!filtered_ || !isActive())
         return;
+    // A filter that fails, in compiling or on a row, is refused and the previous one stays.
     try {
         compileFilter();
+        rebuildView();
     } catch (...) {
         filter_ = previous;
         compileFilter();
+        rebuildView();
         throw;
     }
-    rebuildView();
     bof_ = true;
     eof_ = view_.empty();
     notifyLayout();
@@ -531,12 +581,13 @@ void DataSet::setFiltered(bool on) {
         post();
     try {
         compileFilter();
+        rebuildView();
     } catch (...) {
         filtered_ = false;
         filterTest_ = nullptr;
+        rebuildView();
         throw;
     }
-    rebuildView();
     bof_ = true;
     eof_ = view_.empty();
     notifyLayout();
@@ -842,7 +893,7 @@ void DataSet::insert() { startInsert(false); }
 void DataSet::append() { startInsert(true); }
 
 void DataSet::runStatement(const QString& sql, bool withFieldValues) {
-    Statement s(*transaction_, sql);
+    Statement& s = prepared(sql);
     bindParams(s, withFieldValues);
     s.execute();
 }
@@ -862,7 +913,7 @@ void DataSet::post() {
     // The server's refusal leaves the row in its edit state with everything typed.
     runStatement(inserting ? insertSQL : updateSQL, true);
     if (!refreshSQL.trimmed().isEmpty()) {
-        Statement s(*transaction_, refreshSQL);
+        Statement& s = prepared(refreshSQL);
         bindParams(s, true);
         // The refresh finds the row by its key as it is now.
         for (const QString& n : s.paramNames())

@@ -85,7 +85,8 @@ struct LocateOptions {
     bool partialKey = false; // a text matches when it begins with the value looked for
 };
 
-// Compiles a filter text into a test of the current row; the expression language provides it.
+// Compiles a filter text into a test of the current row. The expression language's filter
+// grammar does it unless a caller sets another (an empty one restores it).
 using FilterCompiler =
     std::function<std::function<bool(const DataSet&)>(const QString& filterText)>;
 
@@ -223,6 +224,9 @@ private:
     void masterChanged();
     void startInsert(bool atEnd);
     void runStatement(const QString& sql, bool withFieldValues);
+    // A prepared statement for the text, kept for the next time: a detail that follows its master
+    // runs the same select over and over.
+    Statement& prepared(const QString& sql);
     Row readRow(Statement& s) const;
     int viewIndexOfKey(const QVariant& key) const;
 
@@ -251,6 +255,7 @@ private:
     bool calculating_ = false;
     Bookmark nextId_ = 1;
     std::vector<DataSource*> sources_;
+    std::vector<std::pair<QString, std::unique_ptr<Statement>>> statements_;
 };
 
 // What grids, edits and detail datasets bind to: it passes on the dataset's moves and changes.

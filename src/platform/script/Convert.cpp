@@ -4,6 +4,7 @@
 #include "platform/sys/DateText.h"
 #include "platform/sys/FloatText.h"
 #include "platform/sys/FormatSettings.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,9 +59,7 @@ void conversionError(const Value& v, const QString& target) {
 
 bool roundHalfEven(double x, qint64& out) {
     if (!std::isfinite(x)) return false;
-    double r = std::floor(x);
-    const double diff = x - r;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
+    const double r = sys::roundHalfEven(x);
     if (!fitsInteger(r)) return false;
     out = qint64(r);
     return true;

@@ -274,4 +274,29 @@ TEST_F(DataSets, AReplacedSelectResortsAndAFilterHidesRows) {
     cost.setFiltered(false);
     EXPECT_EQ(cost.recordCount(), 2);
     db::DataSet::setFilterCompiler(nullptr);
+
+    // The expression language's filters, as the estimate list and report scripts write them.
+    struct {
+        const char* filter;
+        QList<int> keys;
+    } filters[] = {
+        {"DateFinish = Null", {1}},
+        {"DateFinish <> Null And Area > 10000", {2}},
+        {"DateFinish = Null And DateLast <> Null", {}},
+        {"(Cust_Name = 'Петренко') or (ID_Cost = 2)", {2, 1}},
+        {"Area >= 2500 and not (Cost_Number = '2/2026')", {1}},
+    };
+    cost.setFiltered(true);
+    for (const auto& f : filters) {
+        cost.setFilter(QString::fromUtf8(f.filter));
+        EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), f.keys) << f.filter;
+    }
+    try {
+        cost.setFilter(QStringLiteral("Area >"));
+        ADD_FAILURE() << "a broken filter was taken";
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_THROW(cost.setFilter(QStringLiteral("NoSuchField = 1")), db::Error);
+    EXPECT_EQ(cost.filter(), QStringLiteral("Area >= 2500 and not (Cost_Number = '2/2026')"));
 }

@@ -1,8 +1,8 @@
-#include "common/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <cmath>
 
-namespace common {
+namespace sys {
 
 namespace {
 
@@ -29,4 +29,4 @@ double roundTo(double value, int decimals) {
     return static_cast<double>(halfEven(static_cast<long double>(value) * scale) / scale);
 }
 
-} // namespace common
+} // namespace sys

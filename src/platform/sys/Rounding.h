@@ -2,7 +2,7 @@
 // Rounding to the nearest, a half going to the even neighbour: money to kopecks, areas to 4
 // decimals.
 
-namespace common {
+namespace sys {
 
 // The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
 double roundHalfEven(double value);
@@ -19,4 +19,4 @@ inline double roundArea(double value) {
     return roundTo(value, 4);
 }
 
-} // namespace common
+} // namespace sys
