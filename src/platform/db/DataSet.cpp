@@ -196,33 +196,30 @@ void Field::setAsBytes(const QByteArray& bytes) {
         setValue(sys::fromCp1251(bytes));
 }
 
-namespace {
-
-QString formatted(const Field& f, const QString& mask) {
-    const QVariant v = f.value();
+QString Field::textOf(const QVariant& v, bool forEdit) const {
     if (isNullValue(v))
         return {};
-    switch (f.dataType()) {
+    const QString& mask = forEdit && !editFormat.isEmpty() ? editFormat : displayFormat;
+    switch (type_) {
     case FieldType::Float:
     case FieldType::Integer:
         if (mask.isEmpty())
-            return f.dataType() == FieldType::Float ? sys::floatToText(v.toDouble()) : v.toString();
+            return type_ == FieldType::Float ? sys::floatToText(v.toDouble()) : v.toString();
         return sys::formatFloat(mask, v.toDouble());
     case FieldType::Date:
+        return sys::formatDateTime(mask, QDateTime(v.toDate(), QTime(0, 0)));
     case FieldType::Timestamp:
-        return sys::formatDateTime(mask, f.asDateTime());
+        return sys::formatDateTime(mask, v.toDateTime());
+    case FieldType::BinaryBlob:
+        return sys::fromCp1251(v.toByteArray());
     default:
-        return f.asString();
+        return v.toString();
     }
 }
 
-} // namespace
+QString Field::displayText() const { return textOf(value(), false); }
 
-QString Field::displayText() const { return formatted(*this, displayFormat); }
-
-QString Field::editText() const {
-    return formatted(*this, editFormat.isEmpty() ? displayFormat : editFormat);
-}
+QString Field::editText() const { return textOf(value(), true); }
 
 // ---- DataSet ----------------------------------------------------------------------------------
 
@@ -740,6 +737,20 @@ void DataSet::setRecNo(int recNo) {
 Bookmark DataSet::bookmark() const {
     const Row* row = currentRow();
     return row ? row->id : 0;
+}
+
+Bookmark DataSet::bookmarkAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(view_.size()))
+        return 0;
+    return rows_[view_[row]].id;
+}
+
+QVariant DataSet::valueAt(int row, int fieldIndex) const {
+    if (row < 0 || row >= static_cast<int>(view_.size()) || fieldIndex < 0)
+        return {};
+    if (row == current_ && (state_ == DataSetState::Edit))
+        return editBuffer_.value(fieldIndex);
+    return rows_[view_[row]].values.value(fieldIndex);
 }
 
 bool DataSet::bookmarkValid(Bookmark b) const {

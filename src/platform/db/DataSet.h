@@ -65,6 +65,8 @@ public:
     // The text shown in a grid; the text offered for editing.
     QString displayText() const;
     QString editText() const;
+    // A value of this field written as displayText or editText would write it.
+    QString textOf(const QVariant& value, bool forEdit = false) const;
 
 private:
     friend class DataSet;
@@ -146,7 +148,12 @@ public:
     int recNo() const;
     void setRecNo(int recNo);
     Bookmark bookmark() const;
+    // The bookmark of the row at a place (from 0), 0 when there is none.
+    Bookmark bookmarkAt(int row) const;
     bool bookmarkValid(Bookmark b) const;
+    // A value of the row at a place (from 0) without moving there; the current row shows its
+    // edit buffer while it is edited.
+    QVariant valueAt(int row, int fieldIndex) const;
     void gotoBookmark(Bookmark b);
     // Moves to the first row whose fields (names separated by ';') hold the values; false, and
     // the position unchanged, when none does.
