@@ -247,6 +247,8 @@ TEST_F(DataModule, DeletingAnEstimateTakesItsWholeTreeAndNothingElse) {
     start(dm);
     estimates(dm);
     reopen(dm);
+    // A report left a filter on the lines: the cascade still takes them all.
+    dm.DataFilter(QStringLiteral("dm4.TbCostLnk"), QStringLiteral("Number = 1"));
     // Leave the detail cursors anywhere: on the second estimate's rows.
     dm.TbCost.locate(QStringLiteral("ID_Cost"), 2);
     dm.TbCost.locate(QStringLiteral("ID_Cost"), 1);
@@ -315,4 +317,10 @@ TEST_F(DataModule, ReportScriptsReachDataSetsByName) {
               QStringLiteral("Ковальчук"));
     EXPECT_FALSE(dm.DataFilter(QStringLiteral("dm4.TbCost"), QStringLiteral("   ")));
     EXPECT_FALSE(dm.TbCost.filtered());
+    // The scratch query's earlier filter does not reach a later look-up list.
+    ASSERT_TRUE(dm.OpenSQL(QStringLiteral("Select \"Cust_Name\" From \"Cost\"")));
+    dm.DataFilter(QStringLiteral("dm4.QuerySQL"), QStringLiteral("Cust_Name = 'x'"));
+    QStringList list;
+    dm.FillStrings(QStringLiteral("Select \"Cost_Number\" From \"Cost\" Order By 1"), list);
+    EXPECT_EQ(list, QStringList({QStringLiteral("007"), QStringLiteral("15/ЗК/01.12.2026")}));
 }

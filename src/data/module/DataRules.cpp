@@ -158,8 +158,9 @@ void TDM4::TbServiceLnkNewRecord(db::DataSet& ds) {
     // The calculation names the parent in CurrentServiceList; the catalogue windows leave it 0 and
     // show the sub-sections of the parent given as the list's parameter, which the new row takes
     // so that it stays in the list it was added to.
-    const QVariant parent = CurrentServiceList != 0 ? QVariant(CurrentServiceList)
-                                                    : ds.param(QStringLiteral("idServiceList"));
+    const QVariant listed = ds.param(QStringLiteral("idServiceList"));
+    const QVariant parent = CurrentServiceList != 0 || listed.isNull() ? QVariant(CurrentServiceList)
+                                                                       : listed;
     set(ds, "ID_ServiceLnk", parent);
     set(ds, "ID_Service", get(TbService, "ID_Service"));
     set(ds, "ID_ServiceType", 0);
@@ -174,9 +175,11 @@ void TDM4::TbServiceLnkAfterOpen(db::DataSet&) {
 }
 
 void TDM4::deleteAllRows(db::DataSet& detail) {
-    // Read the detail afresh, so that it holds exactly the dependants of its master's current
-    // row whatever was done to it before; then delete them one by one, each with its own rules.
+    // Read the detail afresh and unfiltered, so that it holds exactly the dependants of its
+    // master's current row whatever was done to it before; then delete them one by one, each
+    // with its own rules.
     detail.close();
+    detail.setFiltered(false);
     detail.open();
     while (!detail.isEmpty()) {
         detail.first();

@@ -212,6 +212,7 @@ bool TDM4::namesEstimatesTable(const QString& sql) const {
 }
 
 bool TDM4::OpenSQL(const QString& sql) {
+    // Nothing of the query's previous use counts: its filter, its database, its statement.
     QuerySQL.close();
     QuerySQL.setFiltered(false);
     QuerySQL.setTransaction(namesEstimatesTable(sql) ? ftrNorel : ftrService);
@@ -221,10 +222,7 @@ bool TDM4::OpenSQL(const QString& sql) {
 }
 
 void TDM4::FillStrings(const QString& sql, QStringList& list) {
-    QuerySQL.close();
-    QuerySQL.setTransaction(namesEstimatesTable(sql) ? ftrNorel : ftrService);
-    QuerySQL.selectSQL = sql;
-    QuerySQL.open();
+    OpenSQL(sql);
     list.clear();
     // Every row counts, a single one too, so that a look-up with one value is not empty.
     const bool hasSecond = QuerySQL.fieldCount() > 1;

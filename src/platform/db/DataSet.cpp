@@ -227,7 +227,9 @@ DataSet::DataSet(Transaction& transaction, QString name)
     : name_(std::move(name)), transaction_(&transaction) {}
 
 DataSet::~DataSet() {
-    QObject::disconnect(masterConnection_);
+    setMaster(nullptr);
+    for (DataSet* d : details_)
+        d->master_ = nullptr;
     for (DataSource* s : sources_)
         s->dataSet_ = nullptr;
 }
@@ -278,7 +280,13 @@ QVariant DataSet::param(const QString& name) const {
 
 void DataSet::setMaster(DataSource* master) {
     QObject::disconnect(masterConnection_);
+    if (master_ && master_->dataSet()) {
+        auto& list = master_->dataSet()->details_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
     master_ = master;
+    if (master_ && master_->dataSet())
+        master_->dataSet()->details_.push_back(this);
     if (master_) {
         // A detail reads its rows again whenever the master's current row is another one.
         masterConnection_ = QObject::connect(master_, &DataSource::scrolled, master_,
@@ -289,10 +297,39 @@ void DataSet::setMaster(DataSource* master) {
 void DataSet::masterChanged() {
     if (!isActive())
         return;
+    // The master posted its details before it moved; what is left is an insert or edit begun
+    // while the master stood still, which the re-read cannot keep.
     if (state_ != DataSetState::Browse)
         cancel();
     close();
     open();
+}
+
+void DataSet::postDetails() {
+    for (DataSet* d : std::vector<DataSet*>(details_)) {
+        if (!d->isActive())
+            continue;
+        d->postDetails();
+        if (d->state_ != DataSetState::Browse)
+            d->post();
+    }
+}
+
+void DataSet::checkBrowseMode() {
+    checkActive();
+    postDetails();
+    if (state_ != DataSetState::Browse)
+        post();
+}
+
+DataSet::Row* DataSet::editedRow() {
+    if (state_ == DataSetState::Edit) {
+        for (Row& r : rows_)
+            if (r.id == editRow_)
+                return &r;
+        return nullptr;
+    }
+    return currentRow();
 }
 
 Field& DataSet::fieldDef(const QString& name) {
@@ -329,7 +366,7 @@ void DataSet::bindParams(Statement& s, bool withFieldValues) const {
         if (withFieldValues) {
             if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
                 if (const Field* f = findField(name.mid(4))) {
-                    const Row* row = currentRow();
+                    const Row* row = const_cast<DataSet*>(this)->editedRow();
                     s.setParam(name, state_ == DataSetState::Insert || !row ? QVariant()
                                                                            : row->values.value(f->index_));
                     continue;
@@ -380,7 +417,11 @@ void DataSet::readRows() {
             d->index_ = -1;
         for (int i = 0; i < s.fieldCount(); ++i) {
             const FieldInfo& info = s.field(i);
-            Field& f = fieldDef(info.name);
+            // A name the result repeats (two expressions, a join) gets a number of its own.
+            QString name = info.name;
+            for (int n = 1; findField(name); ++n)
+                name = info.name + QLatin1Char('_') + QString::number(n);
+            Field& f = fieldDef(name);
             f.type_ = info.type;
             f.size_ = info.length;
             f.stored_ = true;
@@ -395,7 +436,8 @@ void DataSet::readRows() {
             fields_[i]->dataSet_ = this;
         }
     }
-    rows_.clear();
+    // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they were.
+    std::vector<Row> rows;
     while (s.fetch()) {
         Row row{0, QVariantList(fields_.size())};
         const QVariantList& values = s.row();
@@ -403,8 +445,9 @@ void DataSet::readRows() {
             row.values[i] = values[i];
         row.id = nextId_++;
         calculate(row.values);
-        rows_.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
+    rows_ = std::move(rows);
 }
 
 void DataSet::calculate(QVariantList& values) {
@@ -430,10 +473,19 @@ void DataSet::open() {
     if (selectSQL.trimmed().isEmpty())
         throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
     fields_.clear();
-    readRows();
-    state_ = DataSetState::Browse;
-    compileFilter();
-    rebuildView();
+    try {
+        readRows();
+        state_ = DataSetState::Browse;
+        compileFilter();
+        rebuildView();
+    } catch (...) {
+        // A dataset that could not be read stays closed.
+        state_ = DataSetState::Inactive;
+        rows_.clear();
+        view_.clear();
+        current_ = -1;
+        throw;
+    }
     current_ = view_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = view_.empty();
@@ -478,7 +530,13 @@ void DataSet::fullRefresh() {
     const QVariant key = k ? k->value() : QVariant();
     const int oldIndex = current_;
     readRows();
-    rebuildView();
+    try {
+        rebuildView();
+    } catch (...) {
+        view_.clear();
+        current_ = -1;
+        throw;
+    }
     int index = viewIndexOfKey(key);
     if (index < 0)
         index = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
@@ -548,6 +606,8 @@ void DataSet::rebuildView() {
 }
 
 void DataSet::setFilter(const QString& text) {
+    if (filtered_ && isActive())
+        checkBrowseMode();
     const QString previous = filter_;
     filter_ = text;
     if (!filtered_ || !isActive())
@@ -574,8 +634,7 @@ void DataSet::setFiltered(bool on) {
     filtered_ = on;
     if (!isActive())
         return;
-    if (state_ != DataSetState::Browse)
-        post();
+    checkBrowseMode();
     try {
         compileFilter();
         rebuildView();
@@ -670,9 +729,7 @@ QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
 // ---- navigation -------------------------------------------------------------------------------
 
 void DataSet::moveTo(int viewIndex, bool notify) {
-    checkActive();
-    if (state_ != DataSetState::Browse)
-        post();
+    checkBrowseMode();
     if (view_.empty()) {
         current_ = -1;
         return;
@@ -685,22 +742,24 @@ void DataSet::moveTo(int viewIndex, bool notify) {
 }
 
 void DataSet::first() {
+    checkBrowseMode();
     moveTo(0);
     bof_ = true;
     eof_ = view_.empty();
 }
 
 void DataSet::last() {
+    checkBrowseMode(); // before the last place is known: posting an insert adds a row
     moveTo(static_cast<int>(view_.size()) - 1);
     eof_ = true;
     bof_ = view_.empty();
 }
 
 void DataSet::next() {
-    checkActive();
+    checkBrowseMode();
+    if (!view_.empty())
+        bof_ = false;
     if (view_.empty() || current_ >= static_cast<int>(view_.size()) - 1) {
-        if (state_ != DataSetState::Browse)
-            post();
         eof_ = true;
         return;
     }
@@ -710,10 +769,10 @@ void DataSet::next() {
 }
 
 void DataSet::prior() {
-    checkActive();
+    checkBrowseMode();
+    if (!view_.empty())
+        eof_ = false;
     if (view_.empty() || current_ <= 0) {
-        if (state_ != DataSetState::Browse)
-            post();
         bof_ = true;
         return;
     }
@@ -729,6 +788,7 @@ int DataSet::recNo() const {
 }
 
 void DataSet::setRecNo(int recNo) {
+    checkBrowseMode();
     moveTo(recNo - 1);
     bof_ = current_ <= 0;
     eof_ = view_.empty();
@@ -758,6 +818,7 @@ bool DataSet::bookmarkValid(Bookmark b) const {
 }
 
 void DataSet::gotoBookmark(Bookmark b) {
+    checkBrowseMode();
     for (size_t i = 0; i < view_.size(); ++i) {
         if (rows_[view_[i]].id == b) {
             moveTo(static_cast<int>(i));
@@ -769,7 +830,7 @@ void DataSet::gotoBookmark(Bookmark b) {
 }
 
 bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions options) {
-    checkActive();
+    checkBrowseMode();
     const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())
         throw Error(QStringLiteral("Кількість полів і значень пошуку не збігається"));
@@ -875,6 +936,7 @@ void DataSet::edit() {
     if (beforeEdit)
         beforeEdit(*this);
     editBuffer_ = currentRow()->values;
+    editRow_ = currentRow()->id;
     setState(DataSetState::Edit);
 }
 
@@ -916,6 +978,9 @@ void DataSet::post() {
     if (beforePost)
         beforePost(*this);
     const bool inserting = state_ == DataSetState::Insert;
+    if ((inserting ? insertSQL : updateSQL).trimmed().isEmpty())
+        throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
+                        .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
     if (inserting && !generator.isEmpty()) {
         Field& key = fieldByName(keyField);
         if (isNullValue(editBuffer_[key.index_]))
@@ -945,8 +1010,8 @@ void DataSet::post() {
         const int at = std::clamp(insertAt_, 0, static_cast<int>(view_.size()));
         view_.insert(view_.begin() + at, static_cast<int>(rows_.size()) - 1);
         current_ = at;
-    } else {
-        currentRow()->values = editBuffer_;
+    } else if (Row* row = editedRow()) {
+        row->values = editBuffer_;
     }
     editBuffer_.clear();
     setState(DataSetState::Browse);
@@ -984,6 +1049,9 @@ void DataSet::remove() {
         cancel();
     if (view_.empty())
         throw Error(QStringLiteral("Немає запису для вилучення"));
+    if (deleteSQL.trimmed().isEmpty())
+        throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
+    postDetails();
     if (beforeDelete)
         beforeDelete(*this);
     // The handler may have moved us (deleting details of other datasets never does).

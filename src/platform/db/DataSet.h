@@ -5,6 +5,7 @@
 #include "Statement.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -209,6 +210,11 @@ private:
 
     void checkActive() const;
     void checkBrowse() const;
+    // Posts a pending edit or insert (and those of the details first), so that a move starts from
+    // rows as they are on the server.
+    void checkBrowseMode();
+    void postDetails();
+    Row* editedRow();
     void setState(DataSetState s);
     void readRows();
     void bindParams(Statement& s, bool withFieldValues) const;
@@ -239,7 +245,9 @@ private:
 
     QString name_;
     Transaction* transaction_;
-    DataSource* master_ = nullptr;
+    QPointer<DataSource> master_;
+    std::vector<DataSet*> details_;                  // the datasets whose master is one of ours
+    Bookmark editRow_ = 0;                           // the row an edit began on
     QMetaObject::Connection masterConnection_;
     QVariantMap params_;
     // Every field the dataset has known lives as long as the dataset, so that a Field& taken once

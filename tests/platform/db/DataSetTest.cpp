@@ -300,3 +300,81 @@ TEST_F(DataSets, AReplacedSelectResortsAndAFilterHidesRows) {
     EXPECT_THROW(cost.setFilter(QStringLiteral("NoSuchField = 1")), db::Error);
     EXPECT_EQ(cost.filter(), QStringLiteral("Area >= 2500 and not (Cost_Number = '2/2026')"));
 }
+
+TEST_F(DataSets, PendingEditsArePostedToTheirOwnRowBeforeAnyMove) {
+    cost.open();
+    // A filter change while a row is edited: the edit lands on that row, not on another.
+    cost.setFilter(QStringLiteral("ID_Cost > 0"));
+    cost.setFiltered(true);
+    cost.first();
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Перший змінений"));
+    cost.setFilter(QStringLiteral("ID_Cost = 2"));
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")).toString(),
+              QStringLiteral("Перший змінений"));
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")).toString(),
+              QStringLiteral("Андрієнко"));
+    cost.setFiltered(false);
+
+    // Moves during an insert go where they were asked to, after the new row is posted.
+    db::Bookmark mark = 0;
+    struct {
+        const char* move;
+        std::function<void()> run;
+        std::function<bool()> arrived;
+    } moves[] = {
+        {"locate", [&] { cost.locate(QStringLiteral("ID_Cost"), 2); },
+         [&] { return cost.fieldByName(QStringLiteral("ID_Cost")).asInt() == 2; }},
+        {"last", [&] { cost.last(); }, [&] { return cost.recNo() == cost.recordCount() && cost.eof(); }},
+        {"bookmark", [&] { cost.gotoBookmark(mark); }, [&] { return cost.bookmark() == mark; }},
+    };
+    for (auto& m : moves) {
+        cost.first();
+        mark = cost.bookmarkAt(1);
+        cost.insert();
+        cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QString::fromUtf8(m.move));
+        m.run();
+        EXPECT_EQ(cost.state(), db::DataSetState::Browse) << m.move;
+        EXPECT_TRUE(m.arrived()) << m.move;
+    }
+
+    // A detail's pending edit is posted before its master moves.
+    cost.locate(QStringLiteral("ID_Cost"), 1);
+    srv.open();
+    srv.edit();
+    srv.fieldByName(QStringLiteral("Number")).setValue(7);
+    srv.updateSQL = QStringLiteral("UPDATE \"CostSrv\" SET \"Number\" = :Number WHERE \"ID_CostSrv\" = :OLD_ID_CostSrv");
+    cost.next();
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Number\" FROM \"CostSrv\" WHERE \"ID_CostSrv\" = 1")).toInt(), 7);
+}
+
+TEST_F(DataSets, RepeatedColumnNamesFailedReadsAndTheEdgesOfARowSet) {
+    db::DataSet q(tx, QStringLiteral("Q"));
+    q.selectSQL = QStringLiteral("SELECT \"Cust_Name\" || '', \"Cost_Number\" || '' FROM \"Cost\" WHERE \"ID_Cost\" = 1");
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 2);
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("Петренко"));
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("1/2026"));
+    EXPECT_NE(q.field(0).fieldName(), q.field(1).fieldName());
+    // One row: a step forward leaves the beginning behind.
+    q.first();
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_FALSE(q.bof());
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+    q.close();
+
+    // A filter that fails on the rows leaves the dataset closed, not half open.
+    cost.setFilter(QStringLiteral("NoSuchField = 1"));
+    cost.setFiltered(true);
+    EXPECT_THROW(cost.open(), db::Error);
+    EXPECT_FALSE(cost.isActive());
+    cost.setFiltered(false);
+    cost.open();
+    EXPECT_EQ(cost.recordCount(), 2);
+    // A dataset without a delete statement says so.
+    q.open();
+    EXPECT_THROW(q.remove(), db::Error);
+}
