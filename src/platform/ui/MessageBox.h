@@ -1,0 +1,45 @@
+#pragma once
+// The message boxes every window shows: a plain message, an error with OK, and the two kinds of
+// question. One answerer shows them all, so that tests and headless runs can answer instead.
+
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+enum class MessageBoxKind {
+    Message,  // a plain message, OK
+    Error,    // an error, OK
+    OkCancel, // a question, OK / Cancel
+    YesNo,    // a question, Yes / No
+};
+
+// Answers one box: given its kind and text, returns the button chosen, a
+// QMessageBox::StandardButton value (Ok, Cancel, Yes, No).
+using MessageBoxHandler = std::function<int(MessageBoxKind kind, const QString& text)>;
+
+// Replaces the answerer and returns the one it replaces; an empty handler brings back the default,
+// which shows a real box titled with the application's display name and waits for the user.
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+
+// Puts an answerer in place for its lifetime and then restores the previous one.
+class ScopedMessageBoxHandler {
+public:
+    explicit ScopedMessageBoxHandler(MessageBoxHandler handler);
+    ~ScopedMessageBoxHandler();
+    ScopedMessageBoxHandler(const ScopedMessageBoxHandler&) = delete;
+    ScopedMessageBoxHandler& operator=(const ScopedMessageBoxHandler&) = delete;
+
+private:
+    MessageBoxHandler previous_;
+};
+
+void ShowMessage(const QString& text);
+void ErrorBox(const QString& text);
+// True when the user chose OK.
+bool ConfirmOkCancel(const QString& text);
+// True when the user chose Yes.
+bool ConfirmYesNo(const QString& text);
+
+} // namespace ui

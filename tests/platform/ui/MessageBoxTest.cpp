@@ -1,0 +1,155 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using ui::MessageBoxKind;
+
+namespace {
+
+struct Asked {
+    MessageBoxKind kind;
+    QString text;
+};
+
+// Each call of the helper reaches the answerer with its kind and text, and the answer decides.
+struct Case {
+    const char* name;
+    std::function<bool(const QString&)> call;
+    MessageBoxKind kind;
+    int answer;
+    bool result;
+};
+
+} // namespace
+
+TEST(MessageBox, EveryKindReachesTheAnswererAndOnlyItsYesCounts) {
+    const auto ok = [](auto f) {
+        return [f](const QString& text) {
+            f(text);
+            return true;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"message", ok(ui::ShowMessage), MessageBoxKind::Message, QMessageBox::Ok, true},
+        {"error", ok(ui::ErrorBox), MessageBoxKind::Error, QMessageBox::Ok, true},
+        {"ok", ui::ConfirmOkCancel, MessageBoxKind::OkCancel, QMessageBox::Ok, true},
+        {"cancel", ui::ConfirmOkCancel, MessageBoxKind::OkCancel, QMessageBox::Cancel, false},
+        {"yes", ui::ConfirmYesNo, MessageBoxKind::YesNo, QMessageBox::Yes, true},
+        {"no", ui::ConfirmYesNo, MessageBoxKind::YesNo, QMessageBox::No, false},
+        // A question answered with a button it does not have is not a yes.
+        {"yes-no answered ok", ui::ConfirmYesNo, MessageBoxKind::YesNo, QMessageBox::Ok, false},
+        {"ok-cancel answered yes", ui::ConfirmOkCancel, MessageBoxKind::OkCancel, QMessageBox::Yes,
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Asked> asked;
+        ui::ScopedMessageBoxHandler handler([&](MessageBoxKind kind, const QString& text) {
+            asked.push_back({kind, text});
+            return c.answer;
+        });
+        const QString text = QStringLiteral("Перед збереженням необхідно заповнити \"Назва\"");
+        EXPECT_EQ(c.call(text), c.result) << c.name;
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0].kind, c.kind) << c.name;
+        EXPECT_EQ(asked[0].text, text) << c.name;
+    }
+}
+
+TEST(MessageBox, AScopedAnswererGivesBackTheOneBeforeIt) {
+    QStringList heard;
+    ui::ScopedMessageBoxHandler outer([&](MessageBoxKind, const QString& text) {
+        heard << QStringLiteral("outer ") + text;
+        return int(QMessageBox::Ok);
+    });
+    {
+        ui::ScopedMessageBoxHandler inner([&](MessageBoxKind, const QString& text) {
+            heard << QStringLiteral("inner ") + text;
+            return int(QMessageBox::Ok);
+        });
+        ui::ShowMessage(QStringLiteral("1"));
+    }
+    ui::ShowMessage(QStringLiteral("2"));
+    EXPECT_EQ(heard, QStringList({QStringLiteral("inner 1"), QStringLiteral("outer 2")}));
+}
+
+namespace {
+
+struct Shown {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Waits for the modal box the helper shows, notes what it shows and clicks `button` on it.
+void answerTheBox(QMessageBox::StandardButton button, Shown& shown) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, button, &shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        timer->stop();
+        timer->deleteLater();
+        shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                 box->textFormat()};
+        box->button(button)->click();
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+TEST(MessageBox, WithoutAnAnswererARealBoxAsksTheUser) {
+    const QString previousName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ЛІНВО"));
+    struct BoxCase {
+        const char* name;
+        std::function<bool(const QString&)> call;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton click;
+        bool result;
+    };
+    const std::vector<BoxCase> cases = {
+        {"message",
+         [](const QString& t) {
+             ui::ShowMessage(t);
+             return true;
+         },
+         QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, true},
+        {"error",
+         [](const QString& t) {
+             ui::ErrorBox(t);
+             return true;
+         },
+         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, true},
+        {"ok", ui::ConfirmOkCancel, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Ok, true},
+        {"cancel", ui::ConfirmOkCancel, QMessageBox::Question,
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, false},
+        {"yes", ui::ConfirmYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes, true},
+        {"no", ui::ConfirmYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No, false},
+    };
+    // A server message may hold angle brackets: it is shown as it is, not as markup.
+    const QString text = QStringLiteral("Бажаєте вийти з програми ? <b>");
+    for (const BoxCase& c : cases) {
+        Shown shown;
+        answerTheBox(c.click, shown);
+        EXPECT_EQ(c.call(text), c.result) << c.name;
+        EXPECT_EQ(shown.title, QStringLiteral("ЛІНВО")) << c.name;
+        EXPECT_EQ(shown.text, text) << c.name;
+        EXPECT_EQ(shown.format, Qt::PlainText) << c.name;
+        EXPECT_EQ(shown.icon, c.icon) << c.name;
+        EXPECT_EQ(shown.buttons, c.buttons) << c.name;
+    }
+    QGuiApplication::setApplicationDisplayName(previousName);
+}
