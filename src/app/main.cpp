@@ -1,0 +1,54 @@
+// The program entry: the start-up window first, then the main window and the data module that
+// opens the databases, then the windows' message loop.
+
+#include "TAbout.h"
+
+#include "data/module/TDM4.h"
+#include "platform/ui/MessageBox.h"
+#include "workspace/TMain.h"
+#include "workspace/frxQirLib.h"
+
+#include <QApplication>
+
+#include <memory>
+
+TAbout* About = nullptr;
+
+int main(int argc, char** argv) {
+    // The report functions are offered to every script engine made from now on.
+    TfrxQirLib::install();
+    QApplication app(argc, argv);
+
+    auto about = std::make_unique<TAbout>();
+    About = about.get();
+    about->show();
+    about->repaint();
+    QApplication::processEvents();
+    QApplication::setApplicationDisplayName(QStringLiteral("ЛІНВО"));
+
+    // The data module's datasets exist before the main window binds its grids to them; the
+    // databases are opened after the window is made, as the start-up record expects.
+    auto dm = std::make_unique<TDM4>();
+    DM4 = dm.get();
+    auto main = std::make_unique<TMain>(about->Version);
+    Main = main.get();
+    main->startFailed = [] { return About && About->StartFailed; };
+    about->setMainWindow(main.get());
+
+    try {
+        dm->DataModuleCreate(*about);
+    } catch (const std::exception& e) {
+        // Opening a group failed: the log says so; the program goes on with what opened.
+        ui::ShowMessage(QString::fromUtf8(e.what()));
+    }
+    if (about->StartFailed)
+        return 1;
+    about->hide();
+    main->show();
+    const int result = QApplication::exec();
+    Main = nullptr;
+    main.reset();
+    DM4 = nullptr;
+    dm.reset();
+    return result;
+}

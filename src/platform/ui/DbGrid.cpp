@@ -1,0 +1,299 @@
+#include "DbGrid.h"
+
+#include "MessageBox.h"
+
+#include "platform/db/Error.h"
+#include "platform/sys/ConversionError.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ui {
+
+// ---- model ------------------------------------------------------------------------------------
+
+DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source) {
+    if (source_) {
+        connect(source_, &db::DataSource::layoutChanged, this, &DataSetModel::reset);
+        connect(source_, &db::DataSource::stateChanged, this, &DataSetModel::reset);
+        connect(source_, &db::DataSource::fieldChanged, this, [this](db::Field*) {
+            db::DataSet* ds = dataSet();
+            if (!ds || !ds->isActive() || ds->recNo() < 1)
+                return;
+            const int row = ds->recNo() - 1;
+            if (row < rowCount())
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            else
+                reset();
+        });
+    }
+}
+
+void DataSetModel::reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void DataSetModel::setColumns(std::vector<GridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+db::Field* DataSetModel::fieldOf(int column) const {
+    db::DataSet* ds = dataSet();
+    if (!ds || column < 0 || column >= static_cast<int>(columns_.size()))
+        return nullptr;
+    return ds->findField(columns_[column].fieldName);
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    db::DataSet* ds = dataSet();
+    if (parent.isValid() || !ds || !ds->isActive())
+        return 0;
+    return ds->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    db::Field* f = fieldOf(index.column());
+    if (!f || !index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return f->textOf(dataSet()->valueAt(index.row(), f->index()), false);
+    case Qt::EditRole:
+        return f->textOf(dataSet()->valueAt(index.row(), f->index()), true);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            (f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Integer)
+                ? Qt::AlignRight | Qt::AlignVCenter
+                : Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columns_[section].title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(columns_[section].titleAlignment);
+    return {};
+}
+
+bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                 int role) {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(columns_.size()))
+        return false;
+    columns_[section].title = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    db::Field* field = fieldOf(index.column());
+    if (!readOnly && field && !field->readOnly && !columns_[index.column()].readOnly &&
+        !field->isCalculated())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    db::Field* f = fieldOf(index.column());
+    db::DataSet* ds = dataSet();
+    if (role != Qt::EditRole || !f || !ds)
+        return false;
+    // The platform's data-aware editing: the typed text goes to the field and the row is posted.
+    try {
+        ds->setRecNo(index.row() + 1);
+        ds->edit();
+        f->setAsString(value.toString());
+        ds->post();
+        return true;
+    } catch (const db::Error& e) {
+        ds->cancel();
+        emit editFailed(e.message());
+    } catch (const sys::ConversionError& e) {
+        ds->cancel();
+        emit editFailed(e.message());
+    }
+    return false;
+}
+
+// ---- delegate ---------------------------------------------------------------------------------
+
+namespace {
+
+// Paints a cell with the colours the grid's owner decides.
+class StyledDelegate : public QStyledItemDelegate {
+public:
+    explicit StyledDelegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!grid_->cellStyler()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        CellColors colors;
+        QStyle::State state = option.state;
+        if (grid_->currentIndex().row() == index.row())
+            state |= QStyle::State_HasFocus;
+        grid_->cellStyler()(index.row(), index.column(), state, colors);
+        if (colors.background.isValid()) {
+            painter->fillRect(opt.rect, colors.background);
+            opt.state &= ~QStyle::State_Selected; // the owner's background stands
+            opt.backgroundBrush = colors.background;
+        }
+        if (colors.text.isValid()) {
+            opt.palette.setColor(QPalette::Text, colors.text);
+            opt.palette.setColor(QPalette::HighlightedText, colors.text);
+        }
+        QStyledItemDelegate::paint(painter, opt, QModelIndex());
+        // Draw the text ourselves: the index was dropped so that the model's colours do not
+        // override the owner's.
+        painter->save();
+        painter->setPen(colors.text.isValid() ? colors.text : opt.palette.color(QPalette::Text));
+        const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
+        painter->drawText(textRect, static_cast<int>(opt.displayAlignment),
+                          opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+} // namespace
+
+// ---- grid -------------------------------------------------------------------------------------
+
+DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(12);
+    horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new StyledDelegate(this));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { emit columnResized(column, width); });
+}
+
+void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> columns) {
+    source_ = source;
+    auto* old = model_;
+    model_ = new DataSetModel(source, this);
+    std::vector<int> widths;
+    for (const GridColumn& c : columns)
+        widths.push_back(c.width);
+    model_->setColumns(std::move(columns));
+    setModel(model_);
+    delete old;
+    for (size_t i = 0; i < widths.size(); ++i)
+        setColumnWidth(static_cast<int>(i), widths[i]);
+    connect(model_, &DataSetModel::editFailed, this, [](const QString& m) { ShowMessage(m); });
+    connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followDataSet);
+    if (source_)
+        connect(source_, &db::DataSource::scrolled, this, &DbGrid::followDataSet);
+    followDataSet();
+}
+
+void DbGrid::setReadOnly(bool readOnly, bool multiSelect) {
+    if (model_)
+        model_->readOnly = readOnly;
+    setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                 : QAbstractItemView::SingleSelection);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+}
+
+std::vector<db::Bookmark> DbGrid::selectedBookmarks() const {
+    std::vector<db::Bookmark> marks;
+    db::DataSet* ds = dataSet();
+    if (!ds || !selectionModel())
+        return marks;
+    if (selectionMode() != QAbstractItemView::ExtendedSelection)
+        return marks;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        marks.push_back(ds->bookmarkAt(i.row()));
+    // With one row selected the grid has no selection of several rows, as a single click makes.
+    if (marks.size() < 2)
+        marks.clear();
+    return marks;
+}
+
+QString DbGrid::columnField(int column) const {
+    if (!model_ || column < 0 || column >= static_cast<int>(model_->columns().size()))
+        return {};
+    return model_->columns()[column].fieldName;
+}
+
+void DbGrid::setCellStyler(CellStyler styler) {
+    styler_ = std::move(styler);
+    viewport()->update();
+}
+
+void DbGrid::setPopupMenu(QMenu* menu) {
+    popup_ = menu;
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (popup_)
+            popup_->popup(viewport()->mapToGlobal(pos));
+    });
+}
+
+void DbGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    emit mouseReleased();
+}
+
+// The dataset's cursor moved: the grid's current row follows, without moving the cursor back.
+void DbGrid::followDataSet() {
+    db::DataSet* ds = dataSet();
+    if (!ds || !model_ || !ds->isActive() || ds->recNo() < 1 || following_)
+        return;
+    const int row = ds->recNo() - 1;
+    if (row >= model_->rowCount())
+        return;
+    following_ = true;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    selectionModel()->setCurrentIndex(model_->index(row, column),
+                                      QItemSelectionModel::NoUpdate);
+    following_ = false;
+    viewport()->update();
+}
+
+// The user moved in the grid: the dataset's cursor follows.
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    db::DataSet* ds = dataSet();
+    if (following_ || !ds || !ds->isActive() || !current.isValid())
+        return;
+    if (current.row() + 1 != ds->recNo()) {
+        following_ = true;
+        try {
+            ds->setRecNo(current.row() + 1);
+        } catch (const db::Error& e) {
+            following_ = false;
+            ShowMessage(e.message());
+            return;
+        }
+        following_ = false;
+    }
+    viewport()->update();
+}
+
+} // namespace ui

@@ -1,0 +1,106 @@
+#pragma once
+// A grid bound to a dataset through its data source: Qt's model/view over the dataset's rows,
+// the view's current row following the dataset's cursor and the other way round.
+
+#include "platform/db/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+
+class QMenu;
+
+namespace ui {
+
+struct GridColumn {
+    QString fieldName;
+    QString title;
+    int width = 64;
+    bool readOnly = false;
+    Qt::Alignment titleAlignment = Qt::AlignCenter;
+};
+
+// The rows of a dataset as a table model. Display texts use the fields' display formats, edit
+// texts their edit formats; an edit posts at once.
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(db::DataSource* source, QObject* parent = nullptr);
+
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    db::DataSet* dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+    db::Field* fieldOf(int column) const;
+    bool readOnly = false;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // An edit the dataset refused; the grid shows the message.
+    void editFailed(const QString& message);
+
+private:
+    void reset();
+    QPointer<db::DataSource> source_;
+    std::vector<GridColumn> columns_;
+};
+
+// The colours of one cell, decided by the grid's owner from the row's values and the cell's
+// state; invalid colours keep the grid's own.
+struct CellColors {
+    QColor background;
+    QColor text;
+};
+using CellStyler = std::function<void(int row, int column, QStyle::State state, CellColors& colors)>;
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+
+    // Binds the grid to a data source with its columns.
+    void setDataSource(db::DataSource* source, std::vector<GridColumn> columns);
+    db::DataSource* dataSource() const { return source_; }
+    db::DataSet* dataSet() const { return model_ ? model_->dataSet() : nullptr; }
+    DataSetModel* dataModel() const { return model_; }
+
+    // Read-only whole-row selection (several rows when multiSelect), or in-place editing.
+    void setReadOnly(bool readOnly, bool multiSelect = false);
+    // The selected rows' bookmarks, in the order they were selected.
+    std::vector<db::Bookmark> selectedBookmarks() const;
+    // The field name of the column at a display position.
+    QString columnField(int column) const;
+
+    // The owner paints cells by deciding their colours.
+    void setCellStyler(CellStyler styler);
+    const CellStyler& cellStyler() const { return styler_; }
+    void setPopupMenu(QMenu* menu);
+
+signals:
+    void mouseReleased();
+    void columnResized(int column, int width);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followDataSet();
+    QPointer<db::DataSource> source_;
+    DataSetModel* model_ = nullptr;
+    CellStyler styler_;
+    QMenu* popup_ = nullptr;
+    bool following_ = false;
+};
+
+} // namespace ui

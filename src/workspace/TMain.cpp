@@ -1,0 +1,714 @@
+#include "TMain.h"
+
+#include "TSeekCost.h"
+#include "TSetup.h"
+
+#include "common/QirFunctions.h"
+#include "data/module/TDM4.h"
+#include "platform/db/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TMain* Main = nullptr;
+
+namespace {
+
+struct SortButton {
+    const char* name;
+    const char* hint;
+    const char* column;
+};
+
+const SortButton kSortButtons[] = {
+    {"sbSortID", "Сортування по порядку створення", "ID_Cost"},
+    {"sbSortNumber", "Сортування по номеру", "Cost_Number"},
+    {"sbSortDate", "Сортування по даті", "Cost_Date"},
+    {"sbSortName", "Сортування по замовнику", "Cust_Name"},
+    {"sbSortAddress", "Сортування за адресою земельної ділянки", "Address"},
+    {"sbSortArea", "Сортування за площею", "Area"},
+    {"sbSortSum", "Сортування за сумою кошториса", "Sum_Full"},
+};
+
+// Colours as the settings and the database store them: $BBGGRR, blue in the high byte.
+QColor bgr(unsigned value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QAction* action(QObject* owner, const char* name, const QString& text, bool enabled = true) {
+    auto* a = new QAction(text, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setEnabled(enabled);
+    return a;
+}
+
+} // namespace
+
+TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("ЛІНВО ") + version + QStringLiteral(" LT"));
+    chooseColor = [this] {
+        return QColorDialog::getColor(Qt::white, this, QString());
+    };
+    buildToolBar();
+    buildMenus();
+    buildPanels();
+    FormCreate();
+}
+
+TMain::~TMain() {
+    if (Main == this)
+        Main = nullptr;
+}
+
+TSetup* TMain::setupWindow() {
+    if (!setup_)
+        setup_ = std::make_unique<TSetup>(Settings, Paths);
+    return setup_.get();
+}
+
+TSeekCost* TMain::seekWindow() {
+    if (!seek_)
+        seek_ = std::make_unique<TSeekCost>();
+    return seek_.get();
+}
+
+// ---- construction -----------------------------------------------------------------------------
+
+void TMain::buildToolBar() {
+    ToolBar2 = addToolBar(QString());
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setMovable(false);
+    ToolBar2->setIconSize(QSize(32, 32));
+    auto tool = [this](const char* name, const QString& hint, bool enabled = true) {
+        QAction* a = action(this, name, hint, enabled);
+        a->setToolTip(hint);
+        ToolBar2->addAction(a);
+        return a;
+    };
+    // Commands of the estimate editors, printing and the catalogue come with those windows.
+    tbDelete = tool("tbDelete", QStringLiteral("Видалити"), false);
+    tbFirst = tool("tbFirst", QStringLiteral("Перший запис"));
+    tbPrior = tool("tbPrior", QStringLiteral("Попередній запис"));
+    tbNext = tool("tbNext", QStringLiteral("Наступний запис"));
+    tbLast = tool("tbLast", QStringLiteral("Останній запис"));
+    tbAppend = tool("tbAppend", QStringLiteral("Створити"), false);
+    tbEdit = tool("tbEdit", QStringLiteral("Змінити"), false);
+    tbEditParam = tool("tbEditParam", QStringLiteral("Змінити параметри кошториса"), false);
+    ToolBar2->addSeparator();
+    tbFind = tool("tbFind", QStringLiteral("Знайти ..."));
+    tbSave = tool("tbSave", QStringLiteral("Зберегти"), false);
+    tbCalc = tool("tbCalc", QStringLiteral("Обчислити"));
+    ToolBar2->addSeparator();
+    tbShowDownTable = tool("tbShowDownTable", QStringLiteral("Відображення панелі розділів"));
+    tbShowDownTable->setCheckable(true);
+    ToolBar2->addSeparator();
+    tbPrint = tool("tbPrint", QStringLiteral("Друк"), false);
+    tbFROpen = tool("tbFROpen", QStringLiteral("Відкрити шаблон"), false);
+    tbFREdit = tool("tbFREdit", QStringLiteral("Змінити шаблон"), false);
+    ToolBar2->addSeparator();
+    tbListService = tool("tbListService", QStringLiteral("Збірники цін"), false);
+    tbListTemplate = tool("tbListTemplate", QStringLiteral("Шаблони кошторисів"), false);
+
+    auto* panel3 = new QWidget(ToolBar2);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* box = new QVBoxLayout(panel3);
+    box->setContentsMargins(6, 0, 6, 0);
+    box->setSpacing(0);
+    auto* label = new QLabel(QStringLiteral("Фільтр"), panel3);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    cbFilter = new QComboBox(panel3);
+    cbFilter->setObjectName(QStringLiteral("cbFilter"));
+    cbFilter->addItems({QStringLiteral("весь список"), QStringLiteral("в роботі"),
+                        QStringLiteral("виконані")});
+    box->addWidget(label);
+    box->addWidget(cbFilter);
+    ToolBar2->addWidget(panel3);
+
+    connect(tbFirst, &QAction::triggered, this, &TMain::tbFirstClick);
+    connect(tbPrior, &QAction::triggered, this, &TMain::tbPriorClick);
+    connect(tbNext, &QAction::triggered, this, &TMain::tbNextClick);
+    connect(tbLast, &QAction::triggered, this, &TMain::tbLastClick);
+    connect(tbFind, &QAction::triggered, this, &TMain::N19Click);
+    connect(tbCalc, &QAction::triggered, this, &TMain::nCalcClick);
+    connect(tbShowDownTable, &QAction::triggered, this, &TMain::tbShowDownTableClick);
+    connect(cbFilter, &QComboBox::activated, this, [this] { cbFilterSelect(); });
+}
+
+void TMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* cost = bar->addMenu(QStringLiteral("Кошторис"));
+    N16 = cost->addAction(QStringLiteral("Створити"));
+    N17 = cost->addAction(QStringLiteral("Змінити"));
+    N18 = cost->addAction(QStringLiteral("Видалити"));
+    N30 = cost->addAction(QStringLiteral("Копіювати"));
+    cost->addSeparator();
+    N15 = cost->addAction(QStringLiteral("Параметри"));
+    for (QAction* a : {N16, N17, N18, N30, N15})
+        a->setEnabled(false);
+
+    QMenu* search = bar->addMenu(QStringLiteral("Пошук"));
+    N19 = search->addAction(QStringLiteral("Знайти ..."));
+    N19->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    N20 = search->addAction(QStringLiteral("Продовжити"));
+    N20->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(N19, &QAction::triggered, this, &TMain::N19Click);
+    connect(N20, &QAction::triggered, this, &TMain::N20Click);
+
+    nCalc = bar->addAction(QStringLiteral("Розрахунок"));
+    connect(nCalc, &QAction::triggered, this, &TMain::nCalcClick);
+
+    QMenu* lists = bar->addMenu(QStringLiteral("Списки"));
+    nListService = lists->addAction(QStringLiteral("Збірники цін"));
+    nListTemplate = lists->addAction(QStringLiteral("Шаблони"));
+    N1 = lists->addAction(QStringLiteral("Параметрів"));
+    N29 = lists->addAction(QStringLiteral("Одиниць виміру"));
+    for (QAction* a : {nListService, nListTemplate, N1, N29})
+        a->setEnabled(false);
+
+    nPrint = bar->addMenu(QStringLiteral("Друк"));
+    nPrintNorel = nPrint->addAction(QStringLiteral("Кошторису"));
+    nPrintNorel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    nPrintNorel2 = nPrint->addAction(QStringLiteral("Кошторису (Форма 2)"));
+    nPrint->addSeparator();
+    nFROpen = nPrint->addAction(QStringLiteral("Відкрити"));
+    nFROpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    nFREdit = nPrint->addAction(QStringLiteral("Змінити"));
+    nFRCreate = nPrint->addAction(QStringLiteral("Створити"));
+    for (QAction* a : {nPrintNorel, nPrintNorel2, nFROpen, nFREdit, nFRCreate})
+        a->setEnabled(false);
+
+    for (const QString& title : {QStringLiteral("Імпорт"), QStringLiteral("Экспорт")}) {
+        QMenu* m = bar->addMenu(title);
+        for (const QString& item : {QStringLiteral("Шаблонів"), QStringLiteral("Кошторисів")})
+            m->addAction(item)->setEnabled(false);
+    }
+
+    QMenu* service = bar->addMenu(QStringLiteral("Сервіс"));
+    N12 = service->addAction(QStringLiteral("Параметри"));
+    connect(N12, &QAction::triggered, this, &TMain::N12Click);
+
+    QMenu* help = bar->addMenu(QStringLiteral("?"));
+    N23 = help->addAction(QStringLiteral("Допомога"));
+    N23->setShortcut(QKeySequence(Qt::Key_F1));
+    N42 = help->addAction(QStringLiteral("Сторінка форуму"));
+    N43 = help->addAction(QStringLiteral("Оновлення програми"));
+    help->addSeparator();
+    N41 = help->addAction(QStringLiteral("Офіційний сайт"));
+    N45 = help->addAction(QStringLiteral("Письмо розробнику"));
+    N40 = help->addAction(QStringLiteral("Розробник"));
+    N40->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F1));
+    for (QAction* a : {N23, N42, N43, N41, N45, N40})
+        a->setEnabled(false);
+
+    const std::pair<QAction**, const char*> names[] = {
+        {&N16, "N16"}, {&N17, "N17"}, {&N18, "N18"}, {&N30, "N30"}, {&N15, "N15"},
+        {&N19, "N19"}, {&N20, "N20"}, {&nCalc, "nCalc"}, {&nListService, "nListService"},
+        {&nListTemplate, "nListTemplate"}, {&N1, "N1"}, {&N29, "N29"},
+        {&nPrintNorel, "nPrintNorel"}, {&nPrintNorel2, "nPrintNorel2"}, {&nFROpen, "nFROpen"},
+        {&nFREdit, "nFREdit"}, {&nFRCreate, "nFRCreate"}, {&N12, "N12"}, {&N23, "N23"},
+        {&N42, "N42"}, {&N43, "N43"}, {&N41, "N41"}, {&N45, "N45"}, {&N40, "N40"}};
+    for (const auto& [a, name] : names)
+        (*a)->setObjectName(QString::fromLatin1(name));
+    nPrint->setObjectName(QStringLiteral("nPrint"));
+
+    // Pop-up menus.
+    pMenuCost = new QMenu(this);
+    pMenuCost->setObjectName(QStringLiteral("pMenuCost"));
+    for (QAction* a : {N16, N17, N18, N30})
+        pMenuCost->addAction(a);
+    pMenuCost->addSeparator();
+    pMenuCost->addAction(N15);
+    N3 = pMenuCost->addAction(QStringLiteral("Обчислити"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N3->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(N3, &QAction::triggered, this, &TMain::nCalcClick);
+    pMenuCost->addSeparator();
+    N32 = pMenuCost->addAction(QStringLiteral("Маркувати"));
+    N32->setObjectName(QStringLiteral("N32"));
+    N33 = pMenuCost->addAction(QStringLiteral("Зняти маркування"));
+    N33->setObjectName(QStringLiteral("N33"));
+    connect(N32, &QAction::triggered, this, &TMain::N32Click);
+    connect(N33, &QAction::triggered, this, &TMain::N33Click);
+    addAction(N3); // F5 works wherever the focus is
+
+    pMenuCostLnk = new QMenu(this);
+    pMenuCostLnk->setObjectName(QStringLiteral("pMenuCostLnk"));
+    N4 = action(this, "N4", QStringLiteral("Додати розділи за шаблоном"), false);
+    N5 = action(this, "N5", QStringLiteral("Додати розділ"), false);
+    N6 = action(this, "N6", QStringLiteral("Видалити розділ"), false);
+    pMenuCostLnk->addAction(N4);
+    pMenuCostLnk->addSeparator();
+    pMenuCostLnk->addAction(N5);
+    pMenuCostLnk->addAction(N6);
+    pMenuCostLnk->addSeparator();
+    pMenuCostLnk->addAction(action(this, "nEditParam", QStringLiteral("Змінити параметри"), false));
+
+    pmCostSrv = new QMenu(this);
+    pmCostSrv->setObjectName(QStringLiteral("pmCostSrv"));
+    N26 = action(this, "N26", QStringLiteral("Видалити розділи"), false);
+    pmCostSrv->addAction(N4);
+    pmCostSrv->addAction(N5);
+    pmCostSrv->addSeparator();
+    pmCostSrv->addAction(N26);
+    pmPrint = new QMenu(this);
+    pmPrint->setObjectName(QStringLiteral("pmPrint"));
+}
+
+void TMain::buildPanels() {
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* column = new QVBoxLayout(Panel2);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The sort buttons stand over the estimate grid's columns.
+    Panel1 = new QWidget(Panel2);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(11);
+    sortButtons = new QButtonGroup(this);
+    sortButtons->setExclusive(true);
+    QToolButton** buttonSlots[] = {&sbSortID, &sbSortNumber, &sbSortDate, &sbSortName,
+                             &sbSortAddress, &sbSortArea, &sbSortSum};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new QToolButton(Panel1);
+        b->setObjectName(QString::fromLatin1(kSortButtons[i].name));
+        b->setToolTip(QString::fromUtf8(kSortButtons[i].hint));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setFixedHeight(10);
+        sortButtons->addButton(b, i);
+        *buttonSlots[i] = b;
+    }
+    sbSortID->setGeometry(3, 0, 11, 10);
+    sbSortDate->setChecked(true);
+    connect(sortButtons, &QButtonGroup::idClicked, this, [this] { SortCostList(); });
+    column->addWidget(Panel1);
+
+    Splitter3 = new QSplitter(Qt::Vertical, Panel2);
+    Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    Splitter3->setHandleWidth(3);
+    DBGridCost = new ui::DbGrid(Splitter3);
+    DBGridCost->setObjectName(QStringLiteral("DBGridCost"));
+
+    PanelBottom = new QWidget(Splitter3);
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    auto* bottom = new QVBoxLayout(PanelBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, PanelBottom);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Panel4 = new QWidget(Splitter1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* lower = new QHBoxLayout(Panel4);
+    lower->setContentsMargins(0, 0, 0, 0);
+    SplitterLower = new QSplitter(Qt::Horizontal, Panel4);
+    SplitterLower->setObjectName(QStringLiteral("Splitter5"));
+    SplitterLower->setHandleWidth(3);
+    DBGridCostSrv = new ui::DbGrid(SplitterLower);
+    DBGridCostSrv->setObjectName(QStringLiteral("DBGridCostSrv"));
+    DBGridCostLnk = new ui::DbGrid(SplitterLower);
+    DBGridCostLnk->setObjectName(QStringLiteral("DBGridCostLnk"));
+    DBGridCostParam = new ui::DbGrid(SplitterLower);
+    DBGridCostParam->setObjectName(QStringLiteral("DBGridCostParam"));
+    lower->addWidget(SplitterLower);
+    DBGridCostValue = new ui::DbGrid(Splitter1);
+    DBGridCostValue->setObjectName(QStringLiteral("DBGridCostValue"));
+    bottom->addWidget(Splitter1);
+    column->addWidget(Splitter3, 1);
+    setCentralWidget(Panel2);
+
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[] = {100, 150, 150, 150, 50};
+    const QString texts[] = {QStringLiteral("Кошториси"), QStringLiteral("F5 - обчислити"),
+                             QStringLiteral("Ctrl+F - пошук"), QStringLiteral("F3 - продовжити"),
+                             QString()};
+    for (int i = 0; i < 5; ++i) {
+        StatusPanels[i] = new QLabel(texts[i], status);
+        StatusPanels[i]->setMinimumWidth(widths[i]);
+        StatusPanels[i]->setAlignment(i < 4 ? Qt::AlignCenter : Qt::AlignLeft);
+        status->addWidget(StatusPanels[i]);
+    }
+
+    DBGridCost->setReadOnly(true, true);
+    DBGridCost->setPopupMenu(pMenuCost);
+    DBGridCostSrv->setPopupMenu(pmCostSrv);
+    DBGridCostLnk->setPopupMenu(pMenuCostLnk);
+    for (ui::DbGrid* g : {DBGridCostSrv, DBGridCostLnk, DBGridCostParam, DBGridCostValue})
+        g->setReadOnly(false);
+    connect(DBGridCost, &ui::DbGrid::mouseReleased, this, &TMain::AlignSortButtons);
+    connect(DBGridCost, &ui::DbGrid::columnResized, this, [this] { AlignSortButtons(); });
+    connect(DBGridCost, &QAbstractItemView::doubleClicked, this, &TMain::DBGridCostDblClick);
+    DBGridCost->setCellStyler([this](int row, int column, QStyle::State state, ui::CellColors& c) {
+        costCellColors(row, column, state, c.background, c.text);
+    });
+}
+
+void TMain::FormCreate() {
+    StartPath = QDir::currentPath();
+    ReportPath = StartPath;
+    if (DM4) {
+        using C = ui::GridColumn;
+        DBGridCost->setDataSource(&DM4->DbCost, {
+            C{"Cost_Number", QStringLiteral("Номер"), 82}, C{"Cost_Date", QStringLiteral("Дата"), 94},
+            C{"Cust_Name", QStringLiteral("Замовник"), 305},
+            C{"Address", QStringLiteral("Адреса земельної ділянки"), 292},
+            C{"Area", QStringLiteral("Площа, кв.м"), 88}, C{"Sum", QStringLiteral("Сума, грн."), 93}});
+        DBGridCostSrv->setDataSource(&DM4->DbCostSrv, {
+            C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Збірник"), 200, true},
+            C{"Summ", QStringLiteral("Сума"), 64}});
+        DBGridCostLnk->setDataSource(&DM4->DbCostLnk, {
+            C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Назва разділу"), 200, true},
+            C{"Sum", QStringLiteral("Сума"), 64}, C{"Sum_Field", QStringLiteral("Польові"), 64},
+            C{"Sum_Cameral", QStringLiteral("Камеральні"), 64}, C{"Kof", QStringLiteral("Коефіцієнт"), 64},
+            C{"KofA", QStringLiteral("Коеф.польові"), 64}, C{"KofB", QStringLiteral("Коеф.кам-ні"), 64},
+            C{"DaysA", QStringLiteral("Люд/дні пол-ві"), 64}, C{"DaysB", QStringLiteral("Люд/дні кам-ні"), 64}});
+        DBGridCostParam->setDataSource(&DM4->DbCostParam, {
+            C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Назва параметру"), 200, true},
+            C{"PValue", QStringLiteral("Значення"), 64}});
+        DBGridCostValue->setDataSource(&DM4->DbCostValue, {
+            C{"FullName", QStringLiteral("Найменування значення"), 310}, C{"ID_TypeCalc", QStringLiteral("Вид"), 64},
+            C{"A", QStringLiteral("A"), 64}, C{"ParamA", QStringLiteral("Параметр"), 64},
+            C{"DaysA", QStringLiteral("Людино/дні"), 64}, C{"B", QStringLiteral("B"), 64},
+            C{"ParamB", QStringLiteral("Параметр"), 64}, C{"DaysB", QStringLiteral("Людино/дні"), 64},
+            C{"Formula", QStringLiteral("Формула"), 147}, C{"Kof", QStringLiteral("Коефіцієнт"), 64}});
+    }
+    readLayout();
+    AlignSortButtons();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize());
+    setWindowState(Qt::WindowMaximized);
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+namespace {
+
+struct GridKeys {
+    ui::DbGrid* grid;
+    const settings::ColumnWidthKeys* keys;
+};
+
+} // namespace
+
+void TMain::readLayout() {
+    settings::SettingsFile file(StartPath);
+    const QString reports = common::TrimPathDelimiter(
+        file.read(settings::StringKey{settings::kFolders, QStringLiteral("Папка с шаблонами"), ReportPath}));
+    if (!reports.isEmpty())
+        ReportPath = reports;
+    PanelBottom->resize(PanelBottom->width(), file.read(settings::BottomPanelHeight));
+    Splitter3->setSizes({600, file.read(settings::BottomPanelHeight)});
+    Splitter1->setSizes({200, file.read(settings::ValuesPanelHeight)});
+    SplitterLower->setSizes({file.read(settings::CollectionsPanelWidth),
+                             file.read(settings::SectionsPanelWidth),
+                             file.read(settings::ParamsPanelWidth)});
+    SelectedCostID = file.read(settings::CurrentCost);
+    setSortCode(file.read(settings::SortOrder));
+    for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
+                              GridKeys{DBGridCostSrv, &settings::CostSrvColumns},
+                              GridKeys{DBGridCostLnk, &settings::CostLnkColumns},
+                              GridKeys{DBGridCostParam, &settings::CostParamColumns},
+                              GridKeys{DBGridCostValue, &settings::CostValueColumns}})
+        for (int n = 1; n <= static_cast<int>(g.keys->defaults.size()); ++n)
+            g.grid->setColumnWidth(n - 1, file.columnWidth(*g.keys, n));
+    tbShowDownTable->setChecked(file.read(settings::ShowBottomPanel));
+    PanelBottom->setVisible(tbShowDownTable->isChecked());
+}
+
+void TMain::saveLayout() {
+    settings::SettingsFile file(StartPath);
+    const QList<int> vertical = Splitter3->sizes();
+    const QList<int> values = Splitter1->sizes();
+    const QList<int> lower = SplitterLower->sizes();
+    file.write(settings::BottomPanelHeight, vertical.value(1, PanelBottom->height()));
+    file.write(settings::ValuesPanelHeight, values.value(1, DBGridCostValue->height()));
+    file.write(settings::SectionsPanelWidth, lower.value(1, DBGridCostLnk->width()));
+    file.write(settings::CollectionsPanelWidth, lower.value(0, DBGridCostSrv->width()));
+    file.write(settings::ParamsPanelWidth, lower.value(2, DBGridCostParam->width()));
+    if (DM4 && DM4->fdbService.isConnected() && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty())
+        file.write(settings::CurrentCost, DM4->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
+    file.write(settings::SortOrder, sortCode());
+    file.write(settings::ShowBottomPanel, tbShowDownTable->isChecked());
+    for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
+                              GridKeys{DBGridCostSrv, &settings::CostSrvColumns},
+                              GridKeys{DBGridCostLnk, &settings::CostLnkColumns},
+                              GridKeys{DBGridCostParam, &settings::CostParamColumns},
+                              GridKeys{DBGridCostValue, &settings::CostValueColumns}}) {
+        const int columns = g.grid->model() ? g.grid->model()->columnCount() : 0;
+        for (int n = 1; n <= columns; ++n)
+            file.setColumnWidth(*g.keys, n, g.grid->columnWidth(n - 1));
+    }
+}
+
+int TMain::sortCode() const {
+    const int id = sortButtons->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+void TMain::setSortCode(int code) {
+    if (QAbstractButton* b = sortButtons->button(code))
+        b->setChecked(true);
+}
+
+void TMain::AlignSortButtons() {
+    QToolButton* byField[7] = {};
+    int edge = 14;
+    for (int visual = 0; visual < DBGridCost->horizontalHeader()->count(); ++visual) {
+        const int logical = DBGridCost->horizontalHeader()->logicalIndex(visual);
+        const QString field = DBGridCost->columnField(logical).toLower();
+        QToolButton* b = nullptr;
+        if (field == QLatin1String("cost_number"))
+            b = sbSortNumber;
+        else if (field == QLatin1String("cost_date"))
+            b = sbSortDate;
+        else if (field == QLatin1String("cust_name"))
+            b = sbSortName;
+        else if (field == QLatin1String("address"))
+            b = sbSortAddress;
+        else if (field == QLatin1String("area") || field == QLatin1String("s"))
+            b = sbSortArea;
+        else if (field == QLatin1String("sum"))
+            b = sbSortSum;
+        const int width = DBGridCost->columnWidth(logical);
+        if (b)
+            b->setGeometry(edge + 2, 0, std::max(0, width - 4), 10);
+        edge += width + 1;
+        (void)byField;
+    }
+}
+
+void TMain::tbShowDownTableClick() { PanelBottom->setVisible(tbShowDownTable->isChecked()); }
+
+// ---- showing, activation, closing -------------------------------------------------------------
+
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMain::FormShow() {
+    if (DM4 && DM4->TbCost.isActive()) {
+        if (sortCode() != 2)
+            SortCostList();
+        DM4->TbCost.locate(QStringLiteral("ID_Cost"), SelectedCostID, db::LocateOptions{true, false});
+    }
+    if (DM4 && DM4->TbCost.isActive() && DM4->TbCost.isEmpty()) {
+        const settings::SettingsFile file(StartPath);
+        if (file.read(settings::StringKey{settings::kFirm,
+                                          QStringLiteral("Название проектной организации"), {}})
+                .isEmpty())
+            setupWindow()->exec();
+    }
+}
+
+void TMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && DM4 &&
+        !DM4->fdbService.isConnected() && !(startFailed && startFailed()))
+        QCoreApplication::exit(1);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    if (startFailed && startFailed()) {
+        event->accept();
+        return;
+    }
+    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"))) {
+        event->ignore();
+        return;
+    }
+    saveLayout();
+    try {
+        if (DM4 && DM4->fdbService.isConnected())
+            DM4->ftrService.commit();
+        if (DM4 && DM4->fdbNorel.isConnected())
+            DM4->ftrNorel.commit();
+    } catch (const db::Error& e) {
+        ui::ShowMessage(e.message());
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- the estimate list ------------------------------------------------------------------------
+
+void TMain::SortCostList() {
+    if (!DM4)
+        return;
+    db::DataSet& cost = DM4->TbCost;
+    const int remembered = cost.isActive() && !cost.isEmpty()
+                               ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
+                               : 0;
+    QString sql = cost.selectSQL;
+    const qsizetype order = sql.indexOf(QLatin1String("Order By"), 0, Qt::CaseInsensitive);
+    if (order >= 0)
+        sql = sql.left(order) + QLatin1Char(' ');
+    else
+        sql += QLatin1Char(' ');
+    sql += QStringLiteral("Order By \"%1\"").arg(QString::fromLatin1(kSortButtons[sortCode()].column));
+    cost.close();
+    cost.selectSQL = sql;
+    cost.open();
+    for (db::DataSet* d : {&DM4->TbCostSrv, &DM4->TbCostLnk, &DM4->TbCostParam, &DM4->TbCostValue})
+        if (!d->isActive())
+            d->open();
+    if (remembered > 0)
+        cost.locate(QStringLiteral("ID_Cost"), remembered, db::LocateOptions{true, false});
+}
+
+void TMain::applyFilter(int code) {
+    db::DataSet& cost = DM4->TbCost;
+    switch (code) {
+    case 1:
+        cost.setFilter(QStringLiteral("DateFinish = Null And DateLast <> Null"));
+        cost.setFiltered(true);
+        break;
+    case 2:
+        cost.setFilter(QStringLiteral("DateFinish <> Null"));
+        cost.setFiltered(true);
+        break;
+    default:
+        cost.setFiltered(false);
+        break;
+    }
+}
+
+void TMain::cbFilterSelect() {
+    if (!DM4)
+        return;
+    try {
+        applyFilter(cbFilter->currentIndex());
+    } catch (const db::Error& e) {
+        ui::ShowMessage(e.message());
+    }
+}
+
+void TMain::markSelected(const QVariant& color) {
+    db::DataSet& cost = DM4->TbCost;
+    if (cost.isEmpty())
+        return;
+    auto mark = [&] {
+        cost.edit();
+        cost.fieldByName(QStringLiteral("Color")).setValue(color);
+        cost.post();
+    };
+    try {
+        const std::vector<db::Bookmark> rows = DBGridCost->selectedBookmarks();
+        if (rows.empty()) {
+            mark();
+            return;
+        }
+        for (db::Bookmark b : rows) {
+            if (!cost.bookmarkValid(b))
+                continue;
+            cost.gotoBookmark(b);
+            const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
+            if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false}))
+                mark();
+        }
+    } catch (const db::Error& e) {
+        cost.cancel();
+        ui::ShowMessage(e.message());
+    }
+}
+
+void TMain::N32Click() {
+    const QColor c = chooseColor ? chooseColor() : QColor();
+    if (!c.isValid())
+        return;
+    // Stored as the colour value: blue in the high byte.
+    const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
+    markSelected(value);
+}
+
+void TMain::N33Click() { markSelected(QVariant()); }
+
+void TMain::costCellColors(int row, int column, QStyle::State state, QColor& background,
+                           QColor& text) const {
+    if (!DM4)
+        return;
+    const db::DataSet& cost = DM4->TbCost;
+    auto value = [&](const char* field) {
+        const db::Field* f = cost.findField(QString::fromLatin1(field));
+        return f ? cost.valueAt(row, f->index()) : QVariant();
+    };
+    const QVariant color = value("Color");
+    const bool selected = state & QStyle::State_Selected;
+    const bool focused = state & QStyle::State_HasFocus;
+    if (!color.isNull() && color.toLongLong() > 0 && (column == 0 || column == 1))
+        background = bgr(static_cast<unsigned>(color.toLongLong()));
+    else if (selected || focused)
+        background = bgr(0xFFCEA6);
+    const QVariant finish = value("DateFinish");
+    const QVariant last = value("DateLast");
+    if (!finish.isNull()) {
+        text = bgr(0x008000);
+    } else if (!last.isNull()) {
+        const QDate today = QDate::currentDate();
+        const QDate end = last.toDate();
+        if (today >= end)
+            text = bgr(0x0000FF);
+        else if (end.addDays(-7) <= today)
+            text = bgr(0x0080FF);
+        else
+            text = bgr(0xD07944);
+    }
+}
+
+void TMain::tbFirstClick() { if (DM4) DM4->TbCost.first(); }
+void TMain::tbPriorClick() { if (DM4) DM4->TbCost.prior(); }
+void TMain::tbNextClick() { if (DM4) DM4->TbCost.next(); }
+void TMain::tbLastClick() { if (DM4) DM4->TbCost.last(); }
+
+void TMain::DBGridCostDblClick() {
+    if (!DM4)
+        return;
+    if (!DM4->TbCost.isEmpty())
+        tbEditParam->trigger();
+    else
+        N16->trigger();
+}
+
+void TMain::N19Click() { seekWindow()->exec(); }
+
+void TMain::N20Click() {
+    if (seek_)
+        seek_->findNext();
+}
+
+void TMain::N12Click() { setupWindow()->exec(); }
+
+void TMain::nCalcClick() {
+    if (!calculate)
+        return;
+    try {
+        calculate(*this);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The main window: the estimate list with the current estimate's collections, sections,
+// parameters and values below it, every command of the estimates workspace, and the layout the
+// settings file keeps between runs.
+
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QStyle>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QButtonGroup;
+class QWidget;
+class TSetup;
+class TSeekCost;
+class TAboutInfo;
+
+namespace ui {
+class DbGrid;
+}
+
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The product title and version for the caption: "ЛІНВО 2.0.0.0 LT".
+    TMain(const QString& version, QWidget* parent = nullptr);
+    ~TMain() override;
+
+    settings::StartPaths Paths;
+    QString& StartPath{Paths.startPath};
+    QString& ReportPath{Paths.reportPath};
+    int SelectedCostID = 0;
+    // The settings the settings window edits and the commands read.
+    settings::Settings Settings;
+    // Set when the start failed: closing then asks nothing and saves nothing.
+    std::function<bool()> startFailed;
+    // The calculation's entry: given by the program when the calculation is linked in; the
+    // Calculate command is disabled without it.
+    std::function<void(TMain&)> calculate;
+
+    // Settings window, created on first use.
+    TSetup* setupWindow();
+    TSeekCost* seekWindow();
+
+    // Commands.
+    void FormShow();
+    void AlignSortButtons();
+    void SortCostList();
+    void tbShowDownTableClick();
+    void cbFilterSelect();
+    void N32Click(); // colour mark
+    void N33Click(); // remove the mark
+    void markSelected(const QVariant& color);
+    void tbFirstClick();
+    void tbPriorClick();
+    void tbNextClick();
+    void tbLastClick();
+    void DBGridCostDblClick();
+    void N19Click(); // search
+    void N20Click(); // find next
+    void N12Click(); // settings
+    void nCalcClick();
+    // The colour a mark dialog gives; tests answer instead of a person.
+    std::function<QColor()> chooseColor;
+
+    // The code of the pressed sort button, 0..6.
+    int sortCode() const;
+    void setSortCode(int code);
+    // The row colours of the estimate list, for a row at a place.
+    void costCellColors(int row, int column, QStyle::State state, QColor& background,
+                        QColor& text) const;
+
+    ui::DbGrid *DBGridCost, *DBGridCostSrv, *DBGridCostLnk, *DBGridCostParam, *DBGridCostValue;
+    QToolBar* ToolBar2;
+    QAction *tbDelete, *tbFirst, *tbPrior, *tbNext, *tbLast, *tbAppend, *tbEdit, *tbEditParam,
+        *tbFind, *tbSave, *tbCalc, *tbShowDownTable, *tbPrint, *tbFROpen, *tbFREdit,
+        *tbListService, *tbListTemplate;
+    QComboBox* cbFilter;
+    QWidget *Panel1, *Panel2, *PanelBottom, *Panel4;
+    QSplitter *Splitter3, *Splitter1, *SplitterLower;
+    QToolButton *sbSortID, *sbSortNumber, *sbSortDate, *sbSortName, *sbSortAddress, *sbSortArea,
+        *sbSortSum;
+    QButtonGroup* sortButtons;
+    QMenu *pMenuCost, *pMenuCostLnk, *pmCostSrv, *pmPrint;
+    QAction *N16, *N17, *N18, *N30, *N15, *N19, *N20, *nCalc, *nListService, *nListTemplate, *N1,
+        *N29, *nPrintNorel, *nPrintNorel2, *nFROpen, *nFREdit, *nFRCreate, *N12, *N23, *N42,
+        *N43, *N41, *N45, *N40, *N32, *N33, *N3, *N4, *N5, *N6, *N26;
+    QMenu* nPrint;
+    QLabel* StatusPanels[5];
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildToolBar();
+    void buildMenus();
+    void buildPanels();
+    void readLayout();
+    void saveLayout();
+    void applyFilter(int code);
+
+    std::unique_ptr<TSetup> setup_;
+    std::unique_ptr<TSeekCost> seek_;
+    bool shown_ = false;
+};
+
+// The one main window of the run.
+extern TMain* Main;

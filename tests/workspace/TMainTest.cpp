@@ -1,0 +1,218 @@
+#include "Admin.h"
+#include "TestDatabases.h"
+
+#include "data/module/TDM4.h"
+#include "platform/db/Statement.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Registry.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/MessageBox.h"
+#include "workspace/TMain.h"
+#include "workspace/TSeekCost.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QDir>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using testing_support::TempFolder;
+
+namespace {
+
+class NullHost : public StartupHost {
+public:
+    void WriteLog(const QString&) override {}
+    void CloseLog() override {}
+    void ShowMessage(const QString& text) override { messages << text; }
+    void StartFailed() override { failed = true; }
+    QStringList messages;
+    bool failed = false;
+};
+
+// The demo work folder as the current folder, the data module and the main window on it.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = QDir::currentPath();
+        sys::setRegistryFile(folder.file(QStringLiteral("registry.ini")));
+        admin::createDemo(folder.file(QStringLiteral("work")));
+        QDir::setCurrent(folder.file(QStringLiteral("work")));
+        // The firm is named, so that no settings window interrupts the start.
+        sys::IniFile(QStringLiteral("norel.ini"))
+            .writeString(QStringLiteral("Организация"), QStringLiteral("Название проектной организации"),
+                         QStringLiteral("ТОВ Межа"));
+        start();
+    }
+    void TearDown() override {
+        stop();
+        QDir::setCurrent(previous);
+        sys::setRegistryFile(QString());
+    }
+    void start() {
+        dm = std::make_unique<TDM4>();
+        DM4 = dm.get();
+        NullHost host;
+        dm->DataModuleCreate(host);
+        ASSERT_FALSE(host.failed);
+        main = std::make_unique<TMain>(QStringLiteral("2.0.0.0"));
+        main->show();
+    }
+    // Closes the window with OK to the exit question, as a user leaving the program.
+    void stop() {
+        if (!main)
+            return;
+        ui::ScopedMessageBoxHandler ok([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+        main->close();
+        main.reset();
+        DM4 = nullptr;
+        dm.reset();
+    }
+    QStringList numbers() {
+        QStringList out;
+        db::DataSet& cost = dm->TbCost;
+        const db::Bookmark b = cost.bookmark();
+        for (cost.first(); !cost.eof(); cost.next())
+            out << cost.fieldByName(QStringLiteral("Cost_Number")).asString();
+        if (b)
+            cost.gotoBookmark(b);
+        return out;
+    }
+
+    QString previous;
+    TempFolder folder;
+    std::unique_ptr<TDM4> dm;
+    std::unique_ptr<TMain> main;
+};
+
+} // namespace
+
+TEST_F(MainWindow, ShowsTheEstimatesSortsFiltersAndKeepsItsLayout) {
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("ЛІНВО 2.0.0.0 LT"));
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 2);
+    EXPECT_TRUE(main->sbSortDate->isChecked());
+    EXPECT_FALSE(main->PanelBottom->isVisible());
+    // Every sort button orders the list by its column; the current estimate stays current.
+    dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("2/2026"));
+    for (QToolButton* b : {main->sbSortID, main->sbSortNumber, main->sbSortDate, main->sbSortName,
+                           main->sbSortAddress, main->sbSortArea, main->sbSortSum}) {
+        b->click();
+        EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("2/2026"))
+            << b->objectName().toStdString();
+        EXPECT_TRUE(dm->TbCost.selectSQL.endsWith(QLatin1Char('"')));
+    }
+    main->sbSortName->click();
+    EXPECT_EQ(numbers().size(), 2);
+    // Filters: the finished estimate, then back to all.
+    main->cbFilter->setCurrentIndex(2);
+    main->cbFilterSelect();
+    EXPECT_EQ(numbers(), QStringList({QStringLiteral("2/2026")}));
+    main->sbSortArea->click(); // re-sorting keeps the filter
+    EXPECT_EQ(numbers(), QStringList({QStringLiteral("2/2026")}));
+    main->cbFilter->setCurrentIndex(0);
+    main->cbFilterSelect();
+    EXPECT_EQ(numbers().size(), 2);
+
+    // Layout kept across runs.
+    main->tbShowDownTable->trigger();
+    EXPECT_TRUE(main->PanelBottom->isVisible());
+    main->DBGridCost->setColumnWidth(2, 222);
+    dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026"));
+    const int selected = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    stop();
+    const sys::IniFile ini(QStringLiteral("norel.ini"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), -1), 5);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Таблица смет - ширина поля 3"), -1), 222);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), -1), selected);
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Интерфейс"), QStringLiteral("Отображение нижней панели"), false));
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("Интерфейс"), QStringLiteral("Таблица значений - ширина поля 10")));
+    start();
+    EXPECT_TRUE(main->sbSortArea->isChecked());
+    EXPECT_EQ(main->DBGridCost->columnWidth(2), 222);
+    EXPECT_TRUE(main->PanelBottom->isVisible());
+    EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt(), selected);
+}
+
+TEST_F(MainWindow, ColourMarksOnSeveralRowsSurviveARestart) {
+    main->DBGridCost->selectAll();
+    main->chooseColor = [] { return QColor(0x20, 0x40, 0x60); };
+    main->N32Click();
+    stop();
+    start();
+    for (dm->TbCost.first(); !dm->TbCost.eof(); dm->TbCost.next())
+        EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Color")).asInt(), 0x604020);
+    QColor background, text;
+    main->costCellColors(0, 0, QStyle::State_None, background, text);
+    EXPECT_EQ(background, QColor(0x20, 0x40, 0x60));
+    main->costCellColors(0, 2, QStyle::State_Selected, background = QColor(), text);
+    EXPECT_EQ(background, QColor(0xA6, 0xCE, 0xFF)); // a selected unmarked cell: light blue
+    dm->TbCost.first();
+    main->DBGridCost->clearSelection();
+    main->N33Click();
+    EXPECT_TRUE(dm->TbCost.fieldByName(QStringLiteral("Color")).isNull());
+}
+
+TEST_F(MainWindow, RowColoursFollowTheDates) {
+    const QDate today = QDate::currentDate();
+    struct {
+        QVariant last, finish;
+        QColor text;
+    } cases[] = {
+        {today.addDays(7), QVariant(), QColor(0xFF, 0x80, 0x00)},
+        {today.addDays(8), QVariant(), QColor(0x44, 0x79, 0xD0)},
+        {today, QVariant(), QColor(0xFF, 0x00, 0x00)},
+        {today.addDays(30), today, QColor(0x00, 0x80, 0x00)},
+        {QVariant(), QVariant(), QColor()},
+    };
+    for (const auto& c : cases) {
+        dm->TbCost.first();
+        dm->TbCost.edit();
+        dm->TbCost.fieldByName(QStringLiteral("DateLast")).setValue(c.last);
+        dm->TbCost.fieldByName(QStringLiteral("DateFinish")).setValue(c.finish);
+        dm->TbCost.post();
+        QColor background, text;
+        main->costCellColors(dm->TbCost.recNo() - 1, 3, QStyle::State_None, background, text);
+        EXPECT_EQ(text, c.text) << c.last.toString().toStdString();
+    }
+}
+
+TEST_F(MainWindow, SearchByNumberAndByDatesWithTotalsAndFindNext) {
+    TSeekCost* seek = main->seekWindow();
+    seek->setCriterion(1, QStringLiteral("2026"));
+    seek->setCriterion(2, QStringLiteral("o'brien"));
+    QVariantMap params;
+    const QString sql = seek->searchStatement(params);
+    EXPECT_TRUE(sql.contains(QStringLiteral("Where (1=1) And \"Cost_Number\" Like '%2026%'\r\n And \"Cust_Name\" Like '%o''brien%'")))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("Order BY \"Cust_Name\"")));
+    seek->setCriterion(2, QString());
+
+    seek->sbFindClick();
+    EXPECT_EQ(seek->StatusBar1[0]->text(), QStringLiteral("Кількість: 2"));
+    EXPECT_EQ(seek->StatusBar1[1]->text().left(11), QStringLiteral("Площа, га: "));
+    // F3 cycles through the results.
+    const QString first = dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    main->N20Click();
+    const QString second = dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    main->N20Click();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(), first);
+
+    // Dates: a range with blanks around the dash, inclusive; areas as numeric parameters.
+    seek->setCriterion(1, QString());
+    const QString date = db::selectValue(dm->ftrNorel, QStringLiteral("SELECT MIN(\"Cost_Date\") FROM \"Cost\""))
+                             .toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    seek->setCriterion(6, date + QStringLiteral(" - ") + date);
+    seek->setCriterion(7, QStringLiteral("1000 - 3000"));
+    seek->sbFindClick();
+    EXPECT_EQ(seek->StatusBar1[0]->text(), QStringLiteral("Кількість: 1"));
+    EXPECT_EQ(seek->StatusBar1[1]->text(), QStringLiteral("Площа, га: 0.25"));
+    seek->setCriterion(7, QStringLiteral("; drop table"));
+    ui::ScopedMessageBoxHandler quiet([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+    seek->sbFindClick();
+    EXPECT_FALSE(seek->QbSelect->isActive());
+}
