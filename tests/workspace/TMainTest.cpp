@@ -1,5 +1,5 @@
+#include "../data/DataModuleFixture.h"
 #include "Admin.h"
-#include "TestDatabases.h"
 
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
@@ -20,19 +20,7 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::TempFolder;
-
 namespace {
-
-class NullHost : public StartupHost {
-public:
-    void WriteLog(const QString&) override {}
-    void CloseLog() override {}
-    void ShowMessage(const QString& text) override { messages << text; }
-    void StartFailed() override { failed = true; }
-    QStringList messages;
-    bool failed = false;
-};
 
 // The demo work folder as the current folder, the data module and the main window on it.
 class MainWindow : public ::testing::Test {
@@ -56,7 +44,7 @@ protected:
     void start() {
         dm = std::make_unique<TDM4>();
         DM4 = dm.get();
-        NullHost host;
+        RecordingHost host;
         dm->DataModuleCreate(host);
         ASSERT_FALSE(host.failed);
         main = std::make_unique<TMain>(QStringLiteral("2.0.0.0"));

@@ -605,19 +605,13 @@ void DataSet::rebuildView() {
             current_ = static_cast<int>(i);
 }
 
-void DataSet::setFilter(const QString& text) {
-    if (filtered_ && isActive())
-        checkBrowseMode();
-    const QString previous = filter_;
-    filter_ = text;
-    if (!filtered_ || !isActive())
-        return;
-    // A filter that fails, in compiling or on a row, is refused and the previous one stays.
+void DataSet::applyFilter(const std::function<void()>& undo) {
+    // A filter that fails, in compiling or on a row, is refused and the previous state stays.
     try {
         compileFilter();
         rebuildView();
     } catch (...) {
-        filter_ = previous;
+        undo();
         compileFilter();
         rebuildView();
         throw;
@@ -628,6 +622,15 @@ void DataSet::setFilter(const QString& text) {
     scrolled();
 }
 
+void DataSet::setFilter(const QString& text) {
+    if (filtered_ && isActive())
+        checkBrowseMode();
+    const QString previous = filter_;
+    filter_ = text;
+    if (filtered_ && isActive())
+        applyFilter([&] { filter_ = previous; });
+}
+
 void DataSet::setFiltered(bool on) {
     if (filtered_ == on)
         return;
@@ -635,19 +638,7 @@ void DataSet::setFiltered(bool on) {
     if (!isActive())
         return;
     checkBrowseMode();
-    try {
-        compileFilter();
-        rebuildView();
-    } catch (...) {
-        filtered_ = false;
-        filterTest_ = nullptr;
-        rebuildView();
-        throw;
-    }
-    bof_ = true;
-    eof_ = view_.empty();
-    notifyLayout();
-    scrolled();
+    applyFilter([&] { filtered_ = false; });
 }
 
 DataSet::Row* DataSet::currentRow() {

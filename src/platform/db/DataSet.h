@@ -227,6 +227,7 @@ private:
     const QVariant& currentValueConst(int index) const;
     void calculate(QVariantList& values);
     void compileFilter();
+    void applyFilter(const std::function<void()>& undo);
     void notifyLayout();
     void notifyField(Field* field);
     void notifyState();
