@@ -17,14 +17,15 @@ constexpr qsizetype cacheLimit = 512;
 
 } // namespace
 
-Engine::Engine() {
+Engine::Engine(Modules modules) {
     registerConstant(QStringLiteral("True"), true);
     registerConstant(QStringLiteral("False"), false);
     registerConstant(QStringLiteral("nil"), 0);
     registerConstant(QStringLiteral("Null"), Value());
     registerStandardFunctions(*this);
-    for (const Module& m : modules())
-        m(*this);
+    if (modules == Modules::Registered)
+        for (const Module& m : script::modules())
+            m(*this);
 }
 
 Engine::~Engine() = default;

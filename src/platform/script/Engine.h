@@ -20,9 +20,14 @@ struct FunctionEntry;
 
 class Engine {
 public:
-    // An engine with the constants True, False, nil and Null, the standard functions and what
-    // every registration module adds.
-    Engine();
+    // Whether the registration modules add their functions to a new engine.
+    enum class Modules { Registered, None };
+
+    // An engine with the constants True, False, nil and Null, the standard functions and, unless
+    // Modules::None is asked for, what every registration module adds. Catalogue formulas are
+    // evaluated with Modules::None: the arithmetic and standard functions only, nothing that
+    // reaches a database or a dataset.
+    explicit Engine(Modules modules = Modules::Registered);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -201,4 +201,19 @@ TEST(RegistrationModules, RegisterIntoEveryEngineMadeAfterThem) {
     EXPECT_EQ(second.compile(QStringLiteral("moduleanswer + 1")).evaluate(), Value(qint64(43)));
 }
 
+// Catalogue formulas get an engine without the modules' functions (which reach datasets and
+// SQL), but with every standard function.
+TEST(RegistrationModules, AnEngineWithoutModulesHasTheStandardFunctionsOnly) {
+    script::Engine::addRegistrationModule([](script::Engine& e) {
+        e.registerFunction(QStringLiteral("function ModuleOnly: Integer"), {},
+                           [](script::Arguments) { return Value(qint64(1)); });
+    });
+    const script::Engine bare(script::Engine::Modules::None);
+    EXPECT_EQ(bare.function(QStringLiteral("ModuleOnly")), nullptr);
+    EXPECT_NE(bare.function(QStringLiteral("Round")), nullptr);
+    EXPECT_EQ(bare.evaluate(QStringLiteral("Round(2.5) + Sqrt(16)")), Value(6.0));
+    EXPECT_THROW(bare.evaluate(QStringLiteral("ModuleOnly")), script::Error);
+    EXPECT_NE(script::Engine().function(QStringLiteral("ModuleOnly")), nullptr);
+}
+
 } // namespace

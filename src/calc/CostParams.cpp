@@ -1,0 +1,186 @@
+// The parameter rows of an estimate's lines: completed from the section's parameters and notes
+// and from the notes of its ancestor sections, and filled from the estimate's header.
+
+#include "LineRows.h"
+#include "Rows.h"
+
+#include "data/module/TDM4.h"
+#include "data/vocabularies/Vocabularies.h"
+#include "platform/sys/Rounding.h"
+
+#include <algorithm>
+
+namespace calc {
+
+namespace {
+
+// How many ancestor sections of a line give it the rows of their notes.
+constexpr int kAncestorLevels = 3;
+
+} // namespace
+
+std::vector<TCostCalc::ParamRow> TCostCalc::lineParams() {
+    db::DataSet& p = dm_.TsCostParam;
+    std::vector<ParamRow> rows;
+    for (p.first(); !p.eof(); p.next())
+        rows.push_back({value(p, "ID_CostParam"), integer(p, "Number"),
+                        integer(p, "ID_TypeParameter"), num(p, "PValue"),
+                        integer(p, "ID_ServiceList"), integer(p, "ID_TypeKof")});
+    // A note's condition row and its coefficient row share a Number; the key puts the condition
+    // row, which is made first, before the coefficient row, so that the coefficient finds the
+    // note's value row already written.
+    std::stable_sort(rows.begin(), rows.end(), [](const ParamRow& a, const ParamRow& b) {
+        if (a.number != b.number) return a.number < b.number;
+        return a.key.toLongLong() < b.key.toLongLong();
+    });
+    return rows;
+}
+
+void TCostCalc::appendParamRow(const QVariant& kind, int number, const QString& name, double pvalue,
+                               const QVariant& typeKof, const QVariant& idServiceList) {
+    db::DataSet& p = dm_.TsCostParam;
+    p.append();
+    put(p, "ID_TypeParameter", kind);
+    put(p, "Number", number);
+    putShown(p, "Name", name);
+    put(p, "PValue", pvalue);
+    put(p, "ID_TypeKof", typeKof);
+    put(p, "ID_ServiceList", idServiceList);
+    p.post();
+}
+
+void TCostCalc::addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor) {
+    db::DataSet& params = dm_.TsCostParam;
+    db::DataSet& kinds = dm_.TbTypeParameter;
+    auto hasRow = [&](const QVariant& kind) {
+        return params.locate(QStringLiteral("ID_TypeParameter"), kind);
+    };
+    for (notes.first(); !notes.eof(); notes.next()) {
+        const int number = integer(notes, "Number") + numberOffset;
+        const QVariant section = ancestor ? value(notes, "ID_ServiceList") : QVariant();
+        const QVariant kind = value(notes, "ID_TypeParameter");
+        const QString name = text(notes, "NameParameter");
+        if (!hasRow(kind)) appendParamRow(kind, number, name, num(notes, "Default"), {}, section);
+        const int typeKof = integer(notes, "ID_TypeKof");
+        if (typeKof > 0 && !params.locate(QStringLiteral("ID_TypeParameter;ID_TypeKof"),
+                                          QVariantList{kind, typeKof}))
+            appendParamRow(kind, number, vocab::coefficientRowName(name), num(notes, "Kof"),
+                           typeKof, section);
+        const int count = integer(notes, "CountParameters");
+        for (int condition = 2; condition <= 4 && count > condition - 2; ++condition) {
+            const QString suffix = QString::number(condition);
+            const QVariant kindN = value(notes, QStringLiteral("ID_TypeParameter") + suffix);
+            if (hasRow(kindN) || !kinds.locate(QStringLiteral("ID_TypeParameter"), kindN)) continue;
+            appendParamRow(kindN, number, text(kinds, "Name"),
+                           num(notes, QStringLiteral("Default") + suffix), {}, section);
+        }
+    }
+}
+
+void TCostCalc::BuildCostParams(bool Reopen) {
+    const BrowseKeys keys = rememberBrowse();
+    const SectionBinding binding = rememberSection();
+    db::DataSet& srv = dm_.TsCostSrv;
+    db::DataSet& lnk = dm_.TsCostLnk;
+    runThen(
+        [&] {
+            reopenWorking();
+            for (srv.first(); !srv.eof(); srv.next()) {
+                for (lnk.first(); !lnk.eof(); lnk.next()) {
+                    const int section = integer(lnk, "ID_ServiceList");
+                    bindSection(section);
+                    if (!dm_.TbService.locate(QStringLiteral("ID_Service"),
+                                              value(lnk, "ID_Service")) ||
+                        dm_.TbServiceLnk.isEmpty())
+                        continue;
+                    db::DataSet& sectionParams = dm_.TbSrvParam;
+                    for (sectionParams.first(); !sectionParams.eof(); sectionParams.next()) {
+                        const QVariant kind = value(sectionParams, "ID_TypeParameter");
+                        if (dm_.TsCostParam.locate(QStringLiteral("ID_TypeParameter"), kind) ||
+                            !dm_.TbTypeParameter.locate(QStringLiteral("ID_TypeParameter"), kind) ||
+                            integer(dm_.TbTypeParameter, "ID_TypeValue") == vocab::ValueKind::Money)
+                            continue;
+                        appendParamRow(kind, integer(sectionParams, "Number"),
+                                       text(sectionParams, "Name"), num(sectionParams, "Default"),
+                                       {}, {});
+                    }
+                    addNoteRows(dm_.TbSrvNote, 10, false);
+                    db::DataSet& sections = dm_.TsServiceLst;
+                    if (!sections.locate(QStringLiteral("ID_ServiceList"), section)) continue;
+                    for (int level = 0; level < kAncestorLevels; ++level) {
+                        const int parent = integer(sections, "ID_ServiceLnk");
+                        if (parent <= 0 ||
+                            !sections.locate(QStringLiteral("ID_ServiceList"), parent))
+                            break;
+                        BuildLinkedCostParams();
+                    }
+                }
+            }
+        },
+        [&] {
+            restoreSection(binding);
+            closeWorking();
+            if (Reopen) reopenBrowse();
+        });
+    moveBrowseBack(keys);
+}
+
+void TCostCalc::BuildLinkedCostParams() {
+    if (integer(dm_.TsServiceLst, "ID_ServiceType") != vocab::SectionType::PercentOfSection) return;
+    addNoteRows(dm_.TsSrvNote, 100, true);
+}
+
+void TCostCalc::FillHeaderParams() {
+    const GridPosition position = currentPosition();
+    db::DataSet& srv = dm_.TsCostSrv;
+    db::DataSet& lnk = dm_.TsCostLnk;
+    db::DataSet& params = dm_.TsCostParam;
+    runThen(
+        [&] {
+            reopenWorking();
+            db::DataSet& cost = dm_.TbCost;
+            const double area = num(cost, "Area");
+            const double perimeter = num(cost, "Perimetr");
+            const int objects = integer(cost, "CountObject");
+            const int points = integer(cost, "CountPoint");
+            for (srv.first(); !srv.eof(); srv.next()) {
+                for (lnk.first(); !lnk.eof(); lnk.next()) {
+                    for (params.first(); !params.eof(); params.next()) {
+                        if (!dm_.TbTypeParameter.locate(QStringLiteral("ID_TypeParameter"),
+                                                        value(params, "ID_TypeParameter")))
+                            continue;
+                        const int kind = integer(dm_.TbTypeParameter, "ID_TypeValue");
+                        if (kind <= vocab::ValueKind::TraverseAccuracy) continue;
+                        params.edit();
+                        namespace K = vocab::ValueKind;
+                        if (area > 0 && kind == K::AreaSqM)
+                            put(params, "PValue", area);
+                        else if (area > 0 && kind == K::AreaHa)
+                            put(params, "PValue", area / 10000);
+                        else if (area > 0 && kind == K::AreaThousandHa)
+                            put(params, "PValue", sys::roundArea(area / 10000 / 1000));
+                        else if (area > 0 && kind == K::AreaMillionHa)
+                            put(params, "PValue", sys::roundArea(area / 10000 / 1000 / 1000));
+                        else if (perimeter > 0 && kind == K::PerimeterM)
+                            put(params, "PValue", perimeter);
+                        else if (perimeter > 0 && kind == K::PerimeterKm)
+                            put(params, "PValue", perimeter / 1000);
+                        else if (objects > 0 && kind == K::PlotCount)
+                            put(params, "PValue", objects);
+                        else if (points > 0 && kind == K::PointCount)
+                            put(params, "PValue", points);
+                        params.post();
+                    }
+                }
+            }
+        },
+        [&] {
+            for (db::DataSet* ds :
+                 {&dm_.TbCostSrv, &dm_.TbCostLnk, &dm_.TbCostParam, &dm_.TbCostValue})
+                if (ds->isActive()) ds->fullRefresh();
+            closeWorking();
+        });
+    MoveBack(position);
+}
+
+} // namespace calc

@@ -1,0 +1,412 @@
+// The values pass: for each line the row of the section's table of values that its parameters
+// select, the rows of the notes that apply to it, the indexation rows of each collection, and the
+// estimate's mark of sum parameters.
+
+#include "LineRows.h"
+#include "Rows.h"
+
+#include "common/QirFunctions.h"
+#include "data/module/TDM4.h"
+#include "data/vocabularies/Vocabularies.h"
+#include "platform/sys/FloatText.h"
+#include "platform/sys/Rounding.h"
+
+#include <QLocale>
+
+namespace calc {
+
+namespace {
+
+const QString kNoteKey = QStringLiteral("ID_TypeParameter;ID_TypeCalc;ID_TypeValue");
+
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// A divisor of the catalogue: 0 or NULL divides by 1.
+double divisor(db::DataSet& ds, const QString& field) {
+    const int d = integer(ds, field);
+    return d == 0 ? 1.0 : double(d);
+}
+
+// The range (0 to 2) and end a table-column code of a section parameter feeds, nullptr for the
+// codes that feed no range.
+struct RangeEnd {
+    int code, range;
+    bool from;
+};
+const RangeEnd* rangeEnd(int code) {
+    namespace C = vocab::TableColumn;
+    static const RangeEnd ends[] = {{C::Param1From, 0, true}, {C::Param1To, 0, false},
+                                    {C::Param2From, 1, true}, {C::Param2To, 1, false},
+                                    {C::Param3From, 2, true}, {C::Param3To, 2, false}};
+    for (const RangeEnd& e : ends)
+        if (e.code == code) return &e;
+    return nullptr;
+}
+
+// Every amount of a note or indexation row is 0: only its coefficient or formula counts.
+void putZeroAmounts(db::DataSet& values) {
+    for (const char* zero : {"A", "B", "DaysA", "DaysB", "ParamA", "ParamB"})
+        put(values, QLatin1String(zero), 0.0);
+}
+
+// The first parameter row of the kind, in Number order; nullptr when the line has none.
+template <class Rows> auto firstOfKind(const Rows& rows, int kind) -> decltype(&rows.front()) {
+    for (const auto& row : rows)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+// Range k (0 to 2) of a table row against the line's from and to values. The first pass wants
+// the values inside the row's bounds; the fallback takes a row whose range lies above the value.
+bool rangePasses(db::DataSet& table, int k, double f, double t, bool fallback) {
+    const QVariant lo = value(table, QStringLiteral("Parameter%1").arg(2 * k + 1));
+    const QVariant hi = value(table, QStringLiteral("Parameter%1").arg(2 * k + 2));
+    const bool loNull = isNullValue(lo), hiNull = isNullValue(hi);
+    const double l = loNull ? 0.0 : lo.toDouble();
+    const double h = hiNull ? 0.0 : hi.toDouble();
+    if (fallback) return l > f || (loNull && h > t);
+    if (!loNull && !hiNull) return l <= f && h >= t;
+    if (!loNull) return l == f;
+    if (!hiNull) return h == t;
+    return f == 0 || t == 0;
+}
+
+} // namespace
+
+void TCostCalc::CalcCostValues(bool Reopen) {
+    const BrowseKeys keys = rememberBrowse();
+    const SectionBinding binding = rememberSection();
+    db::DataSet& srv = dm_.TsCostSrv;
+    db::DataSet& lnk = dm_.TsCostLnk;
+    db::DataSet& values = dm_.TsCostValue;
+    runThen(
+        [&] {
+            reopenWorking();
+            for (db::DataSet* ds : {&dm_.TiSrvNote, &dm_.TlSrvNote}) {
+                ds->close();
+                ds->open();
+            }
+            sumParamMark_ = false;
+            for (srv.first(); !srv.eof(); srv.next()) {
+                for (lnk.first(); !lnk.eof(); lnk.next()) {
+                    bindSection(integer(lnk, "ID_ServiceList"));
+                    requireCatalogueSection();
+                    while (!values.isEmpty()) {
+                        values.first();
+                        values.remove();
+                    }
+                    const std::vector<ParamRow> params = lineParams();
+                    LineValues v;
+                    gatherLineValues(v, params);
+                    lookUpTableRow(v, params);
+                    writeTableRow(v);
+                    writeNoteRows(params);
+                }
+                writeIndexationRows(loadSettings());
+            }
+        },
+        [&] {
+            setSumParamFlag();
+            if (Reopen) reopenBrowse();
+            closeWorking();
+            for (db::DataSet* ds : {&dm_.TiSrvNote, &dm_.TlSrvNote})
+                ds->close();
+            for (db::DataSet* ds : {&dm_.TbSrvNote, &dm_.TsSrvNote})
+                ds->setFiltered(false);
+            restoreSection(binding);
+        });
+    moveBrowseBack(keys);
+}
+
+void TCostCalc::requireCatalogueSection() {
+    // Pricing such a line at 0 would hide that part of the estimate has gone: stop instead.
+    if (!dm_.TbService.locate(QStringLiteral("ID_Service"), value(dm_.TsCostLnk, "ID_Service")))
+        failOnLine(QStringLiteral("його збірника цін немає в довіднику. Видаліть розділ з "
+                                  "кошторису або відновіть збірник у довіднику."));
+    if (dm_.TbServiceLnk.isEmpty())
+        failOnLine(QStringLiteral("його підрозділу немає в довіднику збірників цін. Видаліть "
+                                  "розділ з кошторису або відновіть підрозділ у довіднику."));
+}
+
+void TCostCalc::gatherLineValues(LineValues& v, const std::vector<ParamRow>& params) {
+    db::DataSet& sp = dm_.TbSrvParam;
+    for (sp.first(); !sp.eof(); sp.next()) {
+        const int kind = integer(sp, "ID_TypeParameter");
+        const ParamRow* row = firstOfKind(params, kind);
+        if (!row) continue;
+        const double x = row->value / divisor(sp, QStringLiteral("Divisor"));
+        const int code = integer(sp, "ID_TypeValue");
+        if (code == vocab::TableColumn::Category) {
+            v.category = x;
+        } else if (const RangeEnd* end = rangeEnd(code)) {
+            (end->from ? v.from : v.to)[end->range] = x;
+            (end->from ? v.fromSet : v.toSet)[end->range] = true;
+        } else {
+            v.setQuantity(code, x, kind);
+        }
+    }
+}
+
+void TCostCalc::lookUpTableRow(LineValues& v, const std::vector<ParamRow>& params) {
+    db::DataSet& table = dm_.TbSrvTable;
+    auto take = [&](bool byUnit) {
+        v.tableKey = integer(table, "ID_ServiceTbl");
+        v.A = num(table, "A");
+        v.B = num(table, "B");
+        v.daysA = num(table, "DaysA");
+        v.daysB = num(table, "DaysB");
+        const int unit = integer(table, "ID_Unit");
+        if (byUnit && unit > 0) PickQuantitiesByUnit(v, params, unit);
+    };
+    auto rangesPass = [&](bool fallback) {
+        for (int k = 0; k < 3; ++k)
+            if ((v.fromSet[k] || v.toSet[k]) &&
+                !rangePasses(table, k, v.from[k], v.to[k], fallback))
+                return false;
+        return true;
+    };
+    auto category = [&] { return double(integer(table, "ID_Category")); };
+
+    if (table.isEmpty()) return;
+    table.first();
+    if (table.recordCount() == 1) {
+        take(false);
+        return;
+    }
+    for (table.first(); !table.eof(); table.next()) {
+        if (category() == v.category && rangesPass(false)) {
+            take(true);
+            return;
+        }
+    }
+    // Nothing fits: the first row of the table when no category is asked for, else the first row
+    // of the category when the values lie below its ranges.
+    table.first();
+    if (v.category == 0) {
+        take(true);
+        return;
+    }
+    for (; !table.eof(); table.next()) {
+        if (category() == v.category) {
+            if (rangesPass(true)) take(true);
+            return;
+        }
+    }
+}
+
+void TCostCalc::PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>& params,
+                                     int idUnit) {
+    db::DataSet& sp = dm_.TbSrvParam;
+    for (sp.first(); !sp.eof(); sp.next()) {
+        if (integer(sp, "ID_Unit") != idUnit) continue;
+        const int kind = integer(sp, "ID_TypeParameter");
+        if (const ParamRow* row = firstOfKind(params, kind))
+            v.setQuantity(integer(sp, "ID_TypeValue"),
+                          row->value / divisor(sp, QStringLiteral("Divisor")), kind);
+    }
+}
+
+void TCostCalc::writeTableRow(const LineValues& v) {
+    if (v.tableKey <= 0) return;
+    db::DataSet& values = dm_.TsCostValue;
+    values.append();
+    put(values, "ID_TypeValue", vocab::ValueRowKind::Table);
+    put(values, "ID_TypeCalc", vocab::NoteTarget::PriceAB);
+    put(values, "ID_ServiceTbl", v.tableKey);
+    put(values, "ID_TypeParameter", 0);
+    putShown(values, "Name", text(dm_.TbServiceLnk, "Table"));
+    put(values, "A", v.A);
+    put(values, "B", v.B);
+    put(values, "DaysA", v.daysA);
+    put(values, "DaysB", v.daysB);
+    put(values, "ParamA", v.quantityA);
+    put(values, "ParamB", v.quantityB);
+    put(values, "Kof", 1.0);
+    db::DataSet& kinds = dm_.TbTypeParameter;
+    db::DataSet& units = dm_.TbTypeUnit;
+    if (v.priceKind > 0 && kinds.locate(QStringLiteral("ID_TypeParameter"), v.priceKind) &&
+        units.locate(QStringLiteral("ID_TypeUnit"), value(kinds, "ID_TypeUnit"))) {
+        const double quantity = v.B > 0 ? v.quantityB : v.quantityA;
+        putShown(values, "Calculation",
+                 common::FormatFloatFit(QStringLiteral("0.000000"), quantity) + QLatin1Char(' ') +
+                     text(units, "Name"));
+    }
+    values.post();
+}
+
+// ---- note rows --------------------------------------------------------------------------------
+
+void TCostCalc::writeNoteRows(const std::vector<ParamRow>& params) {
+    db::DataSet& kinds = dm_.TbTypeParameter;
+    for (const ParamRow& p : params) {
+        // The row whose value the conditions read and the notes put into their formulas.
+        dm_.TsCostParam.locate(QStringLiteral("ID_CostParam"), p.key);
+        if (kinds.locate(QStringLiteral("ID_TypeParameter"), p.kind) &&
+            vocab::ValueKind::isSumKind(integer(kinds, "ID_TypeValue")))
+            sumParamMark_ = true;
+        if (p.idServiceList <= 0)
+            applyNotesOf(false, p);
+        else if (dm_.TsServiceLst.locate(QStringLiteral("ID_ServiceList"), p.idServiceList))
+            applyNotesOf(true, p);
+    }
+    for (db::DataSet* ds : {&dm_.TbSrvNote, &dm_.TsSrvNote})
+        ds->setFiltered(false);
+}
+
+void TCostCalc::applyNotesOf(bool ancestor, const ParamRow& p) {
+    db::DataSet& notes = ancestor ? dm_.TsSrvNote : dm_.TbSrvNote;
+    notes.setFiltered(false);
+    const int notesOfSection = notes.recordCount();
+    filterBy(notes, QStringLiteral("ID_TypeParameter = %1").arg(p.kind));
+    if (notes.isEmpty()) return;
+    notes.first();
+    const int valueKind =
+        ancestor ? vocab::ValueRowKind::AncestorNote : vocab::ValueRowKind::OwnNote;
+    if (p.typeKof == vocab::ParamRowKind::Coefficient) {
+        applyCoefficientRow(notes, valueKind, p.value);
+        return;
+    }
+    // A section's only note without a condition value applies to every line.
+    if (notesOfSection == 1 && isNull(notes, "ValueFrom")) {
+        if (integer(notes, "ID_ServiceNote") > 0) applyNote(0, ancestor);
+        return;
+    }
+    for (; !notes.eof(); notes.next())
+        if (integer(notes, "ID_TypeCalc") != vocab::NoteTarget::Text &&
+            NoteConditionsHold(ancestor ? 2 : 1) > 0)
+            applyNote(integer(notes, "CountParameters"), ancestor);
+}
+
+void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient) {
+    db::DataSet& values = dm_.TsCostValue;
+    if (!values.locate(kNoteKey,
+                       {value(notes, "ID_TypeParameter"), value(notes, "ID_TypeCalc"), valueKind}))
+        return;
+    values.edit();
+    put(values, "ID_TypeKof", vocab::ParamRowKind::Coefficient);
+    put(values, "Kof", coefficient);
+    values.post();
+}
+
+void TCostCalc::ApplySrvNote(int Count) {
+    applyNote(Count, false);
+}
+
+void TCostCalc::ApplySrvNoteLinked(int Count) {
+    applyNote(Count, true);
+}
+
+void TCostCalc::applyNote(int Count, bool ancestor) {
+    db::DataSet& note = ancestor ? dm_.TsSrvNote : dm_.TbSrvNote;
+    db::DataSet& textNotes = ancestor ? dm_.TiSrvNote : dm_.TlSrvNote;
+    const int valueKind =
+        ancestor ? vocab::ValueRowKind::AncestorNote : vocab::ValueRowKind::OwnNote;
+    const QVariant kind = value(note, "ID_TypeParameter");
+    const QVariant calcKind = value(note, "ID_TypeCalc");
+    const int number = integer(note, "Number");
+
+    QString formula = text(note, "Formula");
+    double kof = num(note, "Kof");
+    const double p = num(dm_.TsCostParam, "PValue");
+    if (formula.contains(u'n', Qt::CaseInsensitive))
+        formula =
+            SubstituteFormulaVariable(formula, u'n', p / divisor(note, QStringLiteral("Divisor")));
+    const char16_t letters[] = {u'm', u'p', u'o'};
+    for (int condition = 2; condition <= 4 && Count > condition - 2; ++condition) {
+        const QChar letter = letters[condition - 2];
+        if (formula.contains(letter, Qt::CaseInsensitive))
+            formula = SubstituteFormulaVariable(
+                formula, letter,
+                conditionValue(condition) /
+                    divisor(note, QStringLiteral("Divisor%1").arg(condition)));
+    }
+    formula.replace(u',', u'.');
+
+    // Text notes that refine this note multiply its coefficient's addition.
+    const int textSource = ancestor ? 3 : 4;
+    for (textNotes.first(); !textNotes.eof(); textNotes.next()) {
+        const double factor = num(textNotes, "Kof");
+        if (integer(textNotes, "ID_Number") != number || factor <= 0 ||
+            NoteConditionsHold(textSource) <= 0)
+            continue;
+        const QString factorText = formulaNumber(sys::floatToText(factor));
+        if (formula.isEmpty())
+            formula = QStringLiteral("1+") +
+                      formulaNumber(sys::floatToText(sys::roundTo(kof - 1, 3))) + QLatin1Char('*') +
+                      factorText;
+        else
+            formula += QLatin1Char('*') + factorText;
+        kof = 0;
+        formula.replace(u',', u'.');
+    }
+
+    db::DataSet& values = dm_.TsCostValue;
+    const QString stored = storedFormula(formula);
+    if (values.locate(kNoteKey, {kind, calcKind, valueKind}))
+        values.edit();
+    else
+        values.append();
+    put(values, "ID_TypeValue", valueKind);
+    put(values, "ID_TypeCalc", calcKind);
+    put(values, "ID_ServiceTbl", 0);
+    put(values, "ID_TypeParameter", kind);
+    const QString nameTable = text(note, "NameTable");
+    putShown(values, "Name",
+             nameTable.isEmpty() ? QStringLiteral("п. № %1").arg(number) : nameTable);
+    putZeroAmounts(values);
+    put(values, "Formula", stored);
+    put(values, "Kof", kof);
+    values.post();
+}
+
+QString TCostCalc::storedFormula(const QString& formula) {
+    const int column = dm_.TsCostValue.fieldByName(QStringLiteral("Formula")).size();
+    if (column <= 0 || formula.size() <= column) return formula;
+    // Too long for its column: the value of the whole formula is kept, in the shortest text that
+    // reads back as the same number.
+    return QString::number(evaluateFormula(formula), 'g', QLocale::FloatingPointShortest);
+}
+
+// ---- indexation and the sum-parameter mark ----------------------------------------------------
+
+void TCostCalc::writeIndexationRows(const settings::Settings& s) {
+    if (!vocab::switchOn(value(dm_.TbCost, "fIndex"), s.index)) return;
+    if (!dm_.TsCostLnk.locate(QStringLiteral("ID_ServiceType"),
+                              vocab::SectionType::PercentOfEstimate))
+        return;
+    if (!dm_.TbService.locate(QStringLiteral("ID_Service"), value(dm_.TsCostSrv, "ID_Service")))
+        return;
+    db::DataSet& kof = dm_.TsSrvKof;
+    db::DataSet& values = dm_.TsCostValue;
+    for (kof.first(); !kof.eof(); kof.next()) {
+        if (vocab::isYes(value(kof, "fPassive"))) continue;
+        // Catalogue formulas may be typed with a decimal comma, as the notes' are.
+        const QString formula = storedFormula(text(kof, "Formula").replace(u',', u'.'));
+        values.append();
+        put(values, "ID_TypeValue", vocab::ValueRowKind::OwnNote);
+        put(values, "ID_TypeCalc", vocab::NoteTarget::PriceAB);
+        put(values, "ID_ServiceTbl", 0);
+        put(values, "ID_TypeParameter", 0);
+        putZeroAmounts(values);
+        put(values, "ID_ServiceKof", value(kof, "ID_ServiceKof"));
+        putShown(values, "Name", text(kof, "Description"));
+        putShown(values, "Description", text(kof, "Name"));
+        put(values, "Formula", formula);
+        put(values, "Kof", num(kof, "Kof"));
+        values.post();
+    }
+}
+
+void TCostCalc::setSumParamFlag() {
+    db::DataSet& cost = dm_.TbCost;
+    if (!cost.isActive() || cost.isEmpty() ||
+        sumParamMark_ == vocab::isYes(value(cost, "fSumParam")))
+        return;
+    cost.edit();
+    put(cost, "fSumParam", sumParamMark_ ? vocab::kYes : vocab::kNo);
+    cost.post();
+}
+
+} // namespace calc

@@ -1,0 +1,47 @@
+#pragma once
+// What the passes keep of one line while they work on it: its parameter rows and the working
+// values the section's parameters give to the columns of the table of values.
+
+#include "TCostCalc.h"
+
+#include "data/vocabularies/Vocabularies.h"
+
+#include <QVariant>
+
+namespace calc {
+
+// One parameter row of the line, read once: the values pass changes none of them.
+struct TCostCalc::ParamRow {
+    QVariant key; // ID_CostParam
+    int number = 0;
+    int kind = 0; // ID_TypeParameter
+    double value = 0;
+    int idServiceList = 0;
+    int typeKof = 0;
+};
+
+// The line's working values for the table-of-values lookup.
+struct TCostCalc::LineValues {
+    double category = 0;
+    // Ranges 1 to 3: from and to values, each with its set mark.
+    double from[3] = {0, 0, 0};
+    double to[3] = {0, 0, 0};
+    bool fromSet[3] = {false, false, false};
+    bool toSet[3] = {false, false, false};
+    double quantityA = 1.0;
+    double quantityB = 1.0;
+    int priceKind = 0;
+    // A price parameter (codes 4, 5, 6) sets quantity A, B or both and the price kind.
+    void setQuantity(int code, double x, int kind) {
+        namespace C = vocab::TableColumn;
+        if (code != C::PriceA && code != C::PriceB && code != C::PriceAB) return;
+        if (code != C::PriceB) quantityA = x;
+        if (code != C::PriceA) quantityB = x;
+        priceKind = kind;
+    }
+    // The taken row of the table of values (key 0: none).
+    int tableKey = 0;
+    double A = 0, B = 0, daysA = 0, daysB = 0;
+};
+
+} // namespace calc

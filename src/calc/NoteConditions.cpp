@@ -1,0 +1,151 @@
+// Whether a catalogue note applies to a line: its up to four conditions on the line's parameter
+// values, joined left to right; and the note variables put into its formula.
+
+#include "Rows.h"
+#include "TCostCalc.h"
+
+#include "common/QirFunctions.h"
+#include "data/module/TDM4.h"
+#include "data/vocabularies/Vocabularies.h"
+
+namespace calc {
+
+namespace {
+
+// The value of a condition's parameter on the line: the first of its rows by key, so that a
+// note's condition row comes before its coefficient row of the same kind.
+const QString kConditionSelect =
+    QStringLiteral("Select \"PValue\" From \"CostParam\" Where \"ID_CostLnk\" = :ID_CostLnk "
+                   "And \"ID_TypeParameter\" = :ID_TypeParameter Order By \"ID_CostParam\"");
+
+QString suffixOf(int condition) {
+    return condition == 1 ? QString() : QString::number(condition);
+}
+
+} // namespace
+
+bool TCostCalc::comparisonHolds(int code, double v, double from, double to) {
+    namespace C = vocab::Comparison;
+    switch (code) {
+    case C::Equal:
+        return v == from;
+    case C::NotEqual:
+        return v != from;
+    case C::Greater:
+        return v > from;
+    case C::Less:
+        return v < from;
+    case C::FromIncToExc:
+        return from <= v && v < to;
+    case C::FromIncToInc:
+        return from <= v && v <= to;
+    case C::FromExcToInc:
+        return from < v && v <= to;
+    case C::FromExcToExc:
+        return from < v && v < to;
+    case C::GreaterOrEqual:
+        return v >= from;
+    default:
+        return false;
+    }
+}
+
+db::DataSet& TCostCalc::noteSource(int Source) {
+    switch (Source) {
+    case 1:
+        return dm_.TbSrvNote;
+    case 2:
+        return dm_.TsSrvNote;
+    case 3:
+        return dm_.TiSrvNote;
+    default:
+        return dm_.TlSrvNote;
+    }
+}
+
+int TCostCalc::CheckNoteValue(int Source, const QString& Suffix, double Value) {
+    db::DataSet& note = noteSource(Source);
+    const bool holds = comparisonHolds(integer(note, QStringLiteral("ID_TypeValue") + Suffix),
+                                       Value, num(note, QStringLiteral("ValueFrom") + Suffix),
+                                       num(note, QStringLiteral("ValueTo") + Suffix));
+    return holds ? integer(note, "ID_ServiceNote") : 0;
+}
+
+double TCostCalc::conditionValue(int condition) const {
+    return condition >= 1 && condition <= 4 ? conditionValues_[condition] : 0.0;
+}
+
+int TCostCalc::NoteConditionsHold(int Source) {
+    db::DataSet& note = noteSource(Source);
+    int results[5] = {0, 0, 0, 0, 0};
+    for (double& v : conditionValues_)
+        v = 0;
+    const int count = integer(note, "CountParameters");
+    const int key = integer(note, "ID_ServiceNote");
+    const QVariant line = value(dm_.TsCostParam, "ID_CostLnk");
+
+    db::DataSet& query = dm_.QuerySQL;
+    query.close();
+    query.setTransaction(dm_.ftrNorel);
+    query.selectSQL = kConditionSelect;
+    for (int condition = 1; condition <= 4 && count > condition - 2; ++condition) {
+        const QString suffix = suffixOf(condition);
+        query.close();
+        query.setParam(QStringLiteral("ID_CostLnk"), line.toLongLong());
+        query.setParam(QStringLiteral("ID_TypeParameter"),
+                       integer(note, QStringLiteral("ID_TypeParameter") + suffix));
+        query.open();
+        if (query.isEmpty())
+            continue; // no row of that kind: the condition is false whatever its comparison
+        runThen(
+            [&] {
+                conditionValues_[condition] = num(query, "PValue");
+                results[condition] = CheckNoteValue(Source, suffix, conditionValues_[condition]);
+            },
+            [&] { query.close(); });
+    }
+
+    if (count < 0) return 0;
+    int r = results[1];
+    if (count > 0) {
+        switch (integer(note, "Operator2")) {
+        case vocab::Operator::And:
+            r = results[1] > 0 && results[2] > 0 ? key : 0;
+            break;
+        case vocab::Operator::Or:
+            r = results[1] > 0 || results[2] > 0 ? key : 0;
+            break;
+        default:
+            r = 0;
+        }
+    }
+    for (int condition = 3; condition <= 4 && count > condition - 2; ++condition) {
+        const int op = integer(note, QStringLiteral("Operator") + suffixOf(condition));
+        if (op == vocab::Operator::And)
+            r = r > 0 && results[condition] > 0 ? r : 0;
+        else if (op == vocab::Operator::Or && r == 0)
+            r = results[condition];
+    }
+    return r;
+}
+
+QString TCostCalc::SubstituteFormulaVariable(const QString& Text, QChar Letter, double Value) {
+    // The evaluator reads "." whatever the user's separator, so the number is written with it.
+    const QString number = formulaNumber(common::FormatFloatFit(QStringLiteral("0.000000"), Value));
+    const QChar letter = Letter.toLower();
+    // A letter inside a longer name (Round, Int, Sqrt) is part of that name, not the variable.
+    auto inName = [&](qsizetype i) {
+        return i >= 0 && i < Text.size() && (Text[i].isLetter() || Text[i] == u'_');
+    };
+    QString out;
+    out.reserve(Text.size() + 2 * number.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i].toLower() == letter && !inName(i - 1) && !inName(i + 1))
+            out += number;
+        else
+            out += Text[i];
+    }
+    return out;
+}
+
+} // namespace calc

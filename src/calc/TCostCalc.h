@@ -1,0 +1,161 @@
+#pragma once
+// The estimate calculation: the parameter rows of the lines, the note conditions, the table-of-
+// values lookup, the value rows, the sums of lines, collections and the estimate, and the road of
+// the Calculate command, worked through the data module's datasets without any window.
+
+#include "platform/script/Engine.h"
+#include "settings/Settings.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+class TDM4;
+
+namespace db {
+class DataSet;
+}
+
+namespace calc {
+
+// A calculation that stopped: the message says what and where, in the user's language.
+class CalcError : public std::runtime_error {
+public:
+    explicit CalcError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The settings the calculation reads, loaded afresh at each read.
+using SettingsSource = std::function<settings::Settings()>;
+// Reads the settings file of the start folder the paths hold at the time of each call; the paths
+// must outlive the source.
+SettingsSource settingsOfStartFolder(const settings::StartPaths& paths);
+
+// The collection and line that were current when an operation began.
+struct GridPosition {
+    QVariant idService; // "ID_Service" of TbCostSrv
+    QVariant idCostLnk; // "ID_CostLnk" of TbCostLnk
+};
+
+// The keys of the browse chain's current rows (0 for an empty dataset).
+struct BrowseKeys {
+    QVariant idCostSrv, idCostLnk, idCostParam, idCostValue;
+};
+
+class TCostCalc {
+public:
+    TCostCalc(TDM4& dm, SettingsSource settings);
+    TCostCalc(const TCostCalc&) = delete;
+    TCostCalc& operator=(const TCostCalc&) = delete;
+
+    // Moves TbCostSrv to the remembered collection, then TbCostLnk to the remembered line.
+    void MoveBack(const GridPosition& position);
+
+    // ---- The passes, each on the estimate current in TbCost. They post without committing and
+    // put back every dataset they borrow; on an error they raise it after putting things back.
+
+    // Completes the parameter rows of every line from the catalogue; existing rows stay as they
+    // are. With Reopen the browse datasets are read again at the end.
+    void BuildCostParams(bool Reopen);
+    // Adds to the line current in TsCostLnk the rows of the notes of the ancestor section current
+    // in TsServiceLst, when that section is of type 2.
+    void BuildLinkedCostParams();
+    // Copies the estimate's area, perimeter and counts into the parameter rows of those kinds.
+    void FillHeaderParams();
+    // Rebuilds the value rows of every line: the table-of-values row, the note rows and the
+    // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
+    // collection is missing from the catalogue.
+    void CalcCostValues(bool Reopen);
+
+    // ---- Note conditions. Source: 1 TbSrvNote, 2 TsSrvNote, 3 TiSrvNote, 4 TlSrvNote.
+
+    // The note's key when its condition of that suffix ("", "2", "3", "4") holds for the value,
+    // else 0.
+    int CheckNoteValue(int Source, const QString& Suffix, double Value);
+    // The note's key when the chain of its conditions holds for the line whose parameter rows
+    // TsCostParam holds, else 0. Keeps the values of conditions 2 to 4 for conditionValue().
+    int NoteConditionsHold(int Source);
+    // The value of condition 2, 3 or 4 read by the last NoteConditionsHold (0 when not read).
+    double conditionValue(int condition) const;
+    // The formula with every occurrence of the one-letter variable replaced by the value. A letter
+    // is a variable only where it stands as a name of its own; the number is written with "."
+    // whatever the user's decimal separator.
+    static QString SubstituteFormulaVariable(const QString& Text, QChar Letter, double Value);
+    // Whether a comparison code holds for v with the bounds from and to.
+    static bool comparisonHolds(int code, double v, double from, double to);
+
+    // Writes the note row of the current note of TbSrvNote (own section) or TsSrvNote (ancestor)
+    // for the line and the parameter row current in TsCostParam.
+    void ApplySrvNote(int Count);
+    void ApplySrvNoteLinked(int Count);
+
+    // The browse chain's current keys, and the move back to them.
+    BrowseKeys rememberBrowse() const;
+    void moveBrowseBack(const BrowseKeys& keys);
+
+private:
+    struct LineValues;
+    struct ParamRow;
+
+    // Borrowing TbServiceLnk for one catalogue section.
+    struct SectionBinding {
+        QString select;
+        int currentServiceList = 0;
+    };
+    SectionBinding rememberSection() const;
+    void bindSection(int idServiceList);
+    void restoreSection(const SectionBinding& binding);
+
+    GridPosition currentPosition();
+
+    void reopenWorking();
+    void closeWorking();
+    void reopenBrowse();
+
+    // Parameter rows of the current line, in Number order (rows of equal Number by key).
+    std::vector<ParamRow> lineParams();
+    void addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor);
+    void appendParamRow(const QVariant& kind, int number, const QString& name, double value,
+                        const QVariant& typeKof, const QVariant& idServiceList);
+
+    // Values pass.
+    void requireCatalogueSection();
+    void gatherLineValues(LineValues& v, const std::vector<ParamRow>& params);
+    void lookUpTableRow(LineValues& v, const std::vector<ParamRow>& params);
+    void PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>& params, int idUnit);
+    void writeTableRow(const LineValues& v);
+    void writeNoteRows(const std::vector<ParamRow>& params);
+    void applyNotesOf(bool ancestor, const ParamRow& p);
+    void applyNote(int Count, bool ancestor);
+    void applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient);
+    // The formula text a value row stores: as built when it fits its column, else its value, so
+    // that the whole formula counts.
+    QString storedFormula(const QString& formula);
+    void writeIndexationRows(const settings::Settings& s);
+    void setSumParamFlag();
+    db::DataSet& noteSource(int Source);
+
+    // Evaluates a stored formula of the current line; a text that is not a number stops the
+    // calculation with the line named.
+    double evaluateFormula(const QString& formula);
+    // Stops the calculation when a number to be stored is not finite.
+    double finite(double value, const QString& what);
+    // "«Name» (№ Number)" of the line current in TsCostLnk.
+    QString lineLabel();
+    [[noreturn]] void failOnLine(const QString& detail);
+
+    bool sumParamFromEstimate();
+    settings::Settings loadSettings() const;
+
+    TDM4& dm_;
+    SettingsSource settings_;
+    // Catalogue formulas reach the arithmetic and the standard functions only.
+    script::Engine engine_{script::Engine::Modules::None};
+    double conditionValues_[5] = {0, 0, 0, 0, 0};
+    bool sumParamMark_ = false;
+};
+
+} // namespace calc
