@@ -1,5 +1,5 @@
-// The borrowing and restoring of the data module's datasets that every pass shares, and the
-// errors that name the line.
+// The calculation's commands, the savepoint around each, and the borrowing and restoring of the
+// data module's datasets that every pass shares.
 
 #include "TCostCalc.h"
 
@@ -7,8 +7,11 @@
 
 #include "data/module/TDM4.h"
 #include "data/vocabularies/Vocabularies.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "platform/script/Convert.h"
 #include "platform/script/Error.h"
+#include "platform/sys/ConversionError.h"
 #include "platform/sys/FormatSettings.h"
 
 #include <cmath>
@@ -47,6 +50,15 @@ SettingsSource settingsOfStartFolder(const settings::StartPaths& paths) {
 
 namespace {
 
+// The message of any error the passes may raise, as the user should read it.
+QString describe(const std::exception& e) {
+    if (const auto* c = dynamic_cast<const CalcError*>(&e)) return c->message();
+    if (const auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
+    if (const auto* s = dynamic_cast<const script::Error*>(&e)) return s->message();
+    if (const auto* n = dynamic_cast<const sys::ConversionError*>(&e)) return n->message();
+    return QString::fromUtf8(e.what());
+}
+
 bool differs(const QVariant& a, const QVariant& b) {
     return a.toLongLong() != b.toLongLong() || a.isNull() != b.isNull();
 }
@@ -63,7 +75,71 @@ bool TCostCalc::sumParamFromEstimate() {
     return vocab::isYes(value(dm_.TbCost, "fSumParam"));
 }
 
-// ---- positions ------------------------------------------------------------------------------
+// ---- commands ---------------------------------------------------------------------------------
+
+void TCostCalc::runCommand(const std::function<void()>& body) {
+    const BrowseKeys keys = rememberBrowse();
+    db::Savepoint savepoint(dm_.ftrNorel);
+    try {
+        body();
+    } catch (const std::exception& e) {
+        const QString detail = describe(e);
+        try {
+            savepoint.rollback();
+        } catch (const db::Error&) {
+            // The transaction is gone; nothing of the command is left in it either.
+        }
+        // The datasets still hold what the command wrote: read them again from the database.
+        try {
+            for (db::DataSet* ds : {&dm_.TsCostParam, &dm_.TsCostValue, &dm_.TsCostLnk,
+                                    &dm_.TsCostSrv, &dm_.QuerySQL})
+                ds->close();
+            dm_.TsCostLnk.setFiltered(false);
+            if (dm_.TbCost.isActive()) {
+                dm_.TbCost.cancel();
+                dm_.TbCost.fullRefresh();
+            }
+            reopenBrowse();
+            moveBrowseBack(keys);
+        } catch (const std::exception&) {
+            // The message of the calculation matters more than a failed re-read.
+        }
+        throw CalcError(detail +
+                        QStringLiteral("\nРозрахунок скасовано, кошторис залишився без змін."));
+    }
+    savepoint.release();
+}
+
+GridPosition TCostCalc::Calculate() {
+    const GridPosition position = currentPosition();
+    runCommand([this] {
+        if (loadSettings().autoAppend) appendGeneralProvisions();
+        BuildCostParams(false);
+        valuesAndSums();
+    });
+    return position;
+}
+
+GridPosition TCostCalc::nCalcClick() {
+    const GridPosition position = Calculate();
+    MoveBack(position);
+    return position;
+}
+
+void TCostCalc::RecalculateAfterParamEdit() {
+    runCommand([this] { valuesAndSums(); });
+}
+
+void TCostCalc::valuesAndSums() {
+    CalcCostValues(false);
+    // Sum parameters take the sums the first sums pass works out; a second pass reads them.
+    const bool secondPass = sumParamFromEstimate();
+    CalcCostSums(!secondPass);
+    if (secondPass) {
+        CalcCostValues(false);
+        CalcCostSums(true);
+    }
+}
 
 GridPosition TCostCalc::currentPosition() {
     return {currentKey(dm_.TbCostSrv, "ID_Service"), currentKey(dm_.TbCostLnk, "ID_CostLnk")};
@@ -76,6 +152,46 @@ void TCostCalc::MoveBack(const GridPosition& position) {
     db::DataSet& lnk = dm_.TbCostLnk;
     if (lnk.isActive() && differs(currentKey(lnk, "ID_CostLnk"), position.idCostLnk))
         lnk.locate(QStringLiteral("ID_CostLnk"), position.idCostLnk);
+}
+
+void TCostCalc::appendGeneralProvisions() {
+    db::DataSet& srv = dm_.TsCostSrv;
+    db::DataSet& lnk = dm_.TsCostLnk;
+    lnk.setFiltered(false);
+    for (db::DataSet* ds : {&srv, &lnk}) {
+        if (ds->isActive())
+            ds->fullRefresh();
+        else
+            ds->open();
+    }
+    db::DataSet& query = dm_.QuerySQL;
+    bool appended = false;
+    for (srv.first(); !srv.eof(); srv.next()) {
+        if (lnk.locate(QStringLiteral("ID_ServiceType"), vocab::SectionType::PercentOfEstimate))
+            continue;
+        query.close();
+        query.setTransaction(dm_.ftrService);
+        // Of several general-provisions sections the first in the catalogue's order is taken.
+        query.selectSQL =
+            QStringLiteral("Select * From \"ServiceList\" Where \"ID_Service\" = %1 "
+                           "And \"ID_ServiceType\" = 1 Order By \"Number\", \"ID_ServiceList\"")
+                .arg(integer(srv, "ID_Service"));
+        query.open();
+        if (query.isEmpty()) continue;
+        query.first();
+        if (lnk.locate(QStringLiteral("ID_ServiceList"), value(query, "ID_ServiceList"))) continue;
+        lnk.append();
+        put(lnk, "Number", 99);
+        put(lnk, "ID_Service", value(srv, "ID_Service"));
+        put(lnk, "ID_ServiceList", value(query, "ID_ServiceList"));
+        put(lnk, "ID_ServiceType", value(query, "ID_ServiceType"));
+        putShown(lnk, "Name", text(query, "Name"));
+        lnk.post();
+        appended = true;
+    }
+    if (appended)
+        for (db::DataSet* ds : {&dm_.TbCostSrv, &dm_.TbCostLnk})
+            if (ds->isActive()) ds->fullRefresh();
 }
 
 // ---- datasets shared by the passes ------------------------------------------------------------

@@ -34,7 +34,7 @@ using SettingsSource = std::function<settings::Settings()>;
 // must outlive the source.
 SettingsSource settingsOfStartFolder(const settings::StartPaths& paths);
 
-// The collection and line that were current when an operation began.
+// The collection and line that were current when the Calculate command began.
 struct GridPosition {
     QVariant idService; // "ID_Service" of TbCostSrv
     QVariant idCostLnk; // "ID_CostLnk" of TbCostLnk
@@ -51,8 +51,24 @@ public:
     TCostCalc(const TCostCalc&) = delete;
     TCostCalc& operator=(const TCostCalc&) = delete;
 
+    // ---- Commands. Each runs under a savepoint of the estimates transaction: an error rolls the
+    // estimate back to exactly what it was, re-reads the datasets the command touched and is
+    // raised again as a CalcError for the window to show. Nothing is committed.
+
+    // The Calculate command on the estimate current in TbCost: general-provisions lines appended
+    // when the settings ask for it, parameter rows completed, the values and sums passes, a
+    // second pair when the estimate's "fSumParam" is "T"; then the grids moved back to the
+    // collection and line that were current. Returns that position.
+    GridPosition nCalcClick();
+    // The same without the move back, for a window that puts its grids back itself.
+    GridPosition Calculate();
     // Moves TbCostSrv to the remembered collection, then TbCostLnk to the remembered line.
     void MoveBack(const GridPosition& position);
+    // What closing the section-parameter editor runs: the values and sums passes, twice when the
+    // estimate's "fSumParam" is "T", the last sums pass reopening the grids.
+    void RecalculateAfterParamEdit();
+    // Runs any sequence of the passes below as one command (adding sections, the header values).
+    void runCommand(const std::function<void()>& body);
 
     // ---- The passes, each on the estimate current in TbCost. They post without committing and
     // put back every dataset they borrow; on an error they raise it after putting things back.
@@ -69,6 +85,9 @@ public:
     // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
     // collection is missing from the catalogue.
     void CalcCostValues(bool Reopen);
+    // Prices every line from its value rows, the general provisions, the collections and the
+    // estimate's expertise, single tax, VAT and total. FinalPass reopens the browse datasets.
+    void CalcCostSums(bool FinalPass);
 
     // ---- Note conditions. Source: 1 TbSrvNote, 2 TsSrvNote, 3 TiSrvNote, 4 TlSrvNote.
 
@@ -110,6 +129,8 @@ private:
     void restoreSection(const SectionBinding& binding);
 
     GridPosition currentPosition();
+    void appendGeneralProvisions();
+    void valuesAndSums();
 
     void reopenWorking();
     void closeWorking();
@@ -137,6 +158,19 @@ private:
     void writeIndexationRows(const settings::Settings& s);
     void setSumParamFlag();
     db::DataSet& noteSource(int Source);
+
+    // Sums pass.
+    struct Rates {
+        double vat = 0, expertise = 0, expertiseMin = 0, singleTax = 0;
+    };
+    struct Totals {
+        double F = 0, C = 0, S = 0, DF = 0, DC = 0;
+    };
+    Rates takeRates(const settings::Settings& s);
+    void priceOrdinaryLines(Totals& t);
+    void priceOrdinaryLine(Totals& t);
+    void priceGeneralProvisions(Totals& t);
+    void storeEstimateTotals(double T, const Rates& r);
 
     // Evaluates a stored formula of the current line; a text that is not a number stops the
     // calculation with the line named.

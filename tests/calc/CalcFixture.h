@@ -3,6 +3,7 @@
 // while a case runs), the data module opened on them, rows written straight into the tables, and
 // a calculation whose settings a case sets.
 
+#include "QuietHost.h"
 #include "TestDatabases.h"
 
 #include "calc/TCostCalc.h"
@@ -22,16 +23,6 @@
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
 using Rows = std::vector<QVariantMap>;
-
-class QuietHost : public StartupHost {
-public:
-    void WriteLog(const QString&) override {}
-    void CloseLog() override {}
-    void ShowMessage(const QString& text) override { messages.append(text); }
-    void StartFailed() override { failed = true; }
-    QStringList messages;
-    bool failed = false;
-};
 
 class CalcFixture : public ::testing::Test {
 protected:

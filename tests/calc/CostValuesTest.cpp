@@ -347,6 +347,12 @@ TEST_F(CostValues, IndexationRowsGoToTheGeneralProvisionsLine) {
         const Rows rows = valueRows(e * 10 + 1);
         ASSERT_EQ(int(rows.size()), want[e - 1]);
         EXPECT_EQ(valueRows(e * 10).size(), 1u); // its table row only
+        // The general provisions index the collection: 1000 * 1.1 * 1.05, or 1000 without.
+        calc.CalcCostSums(true);
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("SELECT \"Summ\" FROM \"CostSrv\" WHERE \"ID_Cost\" = %1").arg(e))
+                .toDouble(),
+            want[e - 1] ? 1155 : 1000);
         if (rows.empty()) continue;
         EXPECT_EQ(rows[0].value("ID_ServiceKof").toInt(), 1);
         EXPECT_EQ(rows[0].value("Name"), QVariant(QStringLiteral("Підстава 1")));

@@ -457,6 +457,7 @@ void Statement::execute() {
         throw Error(QStringLiteral("Запит не підготовлено"));
     close();
     rowsAffected_ = 0;
+    ++executed_;
     ITransaction* tra = transaction_->handle();
     IMessageMetadata* inMeta = nullptr;
     QByteArray input;

@@ -95,6 +95,10 @@ public:
     // Rows inserted, updated or deleted by the last execute.
     qint64 rowsAffected() const { return rowsAffected_; }
 
+    // Statements executed by every Statement since the program started: the benchmarks count
+    // what one operation sends to the server.
+    static quint64 executedCount() { return executed_; }
+
 private:
     friend class Database;
     friend class Transaction;
@@ -118,6 +122,7 @@ private:
     QVariantList params_;    // per '?' position
     QVariantList row_;
     qint64 rowsAffected_ = 0;
+    static inline quint64 executed_ = 0;
 };
 
 // Runs a statement with the given named parameters and returns the first column of its first row

@@ -131,6 +131,7 @@ TEST(Statement, ParametersNullsAndConversionsByTheServer) {
          QStringLiteral(""), 12.5, 4, QDate(2026, 3, 1)},
         {3, QString(), 7, QStringLiteral("8"), QDate(), QByteArray("\xC0"), 7.0, 8, QVariant()},
     };
+    const quint64 executedBefore = db::Statement::executedCount();
     for (const Row& r : rows) {
         insert.setParam(QStringLiteral("ID"), r.id); // names match without regard to case
         insert.setParam(QStringLiteral("number"), r.number);
@@ -140,6 +141,7 @@ TEST(Statement, ParametersNullsAndConversionsByTheServer) {
         insert.setParam(QStringLiteral("note"), r.note);
         insert.execute();
     }
+    EXPECT_EQ(db::Statement::executedCount() - executedBefore, 3u) << "one count per execute";
     db::Statement select(tx, QStringLiteral("SELECT \"Area\", \"CountObject\", \"Cost_Date\", "
                                             "\"Sum_Full\", \"Cost_Number\", \"Note\" FROM \"Cost\" "
                                             "ORDER BY \"ID_Cost\""));

@@ -1,0 +1,223 @@
+// The Calculate command on a generated estimate of 200 lines, each with 8 parameters and 3 notes
+// that apply, and a general-provisions line with indexation, on the embedded engine. Reports the
+// time and the number of statements sent to the server per line.
+
+#include "calc/TCostCalc.h"
+#include "data/module/TDM4.h"
+#include "data/schema/Schema.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLines = 200;
+constexpr int kSections = 10;
+
+class QuietHost : public StartupHost {
+public:
+    void WriteLog(const QString&) override {}
+    void CloseLog() override {}
+    void ShowMessage(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void StartFailed() override {}
+};
+
+void run(db::Transaction& tx, const QString& sql, const QVariantMap& params = {}) {
+    db::executeSql(tx, sql, params);
+}
+
+void makeCatalogue(db::Transaction& c) {
+    run(c,
+        QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
+    run(c, QStringLiteral("INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (1, 'шт')"));
+    // Kinds 1 to 8: category, area, count, distance, winter, built-up, scale, copies.
+    const int valueKinds[] = {4, 9, 1, 0, 2, 16, 5, 1};
+    for (int k = 1; k <= 8; ++k)
+        run(c,
+            QStringLiteral("INSERT INTO \"TypeParameter\" (\"ID_TypeParameter\", \"Name\", "
+                           "\"ID_TypeValue\", \"ID_TypeUnit\") VALUES (:k, :n, :v, 1)"),
+            {{"k", k}, {"n", QStringLiteral("Вид %1").arg(k)}, {"v", valueKinds[k - 1]}});
+    const QString section = QStringLiteral(
+        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceType\", "
+        "\"Number\", \"Name\", \"Table\", \"Per_Field\", \"Per_Cameral\", \"Per_Field2\", "
+        "\"Per_Cameral2\") VALUES (:id, 1, :type, :id, :name, 'Таблиця', 40, 60, 0, 100)");
+    const QString param =
+        QStringLiteral("INSERT INTO \"ServiceParam\" (\"ID_ServiceParam\", \"ID_ServiceList\", "
+                       "\"ID_TypeParameter\", "
+                       "\"ID_TypeValue\", \"Number\", \"Name\", \"Default\", \"Divisor\") "
+                       "VALUES (:id, :s, :k, :col, :k, :name, :def, 1)");
+    const QString table =
+        QStringLiteral("INSERT INTO \"ServiceTbl\" (\"ID_ServiceTbl\", \"ID_ServiceList\", "
+                       "\"Number\", \"ID_Category\", "
+                       "\"Parameter1\", \"Parameter2\", A, \"DaysA\", B, \"DaysB\") "
+                       "VALUES (:id, :s, :n, :cat, :lo, :hi, :a, 1.5, :b, 0.8)");
+    const QString note = QStringLiteral(
+        "INSERT INTO \"ServiceNote\" (\"ID_ServiceNote\", \"ID_ServiceList\", \"Number\", "
+        "\"ID_TypeCalc\", \"NameTable\", \"ID_TypeParameter\", \"NameParameter\", "
+        "\"ID_TypeValue\", "
+        "\"ValueFrom\", \"Default\", \"Divisor\", \"Kof\", \"ID_TypeKof\", \"Formula\", "
+        "\"CountParameters\", \"ID_TypeParameter2\", \"ID_TypeValue2\", \"ValueFrom2\", "
+        "\"Operator2\") "
+        "VALUES (:id, :s, :n, :calc, 'Прим.', :k, 'Умова', :code, :from, 0, 1, :kof, 0, :f, "
+        ":count, "
+        ":k2, 8, 0, 0)");
+    int paramId = 0, rowId = 0, noteId = 0;
+    for (int s = 1; s <= kSections; ++s) {
+        const int id = 100 + s;
+        run(c, section, {{"id", id}, {"type", 0}, {"name", QStringLiteral("Підрозділ %1").arg(s)}});
+        // Column codes: category, range 1 from, quantity of A and B, range 2 from, two that feed
+        // nothing, range 3 from, quantity of B.
+        const int columns[] = {0, 9, 6, 2, 10, 10, 7, 5};
+        const double defaults[] = {double(1 + s % 3), 0.5 * s, 2, 3, 1, 30, 500, 1};
+        for (int k = 1; k <= 8; ++k)
+            run(c, param,
+                {{"id", ++paramId},
+                 {"s", id},
+                 {"k", k},
+                 {"col", columns[k - 1]},
+                 {"name", QStringLiteral("Параметр %1").arg(k)},
+                 {"def", defaults[k - 1]}});
+        for (int r = 1; r <= 20; ++r)
+            run(c, table,
+                {{"id", ++rowId},
+                 {"s", id},
+                 {"n", r},
+                 {"cat", 1 + (r - 1) % 3},
+                 {"lo", (r - 1) / 3},
+                 {"hi", (r - 1) / 3 + 1},
+                 {"a", 1000 + 10 * r},
+                 {"b", 500 + 5 * r}});
+        // Winter work on part A, a built-up formula on both parts, and a two-condition formula on
+        // part B: all three apply.
+        run(c, note,
+            {{"id", ++noteId},
+             {"s", id},
+             {"n", 1},
+             {"calc", 1},
+             {"k", 5},
+             {"code", 0},
+             {"from", 1},
+             {"kof", 1.15},
+             {"f", {}},
+             {"count", 0},
+             {"k2", {}}});
+        run(c, note,
+            {{"id", ++noteId},
+             {"s", id},
+             {"n", 2},
+             {"calc", 0},
+             {"k", 6},
+             {"code", 2},
+             {"from", 20},
+             {"kof", 0},
+             {"f", QStringLiteral("1+n/200")},
+             {"count", 0},
+             {"k2", {}}});
+        run(c, note,
+            {{"id", ++noteId},
+             {"s", id},
+             {"n", 3},
+             {"calc", 2},
+             {"k", 4},
+             {"code", 8},
+             {"from", 0},
+             {"kof", 0},
+             {"f", QStringLiteral("1+m/100")},
+             {"count", 1},
+             {"k2", 8}});
+    }
+    // General provisions: 6 % of the field work, and two indexation coefficients.
+    run(c, section, {{"id", 200}, {"type", 1}, {"name", QStringLiteral("Загальні положення")}});
+    run(c, note,
+        {{"id", ++noteId},
+         {"s", 200},
+         {"n", 1},
+         {"calc", 5},
+         {"k", 5},
+         {"code", 8},
+         {"from", 0},
+         {"kof", 0.06},
+         {"f", {}},
+         {"count", 0},
+         {"k2", {}}});
+    for (int i = 1; i <= 2; ++i)
+        run(c,
+            QStringLiteral(
+                "INSERT INTO \"ServiceKof\" (\"ID_ServiceKof\", \"ID_Service\", \"Date\", "
+                "\"Name\", \"Description\", \"Kof\", \"fPassive\") "
+                "VALUES (:id, 1, CURRENT_DATE, 'Індекс', 'Підстава', :kof, 'F')"),
+            {{"id", i}, {"kof", 1 + 0.05 * i}});
+}
+
+void makeEstimate(db::Transaction& e) {
+    run(e, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\") "
+                          "VALUES (1, '1', 'Замовник')"));
+    run(e, QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", "
+                          "\"Number\") VALUES (1, 1, 1, 1)"));
+    for (int i = 1; i <= kLines; ++i)
+        run(e,
+            QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"Number\", "
+                           "\"ID_Service\", \"ID_ServiceList\", \"ID_ServiceType\", \"Name\") "
+                           "VALUES (:id, 1, :id, 1, :s, 0, 'Рядок')"),
+            {{"id", i}, {"s", 101 + i % kSections}});
+    run(e, QStringLiteral("ALTER SEQUENCE ID_GEN_COSTLNK RESTART WITH 1000"));
+}
+
+void BM_CalculateEstimate(benchmark::State& state) {
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
+    {
+        db::Database catalogue, estimates;
+        schema::createDatabase(catalogue, dir.filePath(QStringLiteral("service.fdb")),
+                               schema::DatabaseKind::Catalogue);
+        schema::createDatabase(estimates, dir.filePath(QStringLiteral("norel.fdb")),
+                               schema::DatabaseKind::Estimates);
+        db::Transaction c(catalogue), e(estimates);
+        makeCatalogue(c);
+        makeEstimate(e);
+        c.commit();
+        e.commit();
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        TDM4 dm;
+        QuietHost host;
+        dm.DataModuleCreate(host);
+        calc::TCostCalc calc(dm, [] { return settings::Settings(); });
+        // The first run completes the parameter rows and appends the general provisions; the
+        // runs measured recalculate what the estimator edits.
+        calc.nCalcClick();
+        dm.ftrNorel.commitRetaining();
+        double milliseconds = 0;
+        quint64 statements = 0;
+        int runs = 0;
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            const quint64 before = db::Statement::executedCount();
+            calc.nCalcClick();
+            statements += db::Statement::executedCount() - before;
+            milliseconds += double(timer.nsecsElapsed()) / 1e6;
+            ++runs;
+            state.PauseTiming();
+            dm.ftrNorel.commitRetaining();
+            state.ResumeTiming();
+        }
+        if (dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat() <= 0)
+            state.SkipWithError("the estimate was not priced");
+        state.counters["ms_per_line"] = milliseconds / runs / kLines;
+        state.counters["statements_per_line"] = double(statements) / runs / kLines;
+        state.counters["lines"] = kLines;
+    }
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_CalculateEstimate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,219 @@
+// The Calculate command and the parameter editor's recalculation: general provisions appended,
+// the second pass through sum parameters, the grids put back, and a failure that leaves the
+// estimate exactly as it was.
+
+#include "CalcFixture.h"
+#include "EstimateDump.h"
+
+#include "platform/script/Engine.h"
+
+namespace {
+
+using calc::CalcError;
+
+class Commands : public CalcFixture {
+protected:
+    void SetUp() override {
+        CalcFixture::SetUp();
+        unit(1, QStringLiteral("шт"));
+        kind(1, QStringLiteral("Кількість"), 1, 1);
+        kind(17, QStringLiteral("Сума польових"), 17);
+        settings.nds = false;
+        settings.expertise = false;
+    }
+    // A priced section of the collection: 1500 a piece, field work only.
+    void pricedSection(int id, int service) {
+        section(id, {}, 0, {}, service);
+        sectionParam(id, id, 1, 4, 1, 1);
+        tableRow(id, id, 1, {{"A", 1500}});
+    }
+    int lineCount(int cost) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = %1")
+                          .arg(cost))
+            .toInt();
+    }
+};
+
+TEST_F(Commands, GeneralProvisionsAreAppendedOncePerCollection) {
+    for (int c = 1; c <= 4; ++c) {
+        collection(c);
+        pricedSection(c * 10, c);
+    }
+    section(11, {}, 1, {{"Number", 5}, {"Name", QStringLiteral("Загальні положення 1")}}, 1);
+    section(21, {}, 1, {{"Number", 7}}, 2);
+    section(22, {}, 1, {{"Number", 3}, {"Name", QStringLiteral("Перші загальні положення")}}, 2);
+    section(31, {}, 1, {{"Number", 1}}, 3);
+    section(32, {}, 1, {{"Number", 2}}, 3);
+    estimate(1);
+    for (int c = 1; c <= 4; ++c) {
+        costSrv(c, 1, c, c);
+        line(c, 1, c * 10, 0, 1, c);
+    }
+    line(5, 1, 32, 1, 50, 3); // collection 3 has general provisions from another section
+    estimate(2);
+    costSrv(5, 2, 1);
+    line(6, 2, 10, 0, 1, 1);
+    estimate(3); // no collections at all
+
+    openEstimate(1);
+    // The grids stand on the second collection's line; the command puts them back there.
+    ASSERT_TRUE(dm.TbCostSrv.locate(QStringLiteral("ID_CostSrv"), 2));
+    ASSERT_TRUE(dm.TbCostLnk.locate(QStringLiteral("ID_CostLnk"), 2));
+    const calc::GridPosition position = calc.nCalcClick();
+    EXPECT_EQ(position.idService.toInt(), 2);
+    EXPECT_EQ(position.idCostLnk.toInt(), 2);
+    EXPECT_EQ(dm.TbCostSrv.fieldByName(QStringLiteral("ID_Service")).asInt(), 2);
+    EXPECT_EQ(dm.TbCostLnk.fieldByName(QStringLiteral("ID_CostLnk")).asInt(), 2);
+
+    const Rows appended =
+        norel(QStringLiteral("SELECT * FROM \"CostLnk\" WHERE \"ID_Cost\" = 1 AND "
+                             "\"ID_ServiceType\" = 1 ORDER BY \"ID_Service\""));
+    ASSERT_EQ(appended.size(), 3u);
+    EXPECT_EQ(appended[0].value("ID_ServiceList").toInt(), 11);
+    EXPECT_EQ(appended[0].value("Number").toInt(), 99);
+    EXPECT_EQ(appended[0].value("Name"), QVariant(QStringLiteral("Загальні положення 1")));
+    EXPECT_EQ(appended[1].value("ID_ServiceList").toInt(), 22); // the first in the catalogue
+    EXPECT_EQ(appended[1].value("Name"), QVariant(QStringLiteral("Перші загальні положення")));
+    EXPECT_EQ(appended[2].value("ID_CostLnk").toInt(), 5);
+    // Each collection's sum: its line of 1500.
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 6000);
+
+    calc.nCalcClick();
+    EXPECT_EQ(lineCount(1), 7);
+
+    settings.autoAppend = false;
+    openEstimate(2);
+    calc.nCalcClick();
+    EXPECT_EQ(lineCount(2), 1);
+    EXPECT_DOUBLE_EQ(costRow(2).value("Sum_Full").toDouble(), 1500);
+
+    openEstimate(3);
+    calc.nCalcClick();
+    EXPECT_EQ(lineCount(3), 0);
+    EXPECT_TRUE(costRow(3).value("Sum_Full").isNull());
+}
+
+TEST_F(Commands, WithoutAnyEstimateNothingIsWritten) {
+    collection(1);
+    pricedSection(10, 1);
+    calc.nCalcClick();
+    calc.RecalculateAfterParamEdit();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 0);
+}
+
+class SumParameters : public Commands {
+protected:
+    void SetUp() override {
+        Commands::SetUp();
+        collection(1);
+        pricedSection(10, 1);
+        // General provisions: 10 % of the field work below 1000, 5 % from 1000 on.
+        section(11, {}, 1);
+        note(1, 11, 1, 5, 17, 3, 1000, {}, 0.1);
+        note(2, 11, 2, 5, 17, 8, 1000, {}, 0.05);
+        // A coefficient of the priced line, the formula the failure cases below replace.
+        note(3, 10, 1, 0, 1, 8, 0, {}, 1);
+        estimate(1);
+        costSrv(1, 1, 1);
+        line(1, 1, 10, 0, 1);
+    }
+    QVariantMap provisions() {
+        const Rows r = norel(
+            QStringLiteral("SELECT v.* FROM \"CostValue\" v JOIN \"CostLnk\" l ON "
+                           "l.\"ID_CostLnk\" = v.\"ID_CostLnk\" WHERE l.\"ID_ServiceType\" = 1"));
+        return r.empty() ? QVariantMap() : r.front();
+    }
+};
+
+TEST_F(SumParameters, ASecondPassReadsTheSumsAlsoAfterTheParameterEditor) {
+    openEstimate(1);
+    calc.nCalcClick();
+    // The first pass saw a field sum of 0 (10 %); the second sees 1500 and takes 5 %.
+    EXPECT_EQ(costRow(1).value("fSumParam"), QVariant(QStringLiteral("T")));
+    EXPECT_DOUBLE_EQ(provisions().value("Kof").toDouble(), 0.05);
+    EXPECT_DOUBLE_EQ(provisions().value("SumValue").toDouble(), 75);
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 1575);
+
+    // The user halves the quantity in the parameter editor: 750 of field work is below 1000.
+    setParam(
+        scalar(QStringLiteral("SELECT \"ID_CostParam\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = 1 "
+                              "AND \"ID_TypeParameter\" = 1"))
+            .toInt(),
+        0.5);
+    openEstimate(1);
+    calc.RecalculateAfterParamEdit();
+    EXPECT_DOUBLE_EQ(provisions().value("Kof").toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(provisions().value("SumValue").toDouble(), 75);
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 825);
+}
+
+TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
+    sys::PinnedFormatSettings pinned(separator(u','));
+    openEstimate(1);
+    calc.nCalcClick();
+    const QString before = dumpEstimate(dm.ftrNorel, 1);
+    const double total = costRow(1).value("Sum_Full").toDouble();
+
+    // Catalogue data may not reach the database through a formula: a function of a
+    // registration module is not offered to the calculation.
+    static int sneakyCalls = 0;
+    script::Engine::addRegistrationModule([](script::Engine& e) {
+        e.registerFunction(QStringLiteral("function Sneaky(X: Integer): Integer"), {},
+                           [](script::Arguments a) {
+                               ++sneakyCalls;
+                               return a[0];
+                           });
+    });
+    calc::TCostCalc fresh(dm, [this] { return settings; });
+
+    struct Case {
+        const char* what;
+        QVariant formula, kof;
+        const char* message;
+    } cases[] = {
+        {"division by zero", QStringLiteral("1/0"), 1, "Ділення на нуль"},
+        {"a text that does not compile", QStringLiteral("2*+"), 1, "«2*+»"},
+        {"a module's function", QStringLiteral("Sneaky(1)"), 1, "Sneaky"},
+        {"an infinite amount", {}, 1e308, "не є скінченним числом"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::executeSql(dm.ftrService,
+                       QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = :f, \"Kof\" = :k "
+                                      "WHERE \"ID_ServiceNote\" = 3"),
+                       {{"f", c.formula}, {"k", c.kof}});
+        openEstimate(1);
+        try {
+            fresh.nCalcClick();
+            ADD_FAILURE() << "no error";
+        } catch (const CalcError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("«Рядок 1» (№ 1)")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("кошторис залишився без змін")));
+        }
+        EXPECT_EQ(dumpEstimate(dm.ftrNorel, 1), before);
+        // What the grids hold was read again: no row of the failed run is left in memory.
+        EXPECT_DOUBLE_EQ(dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat(), total);
+        EXPECT_EQ(
+            dm.TbCostValue.recordCount(),
+            scalar(QStringLiteral("SELECT COUNT(*) FROM \"CostValue\" WHERE \"ID_CostLnk\" = %1")
+                       .arg(dm.TbCostLnk.fieldByName(QStringLiteral("ID_CostLnk")).asInt()))
+                .toInt());
+        EXPECT_FALSE(dm.TsCostSrv.isActive());
+        EXPECT_EQ(dm.CurrentServiceList, 0);
+    }
+    EXPECT_EQ(sneakyCalls, 0);
+
+    // A section that has gone from the catalogue stops the command the same way.
+    db::executeSql(dm.ftrService, QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = NULL, "
+                                                 "\"Kof\" = 1 WHERE \"ID_ServiceNote\" = 3"));
+    db::executeSql(dm.ftrService,
+                   QStringLiteral("DELETE FROM \"ServiceList\" WHERE \"ID_ServiceList\" = 10"));
+    openEstimate(1);
+    EXPECT_THROW(calc.nCalcClick(), CalcError);
+    EXPECT_EQ(dumpEstimate(dm.ftrNorel, 1), before);
+}
+
+} // namespace

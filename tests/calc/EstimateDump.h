@@ -1,0 +1,13 @@
+#pragma once
+// An estimate's stored rows as text, one row a line, for comparing a calculation with a
+// reference file: the estimate, its collections, and each line with its parameter and value rows.
+
+#include "platform/db/Transaction.h"
+
+#include <QString>
+
+QString dumpEstimate(db::Transaction& estimates, int idCost);
+
+// Makes the demo databases in the folder, runs the Calculate command on both demo estimates with
+// the default settings and the decimal comma, and returns their stored rows.
+QString calculatedDemo(const QString& folder);
