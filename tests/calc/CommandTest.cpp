@@ -101,6 +101,30 @@ TEST_F(Commands, WithoutAnyEstimateNothingIsWritten) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 0);
 }
 
+// The calculation reads the settings file of the start folder as it is at each command.
+TEST_F(Commands, TheSettingsFileOfTheStartFolderIsReadAtEachCommand) {
+    collection(1);
+    pricedSection(10, 1);
+    estimate(1);
+    costSrv(1, 1, 1);
+    line(1, 1, 10);
+    const settings::StartPaths paths{folder.path(), folder.path()};
+    calc::TCostCalc fromFile(dm, calc::settingsOfStartFolder(paths));
+    settings::SettingsFile file(paths.startPath);
+    file.write(settings::Nds, false);
+    file.write(settings::Expertise, false);
+    openEstimate(1);
+    fromFile.nCalcClick();
+    EXPECT_TRUE(costRow(1).value("PDV").isNull());
+    file.write(settings::Nds, true);
+    settings::SettingsFile(paths.startPath)
+        .write(settings::StringKey{settings::kFirm, QStringLiteral("Процент НДС"), {}},
+               QStringLiteral("10"));
+    fromFile.nCalcClick();
+    EXPECT_DOUBLE_EQ(costRow(1).value("PDV").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 1650);
+}
+
 class SumParameters : public Commands {
 protected:
     void SetUp() override {
