@@ -3,6 +3,7 @@
 
 #include "TAbout.h"
 
+#include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/TMain.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     auto main = std::make_unique<TMain>(about->Version);
     Main = main.get();
     main->startFailed = [] { return About && About->StartFailed; };
+    // The calculation reads the settings file of the start folder the window has at each run.
+    calc::TCostCalc calculator(*dm, calc::settingsOfStartFolder(main->Paths));
+    main->calculate = [&calculator](TMain&) { calculator.nCalcClick(); };
     about->setMainWindow(main.get());
 
     try {

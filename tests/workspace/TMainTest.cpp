@@ -1,6 +1,7 @@
 #include "../data/DataModuleFixture.h"
 #include "Admin.h"
 
+#include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/IniFile.h"
@@ -48,6 +49,8 @@ protected:
         dm->DataModuleCreate(host);
         ASSERT_FALSE(host.failed);
         main = std::make_unique<TMain>(QStringLiteral("2.0.0.0"));
+        calculator = std::make_unique<calc::TCostCalc>(*dm, calc::settingsOfStartFolder(main->Paths));
+        main->calculate = [this](TMain&) { calculator->nCalcClick(); };
         main->show();
     }
     // Closes the window with OK to the exit question, as a user leaving the program.
@@ -57,6 +60,7 @@ protected:
         ui::ScopedMessageBoxHandler ok([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
         main->close();
         main.reset();
+        calculator.reset();
         DM4 = nullptr;
         dm.reset();
     }
@@ -75,6 +79,7 @@ protected:
     TempFolder folder;
     std::unique_ptr<TDM4> dm;
     std::unique_ptr<TMain> main;
+    std::unique_ptr<calc::TCostCalc> calculator;
 };
 
 } // namespace
@@ -203,4 +208,54 @@ TEST_F(MainWindow, SearchByNumberAndByDatesWithTotalsAndFindNext) {
     ui::ScopedMessageBoxHandler quiet([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
     seek->sbFindClick();
     EXPECT_FALSE(seek->QbSelect->isActive());
+}
+
+TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
+    dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026"));
+    dm->TbCostLnk.last();
+    const QVariant line = dm->TbCostLnk.fieldByName(QStringLiteral("ID_CostLnk")).value();
+    main->tbCalc->trigger();
+    EXPECT_EQ(dm->TbCostLnk.fieldByName(QStringLiteral("ID_CostLnk")).value(), line);
+    const double total = dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat();
+    EXPECT_GT(total, 0);
+    // The list shows the amount to pay, the section grid every line's sum.
+    const int row = dm->TbCost.recNo() - 1;
+    EXPECT_EQ(main->DBGridCost->model()->index(row, 5).data().toString(),
+              dm->TbCost.fieldByName(QStringLiteral("Sum")).displayText());
+    for (int r = 0; r < main->DBGridCostLnk->model()->rowCount(); ++r)
+        EXPECT_FALSE(main->DBGridCostLnk->model()->index(r, 2).data().toString().isEmpty()) << r;
+
+    // A failing calculation shows its message and leaves the estimate as it was.
+    db::executeImmediate(dm->ftrService, QStringLiteral(
+        "UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', \"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
+    QStringList shown;
+    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
+        shown << text;
+        return int(QMessageBox::Ok);
+    });
+    main->tbCalc->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].isEmpty());
+    EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat(), total);
+    EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"Cost_Number\" = '1/2026'")).toDouble(),
+              total);
+}
+
+TEST_F(MainWindow, CancellingTheExitQuestionKeepsTheWindowAndWritesNothing) {
+    const QByteArray before = [] {
+        QFile f(QStringLiteral("norel.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        ui::ScopedMessageBoxHandler cancel([](ui::MessageBoxKind kind, const QString& text) {
+            EXPECT_EQ(kind, ui::MessageBoxKind::OkCancel);
+            EXPECT_EQ(text, QStringLiteral("Бажаєте вийти з програми ?"));
+            return int(QMessageBox::Cancel);
+        });
+        EXPECT_FALSE(main->close());
+    }
+    EXPECT_TRUE(main->isVisible());
+    QFile f(QStringLiteral("norel.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

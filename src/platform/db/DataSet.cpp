@@ -974,8 +974,19 @@ void DataSet::post() {
                         .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
     if (inserting && !generator.isEmpty()) {
         Field& key = fieldByName(keyField);
-        if (isNullValue(editBuffer_[key.index_]))
-            editBuffer_[key.index_] = genId(*transaction_, generator);
+        if (isNullValue(editBuffer_[key.index_])) {
+            // The generator's query is prepared once, like the dataset's other statements; its
+            // name goes into the text, so it must be a plain identifier.
+            for (const QChar c : generator)
+                if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+                    throw Error(QStringLiteral("Неприпустиме ім'я генератора: %1").arg(generator));
+            Statement& next = prepared(
+                QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
+            next.execute();
+            if (next.fetch())
+                editBuffer_[key.index_] = next.value(0);
+            next.close();
+        }
     }
     // The server's refusal leaves the row in its edit state with everything typed.
     runStatement(inserting ? insertSQL : updateSQL, true);
