@@ -12,20 +12,20 @@ QString columnList(const schema::Table& table) {
     return names.join(QStringLiteral(", "));
 }
 
-void applySpec(db::DataSet& ds, const DataSetSpec& spec) {
-    const schema::Table* t = schema::findTable(spec.table);
+void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
+    const schema::Table* t = schema::findTable(def.table);
     if (!t)
-        throw db::Error(QStringLiteral("Немає таблиці \"%1\"").arg(spec.table));
+        throw db::Error(QStringLiteral("Немає таблиці \"%1\"").arg(def.table));
     const QString table = schema::sqlName(t->name);
     const QString key = schema::sqlName(t->key);
     const QString columns = columnList(*t);
 
     QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns, table);
-    if (!spec.where.isEmpty())
-        select += QStringLiteral(" WHERE ") + spec.where;
-    if (!spec.order.isEmpty()) {
+    if (!def.where.isEmpty())
+        select += QStringLiteral(" WHERE ") + def.where;
+    if (!def.order.isEmpty()) {
         QStringList order;
-        for (const QString& c : spec.order)
+        for (const QString& c : def.order)
             order.append(schema::sqlName(c));
         select += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
@@ -34,20 +34,20 @@ void applySpec(db::DataSet& ds, const DataSetSpec& spec) {
     QStringList params, sets;
     for (const schema::Column& c : t->columns) {
         params.append(QLatin1Char(':') + c.name);
-        if (c.name != t->key || spec.keyInUpdate)
+        if (c.name != t->key || def.keyInUpdate)
             sets.append(schema::sqlName(c.name) + QStringLiteral(" = :") + c.name);
     }
-    ds.insertSQL = spec.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(table, columns, params.join(QStringLiteral(", ")))
                                   : QString();
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")
                        .arg(table, sets.join(QStringLiteral(", ")), key, t->key);
-    ds.deleteSQL = spec.canDelete
+    ds.deleteSQL = def.canDelete
                        ? QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%3").arg(table, key, t->key)
                        : QString();
     QString refresh = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :OLD_%4").arg(columns, table, key, t->key);
-    if (!spec.where.isEmpty())
-        refresh += QStringLiteral(" AND (") + spec.where + QLatin1Char(')');
+    if (!def.where.isEmpty())
+        refresh += QStringLiteral(" AND (") + def.where + QLatin1Char(')');
     ds.refreshSQL = refresh;
     ds.keyField = t->key;
     ds.generator = t->generator;

@@ -13,7 +13,7 @@ class DataSet;
 
 namespace module {
 
-struct DataSetSpec {
+struct DataSetDef {
     QString table;
     QString where;          // the select's condition (the master link or a subset), may be empty
     QStringList order;      // the select's order columns
@@ -23,7 +23,7 @@ struct DataSetSpec {
 };
 
 // Fills the dataset's statements, its key field and, in the estimates database, its generator.
-void applySpec(db::DataSet& dataSet, const DataSetSpec& spec);
+void defineDataSet(db::DataSet& dataSet, const DataSetDef& def);
 
 // The comma-separated column list of a table, as statements write it.
 QString columnList(const schema::Table& table);

@@ -10,8 +10,8 @@
 
 TDM4* DM4 = nullptr;
 
-using module::applySpec;
-using module::DataSetSpec;
+using module::defineDataSet;
+using module::DataSetDef;
 
 TDM4::TDM4(QObject* parent) : QObject(parent) {
     all_ = {&TbService,    &TbSrvKof,      &TsSrvKof,     &TbTypeParameter, &TbTypeUnit,
@@ -36,23 +36,23 @@ void TDM4::defineDataSets() {
     const QString ofSection = QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList");
     const QStringList bySectionNumber{QStringLiteral("ID_ServiceList"), QStringLiteral("Number")};
 
-    applySpec(TbService, {QStringLiteral("Service"), {}, {QStringLiteral("Date")}});
+    defineDataSet(TbService, {QStringLiteral("Service"), {}, {QStringLiteral("Date")}});
     for (db::DataSet* ds : {&TbSrvKof, &TsSrvKof}) {
-        applySpec(*ds, {QStringLiteral("ServiceKof"), ofCollection,
+        defineDataSet(*ds, {QStringLiteral("ServiceKof"), ofCollection,
                         {QStringLiteral("ID_Service"), QStringLiteral("Date")}});
         ds->setMaster(&DbService);
     }
-    applySpec(TbTypeParameter, {QStringLiteral("TypeParameter"), {}, {QStringLiteral("Name")}, true});
-    applySpec(TbTypeUnit, {QStringLiteral("TypeUnit"), {}, {QStringLiteral("Name")}, true});
+    defineDataSet(TbTypeParameter, {QStringLiteral("TypeParameter"), {}, {QStringLiteral("Name")}, true});
+    defineDataSet(TbTypeUnit, {QStringLiteral("TypeUnit"), {}, {QStringLiteral("Name")}, true});
 
     const QStringList byCollectionNumber{QStringLiteral("ID_Service"), QStringLiteral("Number")};
-    applySpec(TbServiceLst, {QStringLiteral("ServiceList"),
+    defineDataSet(TbServiceLst, {QStringLiteral("ServiceList"),
                              ofCollection + QStringLiteral(" AND \"ID_ServiceLnk\" IS NULL"),
                              byCollectionNumber});
     TbServiceLst.setMaster(&DbService);
-    applySpec(TsServiceLst, {QStringLiteral("ServiceList"), ofCollection, byCollectionNumber, true});
+    defineDataSet(TsServiceLst, {QStringLiteral("ServiceList"), ofCollection, byCollectionNumber, true});
     TsServiceLst.setMaster(&DbService);
-    applySpec(TbServiceLnk, {QStringLiteral("ServiceList"),
+    defineDataSet(TbServiceLnk, {QStringLiteral("ServiceList"),
                              QStringLiteral("\"ID_ServiceLnk\" = :idServiceList"), {}});
 
     // The section's details: the Tb ones follow the sub-section list, the Ts ones all sections.
@@ -65,26 +65,26 @@ void TDM4::defineDataSets() {
                             Detail{&TbSrvParam, &TsSrvParam, "ServiceParam"},
                             Detail{&TbSrvTable, &TsSrvTable, "ServiceTbl"},
                             Detail{&TbSrvNote, &TsSrvNote, "ServiceNote"}}) {
-        applySpec(*d.browse, {QString::fromLatin1(d.table), ofSection, bySectionNumber});
+        defineDataSet(*d.browse, {QString::fromLatin1(d.table), ofSection, bySectionNumber});
         d.browse->setMaster(&DbServiceLnk);
-        applySpec(*d.working, {QString::fromLatin1(d.table), ofSection, bySectionNumber});
+        defineDataSet(*d.working, {QString::fromLatin1(d.table), ofSection, bySectionNumber});
         d.working->setMaster(&DsServiceLst);
     }
     const QString textNotes = ofSection + QStringLiteral(" AND \"ID_TypeCalc\" = 4");
-    applySpec(TlSrvNote, {QStringLiteral("ServiceNote"), textNotes, bySectionNumber});
+    defineDataSet(TlSrvNote, {QStringLiteral("ServiceNote"), textNotes, bySectionNumber});
     TlSrvNote.setMaster(&DbServiceLnk);
-    applySpec(TiSrvNote, {QStringLiteral("ServiceNote"), textNotes, bySectionNumber});
+    defineDataSet(TiSrvNote, {QStringLiteral("ServiceNote"), textNotes, bySectionNumber});
     TiSrvNote.setMaster(&DsServiceLst);
 
     // Every section of the collection of the current template line: read and updated only.
-    applySpec(TbServiceList, {QStringLiteral("ServiceList"), ofCollection,
+    defineDataSet(TbServiceList, {QStringLiteral("ServiceList"), ofCollection,
                               {QStringLiteral("Small"), QStringLiteral("Number")}, true, false, false});
     TbServiceList.setMaster(&DbListServiceLnk);
 
-    applySpec(TbCost, {QStringLiteral("Cost"), {}, {QStringLiteral("ID_Cost")}, true});
+    defineDataSet(TbCost, {QStringLiteral("Cost"), {}, {QStringLiteral("ID_Cost")}, true});
     const QString ofEstimate = QStringLiteral("\"ID_Cost\" = :ID_Cost");
     for (db::DataSet* ds : {&TbCostSrv, &TsCostSrv}) {
-        applySpec(*ds, {QStringLiteral("CostSrv"), ofEstimate,
+        defineDataSet(*ds, {QStringLiteral("CostSrv"), ofEstimate,
                         {QStringLiteral("ID_Cost"), QStringLiteral("Number")}});
         ds->setMaster(&DbCost);
     }
@@ -99,31 +99,31 @@ void TDM4::defineDataSets() {
         QStringLiteral("\"ID_Cost\" = :ID_Cost AND \"ID_Service\" = :ID_Service");
     const QStringList lineOrder{QStringLiteral("ID_Cost"), QStringLiteral("ID_Service"),
                                 QStringLiteral("Number")};
-    applySpec(TbCostLnk, {QStringLiteral("CostLnk"), ofEstimateCollection, lineOrder, true});
+    defineDataSet(TbCostLnk, {QStringLiteral("CostLnk"), ofEstimateCollection, lineOrder, true});
     TbCostLnk.setMaster(&DbCostSrv);
-    applySpec(TsCostLnk, {QStringLiteral("CostLnk"), ofEstimateCollection, lineOrder, true});
+    defineDataSet(TsCostLnk, {QStringLiteral("CostLnk"), ofEstimateCollection, lineOrder, true});
     TsCostLnk.setMaster(&DsCostSrv);
-    applySpec(QbCostLnk, {QStringLiteral("CostLnk"), {}, {}, true});
+    defineDataSet(QbCostLnk, {QStringLiteral("CostLnk"), {}, {}, true});
 
     const QString ofLine = QStringLiteral("\"ID_CostLnk\" = :ID_CostLnk");
-    applySpec(TbCostParam, {QStringLiteral("CostParam"), ofLine,
+    defineDataSet(TbCostParam, {QStringLiteral("CostParam"), ofLine,
                             {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
     TbCostParam.setMaster(&DbCostLnk);
-    applySpec(TsCostParam, {QStringLiteral("CostParam"), ofLine,
+    defineDataSet(TsCostParam, {QStringLiteral("CostParam"), ofLine,
                             {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
     TsCostParam.setMaster(&DsCostLnk);
     const QStringList valueOrder{QStringLiteral("ID_CostLnk"), QStringLiteral("ID_TypeValue")};
-    applySpec(TbCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
+    defineDataSet(TbCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
     TbCostValue.setMaster(&DbCostLnk);
-    applySpec(TsCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
+    defineDataSet(TsCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
     TsCostValue.setMaster(&DsCostLnk);
 
-    applySpec(TbListService, {QStringLiteral("ListService"), {}, {QStringLiteral("Name")}, true});
-    applySpec(TbListServiceLnk, {QStringLiteral("ListServiceLnk"),
+    defineDataSet(TbListService, {QStringLiteral("ListService"), {}, {QStringLiteral("Name")}, true});
+    defineDataSet(TbListServiceLnk, {QStringLiteral("ListServiceLnk"),
                                  QStringLiteral("\"ID_ListService\" = :ID_ListService"),
                                  {QStringLiteral("ID_ListService"), QStringLiteral("Number")}});
     TbListServiceLnk.setMaster(&DbListService);
-    applySpec(TbCostField, {QStringLiteral("CostField"), ofEstimate, {}, true});
+    defineDataSet(TbCostField, {QStringLiteral("CostField"), ofEstimate, {}, true});
     TbCostField.setMaster(&DbCost);
 
     // Calculated fields: the amount to pay (also a column) and the area in hectares of an
