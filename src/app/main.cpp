@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     DM4 = dm.get();
     auto main = std::make_unique<TMain>(about->Version);
     Main = main.get();
+    NoteKey = about->CipherKey;
+    about->CipherKey.clear();
     main->startFailed = [] { return About && About->StartFailed; };
     // The calculation reads the settings file of the start folder the window has at each run.
     calc::TCostCalc calculator(*dm, calc::settingsOfStartFolder(main->Paths));

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 TMain* Main = nullptr;
+QString NoteKey;
 
 namespace {
 

@@ -118,3 +118,5 @@ private:
 
 // The one main window of the run.
 extern TMain* Main;
+// The password of the note cipher, taken from the start-up window when the main window is made.
+extern QString NoteKey;
