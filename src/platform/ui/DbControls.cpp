@@ -1,0 +1,440 @@
+#include "DbControls.h"
+
+#include "MessageBox.h"
+
+#include "platform/db/Error.h"
+#include "platform/sys/ConversionError.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// Runs a dataset command; a refusal of the dataset or of a value is shown, not thrown into the
+// event loop.
+bool guarded(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const db::Error& e) {
+        ShowMessage(e.message());
+    } catch (const sys::ConversionError& e) {
+        ShowMessage(e.message());
+    }
+    return false;
+}
+
+bool isEditing(const db::DataSet* ds) {
+    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
+}
+
+} // namespace
+
+// ---- field link -------------------------------------------------------------------------------
+
+FieldLink::FieldLink(QObject* owner, std::function<void()> changed)
+    : QObject(owner), changed_(std::move(changed)) {}
+
+void FieldLink::bind(db::DataSource* source, const QString& fieldName) {
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    fieldName_ = fieldName;
+    if (source_) {
+        connect(source_, &db::DataSource::scrolled, this, [this] { changed_(); });
+        connect(source_, &db::DataSource::layoutChanged, this, [this] { changed_(); });
+        connect(source_, &db::DataSource::fieldChanged, this, [this](db::Field* f) {
+            if (!f || f == field()) changed_();
+        });
+        // Entering the edit state changes no value (an insert reports its new row itself); the
+        // end of an edit may have brought the stored values back.
+        connect(source_, &db::DataSource::stateChanged, this, [this](db::DataSetState s) {
+            if (s == db::DataSetState::Browse || s == db::DataSetState::Inactive) changed_();
+        });
+    }
+    changed_();
+}
+
+db::DataSet* FieldLink::dataSet() const {
+    return source_ ? source_->dataSet() : nullptr;
+}
+
+db::Field* FieldLink::field() const {
+    db::DataSet* ds = dataSet();
+    return ds && ds->isActive() ? ds->findField(fieldName_) : nullptr;
+}
+
+bool FieldLink::editing() const {
+    return isEditing(dataSet());
+}
+
+bool FieldLink::canModify() const {
+    const db::Field* f = field();
+    return f && !f->readOnly && !f->isCalculated();
+}
+
+bool FieldLink::modify(const std::function<void(db::Field&)>& write) {
+    db::Field* f = field();
+    if (!f) return false;
+    db::DataSet& ds = f->dataSet();
+    return guarded([&] {
+        ds.edit();
+        write(*f);
+    });
+}
+
+// ---- typing -----------------------------------------------------------------------------------
+
+TextLink::TextLink(QObject* owner, Hooks hooks)
+    : FieldLink(owner, [this] { refresh(); }), hooks_(std::move(hooks)) {}
+
+void TextLink::refresh() {
+    // What is typed stays while the row is being edited; anything else shows the field anew.
+    if (modified_ && editing()) return;
+    modified_ = false;
+    const db::Field* f = field();
+    const QString text = f ? hooks_.shown(*f) : QString();
+    showing_ = true;
+    if (hooks_.text() != text) // keeps the cursor where it is when nothing changed
+        hooks_.show(text);
+    hooks_.setReadOnly(ownReadOnly || !canModify());
+    showing_ = false;
+}
+
+void TextLink::typed() {
+    if (showing_ || modified_) return;
+    modified_ = true;
+    if (!modify([](db::Field&) {})) reset();
+}
+
+bool TextLink::commit() {
+    if (!modified_) return true;
+    const QString text = hooks_.written(hooks_.text());
+    modified_ = false;
+    const bool ok = modify([&](db::Field& f) { f.setAsString(text); });
+    refresh(); // the stored value as the field writes it, or the old one after a refusal
+    return ok;
+}
+
+void TextLink::reset() {
+    modified_ = false;
+    refresh();
+}
+
+bool updateRecord(QWidget* root) {
+    bool ok = true;
+    if (root)
+        for (TextLink* link : root->findChildren<TextLink*>())
+            ok = link->commit() && ok;
+    return ok;
+}
+
+// ---- edit -------------------------------------------------------------------------------------
+
+DbEdit::DbEdit(QWidget* parent) : DbTextEditor(parent) {
+    link_ = new TextLink(
+        this, {
+                  [this] { return text(); },
+                  [this](const QString& t) { setText(t); },
+                  [this](const db::Field& f) {
+                      // A text column holds no more than its size; the server would refuse the
+                      // whole row at save.
+                      setMaxLength(f.dataType() == db::FieldType::Text && f.size() > 0 ? f.size()
+                                                                                       : 32767);
+                      return focused_ ? f.editText() : f.displayText();
+                  },
+                  [](const QString& t) { return t; },
+                  [this](bool readOnly) { QLineEdit::setReadOnly(readOnly); },
+              });
+    connect(this, &QLineEdit::textEdited, link_, &TextLink::typed);
+    connect(this, &QLineEdit::returnPressed, link_, &TextLink::commit);
+}
+
+void DbEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    focused_ = true;
+    // The edit text in place of the display text.
+    if (!link_->isModified()) link_->reset();
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event) {
+    focused_ = false;
+    DbTextEditor::focusOutEvent(event);
+    link_->reset(); // the display text again
+}
+
+// ---- memo -------------------------------------------------------------------------------------
+
+DbMemo::DbMemo(QWidget* parent) : DbTextEditor(parent) {
+    link_ = new TextLink(
+        this, {
+                  [this] { return toPlainText(); },
+                  [this](const QString& t) { setPlainText(t); },
+                  [](const db::Field& f) {
+                      QString t = f.editText();
+                      t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                      t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                      return t;
+                  },
+                  [](QString t) { return t.replace(QLatin1Char('\n'), QLatin1String("\r\n")); },
+                  [this](bool readOnly) { QPlainTextEdit::setReadOnly(readOnly); },
+              });
+    connect(this, &QPlainTextEdit::textChanged, link_, &TextLink::typed);
+}
+
+// ---- label ------------------------------------------------------------------------------------
+
+DbLabel::DbLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText); // a stored text is never taken for markup
+    link_ = new FieldLink(this, [this] { showField(); });
+}
+
+void DbLabel::setDataSource(db::DataSource* source, const QString& fieldName) {
+    link_->bind(source, fieldName);
+}
+
+void DbLabel::showField() {
+    const db::Field* f = link_->field();
+    setText(f ? f->displayText() : QString());
+}
+
+// ---- check box --------------------------------------------------------------------------------
+
+DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent) {
+    link_ = new FieldLink(this, [this] { showField(); });
+}
+
+void DbCheckBox::setDataSource(db::DataSource* source, const QString& fieldName) {
+    link_->bind(source, fieldName);
+}
+
+void DbCheckBox::setValueChecked(const QString& value) {
+    valueChecked_ = value;
+    showField();
+}
+
+void DbCheckBox::setValueUnchecked(const QString& value) {
+    valueUnchecked_ = value;
+    showField();
+}
+
+void DbCheckBox::showField() {
+    const db::Field* f = link_->field();
+    setChecked(f && !f->isNull() &&
+               f->asString().trimmed().compare(valueChecked_, Qt::CaseInsensitive) == 0);
+}
+
+// A click does not toggle the box itself: the box shows what the field took.
+void DbCheckBox::nextCheckState() {
+    if (!isReadOnly()) {
+        const QString value = isChecked() ? valueUnchecked_ : valueChecked_;
+        link_->modify([&](db::Field& f) { f.setAsString(value); });
+    }
+    showField();
+}
+
+// ---- look-up box ------------------------------------------------------------------------------
+
+DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent) {
+    link_ = new FieldLink(this, [this] { showField(); });
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::choose);
+}
+
+void DbLookupCombo::setDataSource(db::DataSource* source, const QString& fieldName) {
+    link_->bind(source, fieldName);
+}
+
+void DbLookupCombo::setListSource(db::DataSource* list, const QString& keyField,
+                                  const QString& listField) {
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    keyField_ = keyField;
+    listField_ = listField;
+    if (list_) {
+        connect(list_, &db::DataSource::layoutChanged, this, &DbLookupCombo::fillList);
+        connect(list_, &db::DataSource::fieldChanged, this, &DbLookupCombo::fillList);
+        connect(list_, &db::DataSource::stateChanged, this, [this](db::DataSetState s) {
+            if (s == db::DataSetState::Browse || s == db::DataSetState::Inactive) fillList();
+        });
+    }
+    fillList();
+}
+
+// The list is read by place, so that the list's dataset stays on its row.
+void DbLookupCombo::fillList() {
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        db::DataSet* ds = list_ ? list_->dataSet() : nullptr;
+        const db::Field* key = ds && ds->isActive() ? ds->findField(keyField_) : nullptr;
+        const db::Field* text = ds && ds->isActive() ? ds->findField(listField_) : nullptr;
+        if (key && text)
+            for (int row = 0; row < ds->recordCount(); ++row)
+                addItem(text->textOf(ds->valueAt(row, text->index())),
+                        ds->valueAt(row, key->index()));
+    }
+    showField();
+}
+
+void DbLookupCombo::showField() {
+    const db::Field* f = link_->field();
+    int index = -1;
+    if (f && !f->isNull()) {
+        const QVariant value = f->value();
+        for (int i = 0; i < count() && index < 0; ++i)
+            if (itemData(i) == value) index = i;
+    }
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+void DbLookupCombo::choose(int index) {
+    if (!isReadOnly() && index >= 0) {
+        const QVariant key = itemData(index);
+        link_->modify([&](db::Field& f) { f.setValue(key); });
+    }
+    showField();
+}
+
+void DbLookupCombo::showPopup() {
+    if (!isReadOnly()) QComboBox::showPopup();
+}
+
+// ---- navigator --------------------------------------------------------------------------------
+
+namespace {
+
+struct ButtonLook {
+    const char* glyph;
+    const char* hint;
+};
+
+// In the order of NavigateButton.
+constexpr ButtonLook looks[] = {
+    {"⏮", "Перший запис"},   {"◀", "Попередній запис"}, {"▶", "Наступний запис"},
+    {"⏭", "Останній запис"}, {"+", "Додати запис"},     {"−", "Видалити запис"},
+    {"▲", "Змінити запис"},  {"✔", "Зберегти зміни"},   {"✖", "Скасувати зміни"},
+    {"↻", "Оновити дані"},
+};
+
+bool has(const QString& sql) {
+    return !sql.trimmed().isEmpty();
+}
+
+} // namespace
+
+DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(looks[i].glyph));
+        b->setToolTip(QString::fromUtf8(looks[i].hint));
+        b->setAutoRaise(true);
+        // The focus stays in the edit being typed into, which writes its text before the command.
+        b->setFocusPolicy(Qt::NoFocus);
+        const auto which = static_cast<NavigateButton>(i);
+        connect(b, &QToolButton::clicked, this, [this, which] { run(which); });
+        layout->addWidget(b);
+        buttons_[i] = b;
+    }
+    updateButtons();
+}
+
+void DbNavigator::setDataSource(db::DataSource* source) {
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source_) {
+        connect(source_, &db::DataSource::scrolled, this, &DbNavigator::scheduleUpdate);
+        connect(source_, &db::DataSource::layoutChanged, this, &DbNavigator::scheduleUpdate);
+        connect(source_, &db::DataSource::stateChanged, this, &DbNavigator::scheduleUpdate);
+    }
+    updateButtons();
+}
+
+void DbNavigator::setVisibleButtons(std::initializer_list<NavigateButton> visible) {
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setVisible(std::find(visible.begin(), visible.end(),
+                                          static_cast<NavigateButton>(i)) != visible.end());
+}
+
+void DbNavigator::run(NavigateButton which) {
+    db::DataSet* ds = source_ ? source_->dataSet() : nullptr;
+    if (!ds) return;
+    using B = NavigateButton;
+    // Moving, inserting and posting end the edit of the row: what is still being typed goes into
+    // it first, and a text the field refuses stops the command.
+    const bool endsEdit = which <= B::Insert || which == B::Post;
+    if (endsEdit && isEditing(ds) && !updateRecord(window())) return;
+    guarded([&] {
+        switch (which) {
+        case B::First:
+            ds->first();
+            break;
+        case B::Prior:
+            ds->prior();
+            break;
+        case B::Next:
+            ds->next();
+            break;
+        case B::Last:
+            ds->last();
+            break;
+        case B::Insert:
+            ds->insert();
+            break;
+        case B::Delete:
+            if (!confirmDelete || ConfirmOkCancel(QStringLiteral("Видалити запис?"))) ds->remove();
+            break;
+        case B::Edit:
+            ds->edit();
+            break;
+        case B::Post:
+            ds->post();
+            break;
+        case B::Cancel:
+            ds->cancel();
+            break;
+        case B::Refresh:
+            ds->fullRefresh();
+            break;
+        }
+    });
+    updateButtons();
+}
+
+// The dataset tells of a move before it has set its bof and eof marks: the buttons are decided
+// now and once more when the move is over.
+void DbNavigator::scheduleUpdate() {
+    updateButtons();
+    if (updatePending_) return;
+    updatePending_ = true;
+    QMetaObject::invokeMethod(this, &DbNavigator::updateButtons, Qt::QueuedConnection);
+}
+
+void DbNavigator::updateButtons() {
+    updatePending_ = false;
+    const db::DataSet* ds = source_ ? source_->dataSet() : nullptr;
+    const bool active = ds && ds->isActive();
+    const bool editing = isEditing(ds);
+    const auto enable = [this](NavigateButton b, bool on) { button(b)->setEnabled(on); };
+    using B = NavigateButton;
+    enable(B::First, active && !ds->bof());
+    enable(B::Prior, active && !ds->bof());
+    enable(B::Next, active && !ds->eof());
+    enable(B::Last, active && !ds->eof());
+    enable(B::Insert, active && has(ds->insertSQL));
+    enable(B::Delete, active && !ds->isEmpty() && has(ds->deleteSQL));
+    // Editing an empty dataset inserts.
+    enable(B::Edit, active && !editing && has(ds->isEmpty() ? ds->insertSQL : ds->updateSQL));
+    enable(B::Post, active && editing);
+    enable(B::Cancel, active && editing);
+    enable(B::Refresh, active && !editing);
+}
+
+} // namespace ui
