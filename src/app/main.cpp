@@ -15,10 +15,29 @@
 
 TAbout* About = nullptr;
 
+namespace {
+
+// An error that no window caught ends in one box, as the platform's default handler shows it,
+// and the program goes on.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ui::ErrorBox(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     // The report functions are offered to every script engine made from now on.
     TfrxQirLib::install();
-    QApplication app(argc, argv);
+    Application app(argc, argv);
 
     auto about = std::make_unique<TAbout>();
     About = about.get();

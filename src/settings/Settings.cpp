@@ -25,7 +25,7 @@ struct BoolField {
 
 const std::vector<StringField>& firmStrings() {
     static const std::vector<StringField> fields = {
-        {QStringLiteral("Название проектной организации"), &Settings::firm, {}},
+        {FirmName.key, &Settings::firm, {}},
         {QStringLiteral("Руководитель проектной организации"), &Settings::boss, {}},
         {QStringLiteral("Должность руководителя"), &Settings::bossPos, QStringLiteral("Директор")},
         {QStringLiteral("Смету составил"), &Settings::worker, {}},
@@ -75,11 +75,10 @@ const std::vector<RateField>& rates() {
 }
 
 const QString kWorkFolder = QStringLiteral("Рабочая папка");
-const QString kTemplateFolder = QStringLiteral("Папка с шаблонами");
 
 void writeAll(const Settings& s, sys::IniFile& ini) {
     ini.writeString(kFolders, kWorkFolder, s.workPath);
-    ini.writeString(kFolders, kTemplateFolder, s.reportPath);
+    ini.writeString(kFolders, TemplateFolder.key, s.reportPath);
     for (const StringField& f : firmStrings())
         ini.writeString(kFirm, f.key, s.*f.field);
     for (const RateField& r : rates()) {
@@ -107,6 +106,8 @@ const ColumnWidthKeys CostParamColumns{QStringLiteral("Таблица парам
 const ColumnWidthKeys CostValueColumns{QStringLiteral("Таблица значений - ширина поля "),
                                        {310, 64, 64, 64, 64, 64, 64, 64, 147, 64}};
 const IntKey ParamListHeight{kFirm, QStringLiteral("Высота списка параметров"), 345};
+const StringKey TemplateFolder{kFolders, QStringLiteral("Папка с шаблонами"), {}};
+const StringKey FirmName{kFirm, QStringLiteral("Название проектной организации"), {}};
 const BoolKey Nds{kFirm, QStringLiteral("НДС"), true};
 const BoolKey Edp{kFirm, QStringLiteral("Единый налог"), false};
 const BoolKey Expertise{kFirm, QStringLiteral("Экспертиза"), true};
@@ -153,7 +154,7 @@ void Settings::load(const QString& startPath) {
         sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, registered);
     }
     workPath = ini.readString(kFolders, kWorkFolder, registered);
-    reportPath = ini.readString(kFolders, kTemplateFolder, registered);
+    reportPath = ini.readString(kFolders, TemplateFolder.key, registered);
     for (const StringField& f : firmStrings())
         this->*f.field = ini.readString(kFirm, f.key, f.def);
     for (const RateField& r : rates()) {

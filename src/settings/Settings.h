@@ -46,6 +46,8 @@ extern const ColumnWidthKeys CostColumns, CostSrvColumns, CostLnkColumns, CostPa
     CostValueColumns;
 // "Организация": the height of the header editor's free-field list.
 extern const IntKey ParamListHeight;
+// "Установки": the template folder; "Организация": the firm's name (the main window reads both).
+extern const StringKey TemplateFolder, FirmName;
 // "Организация": the switches the parameter editor also writes.
 extern const BoolKey Nds, Edp, Expertise, Index;
 

@@ -359,7 +359,14 @@ void TMain::buildPanels() {
         g->setReadOnly(false);
     connect(DBGridCost, &ui::DbGrid::mouseReleased, this, &TMain::AlignSortButtons);
     connect(DBGridCost, &ui::DbGrid::columnResized, this, [this] { AlignSortButtons(); });
-    connect(DBGridCost, &QAbstractItemView::doubleClicked, this, &TMain::DBGridCostDblClick);
+    connect(DBGridCost, &ui::DbGrid::doubleClickedAnywhere, this, &TMain::DBGridCostDblClick);
+    for (ui::DbGrid* g : {DBGridCostSrv, DBGridCostLnk, DBGridCostParam, DBGridCostValue})
+        connect(g, &ui::DbGrid::doubleClickedAnywhere, tbEditParam, &QAction::trigger);
+    Splitter3->setStretchFactor(0, 1);
+    Splitter3->setStretchFactor(1, 0);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    SplitterLower->setStretchFactor(1, 1);
     DBGridCost->setCellStyler([this](int row, int column, QStyle::State state, ui::CellColors& c) {
         costCellColors(row, column, state, c.background, c.text);
     });
@@ -415,15 +422,12 @@ struct GridKeys {
 void TMain::readLayout() {
     settings::SettingsFile file(StartPath);
     const QString reports = common::TrimPathDelimiter(
-        file.read(settings::StringKey{settings::kFolders, QStringLiteral("Папка с шаблонами"), ReportPath}));
+        file.read(settings::StringKey{settings::kFolders, settings::TemplateFolder.key, ReportPath}));
     if (!reports.isEmpty())
         ReportPath = reports;
-    PanelBottom->resize(PanelBottom->width(), file.read(settings::BottomPanelHeight));
-    Splitter3->setSizes({600, file.read(settings::BottomPanelHeight)});
-    Splitter1->setSizes({200, file.read(settings::ValuesPanelHeight)});
-    SplitterLower->setSizes({file.read(settings::CollectionsPanelWidth),
-                             file.read(settings::SectionsPanelWidth),
-                             file.read(settings::ParamsPanelWidth)});
+    panelSizes_ = {file.read(settings::BottomPanelHeight), file.read(settings::ValuesPanelHeight),
+                   file.read(settings::CollectionsPanelWidth), file.read(settings::SectionsPanelWidth),
+                   file.read(settings::ParamsPanelWidth)};
     SelectedCostID = file.read(settings::CurrentCost);
     setSortCode(file.read(settings::SortOrder));
     for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
@@ -437,16 +441,37 @@ void TMain::readLayout() {
     PanelBottom->setVisible(tbShowDownTable->isChecked());
 }
 
+// The panels take their remembered sizes once they are laid out and visible; the list above and
+// the section grid take what is left.
+void TMain::applyPanelSizes() {
+    if (!PanelBottom->isVisible())
+        return;
+    const int handle = Splitter3->handleWidth();
+    Splitter3->setSizes({std::max(1, Splitter3->height() - panelSizes_.bottom - handle),
+                         panelSizes_.bottom});
+    Splitter1->setSizes({std::max(1, Splitter1->height() - panelSizes_.values - handle),
+                         panelSizes_.values});
+    const int middle = SplitterLower->width() - panelSizes_.collections - panelSizes_.params -
+                       2 * SplitterLower->handleWidth();
+    SplitterLower->setSizes({panelSizes_.collections, std::max(1, middle), panelSizes_.params});
+}
+
+// What the panels measure now, while they are shown; hidden, they keep what they had.
+void TMain::takePanelSizes() {
+    if (!PanelBottom->isVisible() || !shown_)
+        return;
+    panelSizes_ = {PanelBottom->height(), DBGridCostValue->height(), DBGridCostSrv->width(),
+                   DBGridCostLnk->width(), DBGridCostParam->width()};
+}
+
 void TMain::saveLayout() {
     settings::SettingsFile file(StartPath);
-    const QList<int> vertical = Splitter3->sizes();
-    const QList<int> values = Splitter1->sizes();
-    const QList<int> lower = SplitterLower->sizes();
-    file.write(settings::BottomPanelHeight, vertical.value(1, PanelBottom->height()));
-    file.write(settings::ValuesPanelHeight, values.value(1, DBGridCostValue->height()));
-    file.write(settings::SectionsPanelWidth, lower.value(1, DBGridCostLnk->width()));
-    file.write(settings::CollectionsPanelWidth, lower.value(0, DBGridCostSrv->width()));
-    file.write(settings::ParamsPanelWidth, lower.value(2, DBGridCostParam->width()));
+    takePanelSizes();
+    file.write(settings::BottomPanelHeight, panelSizes_.bottom);
+    file.write(settings::ValuesPanelHeight, panelSizes_.values);
+    file.write(settings::SectionsPanelWidth, panelSizes_.sections);
+    file.write(settings::CollectionsPanelWidth, panelSizes_.collections);
+    file.write(settings::ParamsPanelWidth, panelSizes_.params);
     if (DM4 && DM4->fdbService.isConnected() && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty())
         file.write(settings::CurrentCost, DM4->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
     file.write(settings::SortOrder, sortCode());
@@ -473,7 +498,6 @@ void TMain::setSortCode(int code) {
 }
 
 void TMain::AlignSortButtons() {
-    QToolButton* byField[7] = {};
     int edge = 14;
     for (int visual = 0; visual < DBGridCost->horizontalHeader()->count(); ++visual) {
         const int logical = DBGridCost->horizontalHeader()->logicalIndex(visual);
@@ -495,11 +519,14 @@ void TMain::AlignSortButtons() {
         if (b)
             b->setGeometry(edge + 2, 0, std::max(0, width - 4), 10);
         edge += width + 1;
-        (void)byField;
     }
 }
 
-void TMain::tbShowDownTableClick() { PanelBottom->setVisible(tbShowDownTable->isChecked()); }
+void TMain::tbShowDownTableClick() {
+    takePanelSizes(); // the sizes it had, before it is hidden
+    PanelBottom->setVisible(tbShowDownTable->isChecked());
+    applyPanelSizes();
+}
 
 // ---- showing, activation, closing -------------------------------------------------------------
 
@@ -507,6 +534,7 @@ void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        QMetaObject::invokeMethod(this, [this] { applyPanelSizes(); }, Qt::QueuedConnection);
         FormShow();
     }
 }
@@ -519,9 +547,7 @@ void TMain::FormShow() {
     }
     if (DM4 && DM4->TbCost.isActive() && DM4->TbCost.isEmpty()) {
         const settings::SettingsFile file(StartPath);
-        if (file.read(settings::StringKey{settings::kFirm,
-                                          QStringLiteral("Название проектной организации"), {}})
-                .isEmpty())
+        if (file.read(settings::FirmName).isEmpty())
             setupWindow()->exec();
     }
 }
@@ -566,7 +592,7 @@ void TMain::SortCostList() {
                                ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
                                : 0;
     QString sql = cost.selectSQL;
-    const qsizetype order = sql.indexOf(QLatin1String("Order By"), 0, Qt::CaseInsensitive);
+    const qsizetype order = sql.indexOf(QLatin1String("Order By"));
     if (order >= 0)
         sql = sql.left(order) + QLatin1Char(' ');
     else
@@ -639,6 +665,8 @@ void TMain::markSelected(const QVariant& color) {
 }
 
 void TMain::N32Click() {
+    if (!DM4)
+        return;
     const QColor c = chooseColor ? chooseColor() : QColor();
     if (!c.isValid())
         return;
@@ -647,7 +675,10 @@ void TMain::N32Click() {
     markSelected(value);
 }
 
-void TMain::N33Click() { markSelected(QVariant()); }
+void TMain::N33Click() {
+    if (DM4)
+        markSelected(QVariant());
+}
 
 void TMain::costCellColors(int row, int column, QStyle::State state, QColor& background,
                            QColor& text) const {

@@ -110,6 +110,13 @@ private:
     void readLayout();
     void saveLayout();
     void applyFilter(int code);
+    void applyPanelSizes();
+    void takePanelSizes();
+
+    // The lower panels' sizes: read at start, kept while the panel is hidden, written at exit.
+    struct PanelSizes {
+        int bottom = 253, values = 120, collections = 342, sections = 465, params = 340;
+    } panelSizes_;
 
     std::unique_ptr<TSetup> setup_;
     std::unique_ptr<TSeekCost> seek_;

@@ -92,8 +92,11 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
     sbFind->setObjectName(QStringLiteral("sbFind"));
     sbFindNext->setObjectName(QStringLiteral("sbFindNext"));
     sbClose->setObjectName(QStringLiteral("sbClose"));
-    sbFind->setAutoDefault(false);
-    sbFindNext->setAutoDefault(false);
+    // Enter belongs to the criteria: no button of the window is its default.
+    for (QPushButton* b : {sbFind, sbFindNext, sbClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     sbFindNext->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sbFind);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -276,6 +277,11 @@ void TSetup::BitBtn1Click() {
 void TSetup::BitBtn2Click() { reject(); }
 
 void TSetup::showEvent(QShowEvent* event) {
+    // A window restored from the task bar keeps what is being typed.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     Hint = QStringLiteral("Cancel");
     TransferSettings(1);
     QDialog::showEvent(event);

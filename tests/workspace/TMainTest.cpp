@@ -11,6 +11,7 @@
 #include "workspace/TMain.h"
 #include "workspace/TSeekCost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -258,4 +259,32 @@ TEST_F(MainWindow, CancellingTheExitQuestionKeepsTheWindowAndWritesNothing) {
     QFile f(QStringLiteral("norel.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(MainWindow, LowerPanelSizesSurviveRunsWhetherShownOrNot) {
+    auto sizes = [] {
+        const sys::IniFile ini(QStringLiteral("norel.ini"));
+        QList<int> out;
+        for (const char* key : {"Высота нижней панели", "Высота панели значений", "Ширина панели сборников",
+                                "Ширина панели разделов", "Ширина панели параметров"})
+            out << ini.readInteger(QStringLiteral("Интерфейс"), QString::fromUtf8(key), -1);
+        return out;
+    };
+    stop(); // hidden all the run: the sizes read at start are written back unchanged
+    EXPECT_EQ(sizes(), QList<int>({253, 120, 342, 465, 340}));
+    start();
+    main->resize(1280, 900);
+    main->tbShowDownTable->setChecked(true);
+    main->tbShowDownTableClick();
+    QApplication::processEvents();
+    EXPECT_EQ(main->PanelBottom->height(), 253);
+    EXPECT_EQ(main->DBGridCostSrv->width(), 342);
+    stop();
+    // Shown, they are measured: the fixed panels come back as they were (the section grid takes
+    // whatever width is left).
+    const QList<int> measured = sizes();
+    EXPECT_EQ(measured.at(0), 253);
+    EXPECT_EQ(measured.at(1), 120);
+    EXPECT_EQ(measured.at(2), 342);
+    EXPECT_EQ(measured.at(4), 340);
 }

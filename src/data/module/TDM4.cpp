@@ -81,7 +81,8 @@ void TDM4::defineDataSets() {
                               {QStringLiteral("Small"), QStringLiteral("Number")}, true, false, false});
     TbServiceList.setMaster(&DbListServiceLnk);
 
-    defineDataSet(TbCost, {QStringLiteral("Cost"), {}, {QStringLiteral("ID_Cost")}, true});
+    // The main window orders the list; until then it comes in the server's order.
+    defineDataSet(TbCost, {QStringLiteral("Cost"), {}, {}, true});
     const QString ofEstimate = QStringLiteral("\"ID_Cost\" = :ID_Cost");
     for (db::DataSet* ds : {&TbCostSrv, &TsCostSrv}) {
         defineDataSet(*ds, {QStringLiteral("CostSrv"), ofEstimate,

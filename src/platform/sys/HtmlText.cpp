@@ -14,9 +14,10 @@ HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent) {
     setReadOnly(true);
 }
 
-QVariant HtmlView::loadResource(int, const QUrl&) { return {}; }
+// An empty but present resource: a null one would make the document read the file itself.
+QVariant HtmlView::loadResource(int, const QUrl&) { return QVariant(QByteArray()); }
 
-void ShowHTMLText(const QString& text, QTextBrowser* view) {
+void ShowHTMLText(const QString& text, HtmlView* view) {
     if (view)
         view->setHtml(text);
 }

@@ -21,6 +21,6 @@ public:
 };
 
 // Shows the text as the whole page of the view.
-void ShowHTMLText(const QString& text, QTextBrowser* view);
+void ShowHTMLText(const QString& text, HtmlView* view);
 
 } // namespace sys

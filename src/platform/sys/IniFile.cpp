@@ -106,7 +106,10 @@ QStringList IniFile::readLines() const {
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = fromCp1251(file.readAll());
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) // a byte-order mark some editors add
+        bytes.remove(0, 3);
+    QString text = fromCp1251(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -117,6 +120,7 @@ QStringList IniFile::readLines() const {
 
 void IniFile::writeLines(const QStringList& lines) {
     QSaveFile file(fileName_);
+    file.setDirectWriteFallback(true);
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += toCp1251(line);
@@ -173,8 +177,16 @@ QStringList IniFile::keys(const QString& section) const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    // A file that is there but cannot be read is not rewritten from nothing.
+    if (QFile::exists(fileName_) && !QFile(fileName_).open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Не вдалося прочитати файл \"%1\"").arg(fileName_));
     QStringList lines = readLines();
-    const QString entry = key + QLatin1Char('=') + value;
+    // A value is one line: a pasted line break would start a key or a section of its own.
+    QString flat = value;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString entry = key + QLatin1Char('=') + flat;
     const Range r = findSection(lines, section);
     if (r.header < 0) {
         if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())

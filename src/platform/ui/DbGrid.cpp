@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/sys/ConversionError.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,7 +19,6 @@ DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
     if (source_) {
         connect(source_, &db::DataSource::layoutChanged, this, &DataSetModel::reset);
-        connect(source_, &db::DataSource::stateChanged, this, &DataSetModel::reset);
         connect(source_, &db::DataSource::fieldChanged, this, [this](db::Field*) {
             db::DataSet* ds = dataSet();
             if (!ds || !ds->isActive() || ds->recNo() < 1)
@@ -153,24 +153,19 @@ public:
         if (grid_->currentIndex().row() == index.row())
             state |= QStyle::State_HasFocus;
         grid_->cellStyler()(index.row(), index.column(), state, colors);
+        // The owner's colours stand in every state: selected cells take them as their highlight.
         if (colors.background.isValid()) {
-            painter->fillRect(opt.rect, colors.background);
-            opt.state &= ~QStyle::State_Selected; // the owner's background stands
             opt.backgroundBrush = colors.background;
+            opt.palette.setColor(QPalette::Highlight, colors.background);
         }
         if (colors.text.isValid()) {
             opt.palette.setColor(QPalette::Text, colors.text);
             opt.palette.setColor(QPalette::HighlightedText, colors.text);
         }
-        QStyledItemDelegate::paint(painter, opt, QModelIndex());
-        // Draw the text ourselves: the index was dropped so that the model's colours do not
-        // override the owner's.
-        painter->save();
-        painter->setPen(colors.text.isValid() ? colors.text : opt.palette.color(QPalette::Text));
-        const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
-        painter->drawText(textRect, static_cast<int>(opt.displayAlignment),
-                          opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
-        painter->restore();
+        opt.state &= ~QStyle::State_HasFocus; // no focus frame over the owner's colours
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 
 private:
@@ -215,9 +210,9 @@ void DbGrid::setReadOnly(bool readOnly, bool multiSelect) {
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                  : QAbstractItemView::SingleSelection);
+    // A double click belongs to the grid's owner (it opens editors), so typing starts an edit.
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                   QAbstractItemView::AnyKeyPressed);
+                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
 std::vector<db::Bookmark> DbGrid::selectedBookmarks() const {
@@ -229,9 +224,6 @@ std::vector<db::Bookmark> DbGrid::selectedBookmarks() const {
         return marks;
     for (const QModelIndex& i : selectionModel()->selectedRows())
         marks.push_back(ds->bookmarkAt(i.row()));
-    // With one row selected the grid has no selection of several rows, as a single click makes.
-    if (marks.size() < 2)
-        marks.clear();
     return marks;
 }
 
@@ -255,6 +247,11 @@ void DbGrid::setPopupMenu(QMenu* menu) {
     });
 }
 
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    emit doubleClickedAnywhere();
+}
+
 void DbGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     emit mouseReleased();
@@ -270,8 +267,11 @@ void DbGrid::followDataSet() {
         return;
     following_ = true;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    selectionModel()->setCurrentIndex(model_->index(row, column),
-                                      QItemSelectionModel::NoUpdate);
+    // The highlight follows the cursor: whole rows in a list, the cell in an editing grid.
+    const auto flags = selectionBehavior() == QAbstractItemView::SelectRows
+                           ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                           : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(model_->index(row, column), flags);
     following_ = false;
     viewport()->update();
 }

@@ -76,7 +76,7 @@ public:
 
     // Read-only whole-row selection (several rows when multiSelect), or in-place editing.
     void setReadOnly(bool readOnly, bool multiSelect = false);
-    // The selected rows' bookmarks, in the order they were selected.
+    // The selected rows' bookmarks, in row order.
     std::vector<db::Bookmark> selectedBookmarks() const;
     // The field name of the column at a display position.
     QString columnField(int column) const;
@@ -88,10 +88,13 @@ public:
 
 signals:
     void mouseReleased();
+    // A double click anywhere in the grid, also on an empty one.
+    void doubleClickedAnywhere();
     void columnResized(int column, int width);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

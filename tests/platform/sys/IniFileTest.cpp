@@ -28,9 +28,9 @@ QByteArray readRaw(const QString& path) {
 TEST(IniFile, ReadsAHandWrittenWindows1251FileWithoutRegardToCase) {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("norel.ini"));
-    writeRaw(path, sys::toCp1251(QStringLiteral(
-                       "; comment\n"
+    writeRaw(path, QByteArray("\xEF\xBB\xBF") + sys::toCp1251(QStringLiteral(
                        "[Организация]\r\n"
+                       "; comment\n"
                        "Название проектной организации = ТОВ \"Ґрунт\" \r\n"
                        "НДС=0\n"
                        "Экспертиза=abc\n"
@@ -82,6 +82,13 @@ TEST(IniFile, WritesInPlaceWithCrLfAndKeepsTheRest) {
     ini.eraseSection(QStringLiteral("Установки"));
     EXPECT_EQ(ini.sections(), QStringList({"Інше", "Организация"}));
     EXPECT_TRUE(ini.keys(QStringLiteral("Інше")).isEmpty());
+
+    // A pasted line break cannot start a section or a key of its own.
+    ini.writeString(QStringLiteral("Организация"), QStringLiteral("Реквизиты"),
+                    QStringLiteral("р/р 2600\r\n[Интерфейс]\nКод записи=99"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Организация"), QStringLiteral("Реквизиты"), {}),
+              QStringLiteral("р/р 2600 [Интерфейс] Код записи=99"));
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("Интерфейс")));
 
     sys::IniFile readOnly(folder.file(QStringLiteral("missing/folder/x.ini")));
     EXPECT_THROW(readOnly.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),

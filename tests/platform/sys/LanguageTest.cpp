@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
+#include <QTextDocument>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -153,7 +155,21 @@ TEST(HtmlText, OnlyAFirstLineWithTheTagMakesANoteHtml) {
                       &view);
     // The picture is not fetched: only its placeholder stands in the text.
     EXPECT_EQ(view.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed(), QStringLiteral("Примітка"));
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd"))).isValid());
+    // Nothing is read from files either: a picture of the local disk stays empty (a device file
+    // would never end).
+    TempFolder folder;
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString png = folder.file(QStringLiteral("x.png"));
+    ASSERT_TRUE(red.save(png));
+    const QString url = QUrl::fromLocalFile(png).toString();
+    sys::ShowHTMLText(QStringLiteral("<html><body><img src=\"%1\"><img src=\"file:///dev/zero\"></body></html>").arg(url),
+                      &view);
+    view.resize(200, 200);
+    view.document()->adjustSize();
+    const QVariant image = view.document()->resource(QTextDocument::ImageResource, QUrl(url));
+    EXPECT_TRUE(image.toByteArray().isEmpty());
+    EXPECT_TRUE(image.value<QImage>().isNull());
 }
 
 #include "LanguageTest.moc"
