@@ -38,6 +38,10 @@ const std::unordered_map<char16_t, char>& reverseTable() {
 }
 
 bool encodeChar(char16_t c, char& out) {
+    // The Ukrainian apostrophe is often typed as the modifier letter, which the code page lacks:
+    // it is stored as the right single quote, the apostrophe the code page has.
+    if (c == 0x02BC)
+        c = 0x2019;
     if (c < 0x80) {
         out = static_cast<char>(c);
         return true;

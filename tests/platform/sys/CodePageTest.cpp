@@ -21,6 +21,11 @@ TEST(CodePage, EveryByteSurvivesARoundTrip) {
     EXPECT_TRUE(sys::fitsCp1251(text));
 }
 
+TEST(CodePage, TheModifierApostropheIsStoredAsTheCodePagesApostrophe) {
+    EXPECT_EQ(sys::toCp1251(QStringLiteral("В\u02BCячеслав")), sys::toCp1251(QStringLiteral("В\u2019ячеслав")));
+    EXPECT_TRUE(sys::fitsCp1251(QStringLiteral("м\u02BCята")));
+}
+
 TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     const QString text = QStringLiteral("a\u4E2Db\U0001F600");
     EXPECT_FALSE(sys::fitsCp1251(text));
