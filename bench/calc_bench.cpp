@@ -12,20 +12,14 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "QuietHost.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kLines = 200;
 constexpr int kSections = 10;
-
-class QuietHost : public StartupHost {
-public:
-    void WriteLog(const QString&) override {}
-    void CloseLog() override {}
-    void ShowMessage(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-    void StartFailed() override {}
-};
 
 void run(db::Transaction& tx, const QString& sql, const QVariantMap& params = {}) {
     db::executeSql(tx, sql, params);

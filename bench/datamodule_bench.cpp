@@ -8,17 +8,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "QuietHost.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class QuietHost : public StartupHost {
-public:
-    void WriteLog(const QString&) override {}
-    void CloseLog() override {}
-    void ShowMessage(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-    void StartFailed() override {}
-};
 
 // The databases are made once for the whole run.
 const QString& workFolder() {

@@ -22,7 +22,6 @@ class QButtonGroup;
 class QWidget;
 class TSetup;
 class TSeekCost;
-class TAboutInfo;
 
 namespace ui {
 class DbGrid;

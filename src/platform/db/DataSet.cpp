@@ -357,10 +357,6 @@ void DataSet::checkActive() const {
         throw Error(QStringLiteral("Набір даних %1 закрито").arg(name_));
 }
 
-void DataSet::checkBrowse() const {
-    checkActive();
-}
-
 void DataSet::bindParams(Statement& s, bool withFieldValues) const {
     for (const QString& name : s.paramNames()) {
         if (withFieldValues) {
@@ -719,7 +715,7 @@ QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
 
 // ---- navigation -------------------------------------------------------------------------------
 
-void DataSet::moveTo(int viewIndex, bool notify) {
+void DataSet::moveTo(int viewIndex) {
     checkBrowseMode();
     if (view_.empty()) {
         current_ = -1;
@@ -728,12 +724,11 @@ void DataSet::moveTo(int viewIndex, bool notify) {
     const int target = std::clamp(viewIndex, 0, static_cast<int>(view_.size()) - 1);
     const bool moved = target != current_;
     current_ = target;
-    if (moved && notify)
+    if (moved)
         scrolled();
 }
 
 void DataSet::first() {
-    checkBrowseMode();
     moveTo(0);
     bof_ = true;
     eof_ = view_.empty();

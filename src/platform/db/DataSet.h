@@ -209,7 +209,6 @@ private:
     };
 
     void checkActive() const;
-    void checkBrowse() const;
     // Posts a pending edit or insert (and those of the details first), so that a move starts from
     // rows as they are on the server.
     void checkBrowseMode();
@@ -232,7 +231,7 @@ private:
     void notifyField(Field* field);
     void notifyState();
     QVariant convertForField(const Field& f, const QVariant& v) const;
-    void moveTo(int viewIndex, bool notify = true);
+    void moveTo(int viewIndex);
     void scrolled();
     void dataChanged(Field* field);
     void masterChanged();
