@@ -5,6 +5,7 @@
 #include "platform/sys/Registry.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace settings {
 
@@ -14,9 +15,8 @@ const QString kWidthsCost = QStringLiteral("Таблица смет - ширин
 
 // The string keys of the window, in the order they are written.
 struct StringField {
-    QString key;
+    StringKey key;
     QString Settings::*field;
-    QString def;
 };
 struct BoolField {
     const BoolKey* key;
@@ -25,21 +25,21 @@ struct BoolField {
 
 const std::vector<StringField>& firmStrings() {
     static const std::vector<StringField> fields = {
-        {FirmName.key, &Settings::firm, {}},
-        {QStringLiteral("Руководитель проектной организации"), &Settings::boss, {}},
-        {QStringLiteral("Должность руководителя"), &Settings::bossPos, QStringLiteral("Директор")},
-        {QStringLiteral("Смету составил"), &Settings::worker, {}},
-        {QStringLiteral("Должность сметчика"), &Settings::workerPos, QStringLiteral("Кошторис склав")},
-        {QStringLiteral("Должности руководителя"), &Settings::bossPos2, QStringLiteral("директора")},
-        {QStringLiteral("Основание для руководителя"), &Settings::bossDoc, QStringLiteral("статуту")},
-        {QStringLiteral("Код предприятия"), &Settings::code, {}},
-        {QStringLiteral("Лицензия"), &Settings::license, {}},
-        {QStringLiteral("Реквизиты"), &Settings::bank, {}},
-        {QStringLiteral("Місто"), &Settings::city, {}},
-        {QStringLiteral("Адрес"), &Settings::address, {}},
-        {QStringLiteral("Телефон"), &Settings::phone, {}},
-        {QStringLiteral("eMail"), &Settings::eMail, {}},
-        {QStringLiteral("Код НДС"), &Settings::ndsCode, {}},
+        {FirmName, &Settings::firm},
+        {{kFirm, QStringLiteral("Руководитель проектной организации"), {}}, &Settings::boss},
+        {{kFirm, QStringLiteral("Должность руководителя"), QStringLiteral("Директор")}, &Settings::bossPos},
+        {{kFirm, QStringLiteral("Смету составил"), {}}, &Settings::worker},
+        {{kFirm, QStringLiteral("Должность сметчика"), QStringLiteral("Кошторис склав")}, &Settings::workerPos},
+        {{kFirm, QStringLiteral("Должности руководителя"), QStringLiteral("директора")}, &Settings::bossPos2},
+        {{kFirm, QStringLiteral("Основание для руководителя"), QStringLiteral("статуту")}, &Settings::bossDoc},
+        {{kFirm, QStringLiteral("Код предприятия"), {}}, &Settings::code},
+        {{kFirm, QStringLiteral("Лицензия"), {}}, &Settings::license},
+        {{kFirm, QStringLiteral("Реквизиты"), {}}, &Settings::bank},
+        {{kFirm, QStringLiteral("Місто"), {}}, &Settings::city},
+        {{kFirm, QStringLiteral("Адрес"), {}}, &Settings::address},
+        {{kFirm, QStringLiteral("Телефон"), {}}, &Settings::phone},
+        {{kFirm, QStringLiteral("eMail"), {}}, &Settings::eMail},
+        {{kFirm, QStringLiteral("Код НДС"), {}}, &Settings::ndsCode},
     };
     return fields;
 }
@@ -48,28 +48,28 @@ const BoolKey kAutoAppend{kFirm, QStringLiteral("Автоматичне ство
 const BoolKey kWorkStart{kFirm, QStringLiteral("Автоматичне заповнення дати початку робіт"), false};
 const BoolKey kWorkFinish{kFirm, QStringLiteral("Автоматичне заповнення дати закінчення робіт"), false};
 
-// The rates and switches, in the order they are written; a switch is followed by its texts.
+// The rates and switches, in the order they are written; a switch is followed by its text.
 struct RateField {
     const BoolKey* flag = nullptr;
     bool Settings::*flagField = nullptr;
-    QString key;
+    StringKey text;
     QString Settings::*textField = nullptr;
-    QString def;
 };
 
 const std::vector<RateField>& rates() {
     static const std::vector<RateField> fields = {
-        {&Nds, &Settings::nds, QStringLiteral("Процент НДС"), &Settings::ndsPercent, QStringLiteral("20")},
-        {&Edp, &Settings::edp, QStringLiteral("Процент единого налога"), &Settings::edpPercent,
-         QStringLiteral("10")},
-        {&Expertise, &Settings::expertise, QStringLiteral("Процент экспертизы"),
-         &Settings::expertisePercent, QStringLiteral("3")},
-        {nullptr, nullptr, QStringLiteral("Минимальная сумма экспертизы"), &Settings::expertiseMinSum,
-         QStringLiteral("20")},
-        {&kAutoAppend, &Settings::autoAppend, {}, nullptr, {}},
-        {&Index, &Settings::index, {}, nullptr, {}},
-        {&kWorkStart, &Settings::workStart, {}, nullptr, {}},
-        {&kWorkFinish, &Settings::workFinish, {}, nullptr, {}},
+        {&Nds, &Settings::nds, {kFirm, QStringLiteral("Процент НДС"), QStringLiteral("20")},
+         &Settings::ndsPercent},
+        {&Edp, &Settings::edp, {kFirm, QStringLiteral("Процент единого налога"), QStringLiteral("10")},
+         &Settings::edpPercent},
+        {&Expertise, &Settings::expertise,
+         {kFirm, QStringLiteral("Процент экспертизы"), QStringLiteral("3")}, &Settings::expertisePercent},
+        {nullptr, nullptr, {kFirm, QStringLiteral("Минимальная сумма экспертизы"), QStringLiteral("20")},
+         &Settings::expertiseMinSum},
+        {&kAutoAppend, &Settings::autoAppend, {}, nullptr},
+        {&Index, &Settings::index, {}, nullptr},
+        {&kWorkStart, &Settings::workStart, {}, nullptr},
+        {&kWorkFinish, &Settings::workFinish, {}, nullptr},
     };
     return fields;
 }
@@ -80,12 +80,12 @@ void writeAll(const Settings& s, sys::IniFile& ini) {
     ini.writeString(kFolders, kWorkFolder, s.workPath);
     ini.writeString(kFolders, TemplateFolder.key, s.reportPath);
     for (const StringField& f : firmStrings())
-        ini.writeString(kFirm, f.key, s.*f.field);
+        ini.writeString(f.key.section, f.key.key, s.*f.field);
     for (const RateField& r : rates()) {
         if (r.flag)
             ini.writeBool(r.flag->section, r.flag->key, s.*r.flagField);
         if (r.textField)
-            ini.writeString(kFirm, r.key, s.*r.textField);
+            ini.writeString(r.text.section, r.text.key, s.*r.textField);
     }
 }
 
@@ -146,6 +146,17 @@ void SettingsFile::setColumnWidth(const ColumnWidthKeys& k, int column, int widt
     sys::IniFile(fileName_).writeInteger(kInterface, k.key(column), width);
 }
 
+Settings::Settings() {
+    for (const StringField& f : firmStrings())
+        this->*f.field = f.key.def;
+    for (const RateField& r : rates()) {
+        if (r.flag)
+            this->*r.flagField = r.flag->def;
+        if (r.textField)
+            this->*r.textField = r.text.def;
+    }
+}
+
 void Settings::load(const QString& startPath) {
     const sys::IniFile ini(settingsFile(startPath));
     QString registered = sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, startPath);
@@ -156,12 +167,12 @@ void Settings::load(const QString& startPath) {
     workPath = ini.readString(kFolders, kWorkFolder, registered);
     reportPath = ini.readString(kFolders, TemplateFolder.key, registered);
     for (const StringField& f : firmStrings())
-        this->*f.field = ini.readString(kFirm, f.key, f.def);
+        this->*f.field = ini.readString(f.key.section, f.key.key, f.key.def);
     for (const RateField& r : rates()) {
         if (r.flag)
             this->*r.flagField = ini.readBool(r.flag->section, r.flag->key, r.flag->def);
         if (r.textField)
-            this->*r.textField = ini.readString(kFirm, r.key, r.def);
+            this->*r.textField = ini.readString(r.text.section, r.text.key, r.text.def);
     }
 }
 
@@ -171,7 +182,9 @@ void Settings::save(StartPaths& paths) const {
         reportPath.trimmed().isEmpty() ? paths.reportPath : common::TrimPathDelimiter(reportPath);
     sys::IniFile current(settingsFile(paths.startPath));
     writeAll(*this, current);
-    if (settingsFile(newStart) != current.fileName()) {
+    // A work folder that has no settings file yet starts with the ones just saved; one that has
+    // its own keeps them: it may well be another firm's.
+    if (settingsFile(newStart) != current.fileName() && !QFileInfo::exists(settingsFile(newStart))) {
         sys::IniFile next(settingsFile(newStart));
         writeAll(*this, next);
     }

@@ -83,21 +83,15 @@ private:
 // What the settings window edits. Percents and the minimum expertise sum are texts as typed;
 // their readers convert them.
 struct Settings {
+    // The defaults of the settings file's keys.
+    Settings();
+
     QString workPath, reportPath;
     // The firm's details, in the order the reports take them.
     QString firm, boss, bossPos, worker, workerPos, bossPos2, bossDoc, code, license, bank, city,
         address, phone, eMail, ndsCode;
-    bool nds = true;
-    QString ndsPercent = QStringLiteral("20");
-    bool edp = false;
-    QString edpPercent = QStringLiteral("10");
-    bool expertise = true;
-    QString expertisePercent = QStringLiteral("3");
-    QString expertiseMinSum = QStringLiteral("20");
-    bool autoAppend = true;
-    bool index = true;
-    bool workStart = false;
-    bool workFinish = false;
+    bool nds, edp, expertise, autoAppend, index, workStart, workFinish;
+    QString ndsPercent, edpPercent, expertisePercent, expertiseMinSum;
 
     // Reads the settings file of the start folder; a missing file or key gives the defaults.
     // The folders default to the registry's work folder, which is replaced by the start folder
@@ -106,7 +100,8 @@ struct Settings {
     // Writes every key into the settings file of the start folder and the work folder into the
     // registry. A non-blank work folder becomes the start folder, a non-blank template folder
     // the template folder; when the start folder changes, its own settings file gets the same
-    // keys, so that the settings just saved stay the ones in force. Throws sys::FileError when
+    // keys when it has none yet, so that the settings just saved stay the ones in force; an existing
+    // file of that folder is left as it is. Throws sys::FileError when
     // a file cannot be written (the paths are then left as they were).
     void save(StartPaths& paths) const;
 };

@@ -114,7 +114,9 @@ private:
 
     // The lower panels' sizes: read at start, kept while the panel is hidden, written at exit.
     struct PanelSizes {
-        int bottom = 253, values = 120, collections = 342, sections = 465, params = 340;
+        int bottom = settings::BottomPanelHeight.def, values = settings::ValuesPanelHeight.def,
+            collections = settings::CollectionsPanelWidth.def,
+            sections = settings::SectionsPanelWidth.def, params = settings::ParamsPanelWidth.def;
     } panelSizes_;
 
     std::unique_ptr<TSetup> setup_;

@@ -1,0 +1,189 @@
+// The estimate list: sorting, the filter, colour marks and row colours, navigation and search.
+
+#include "TMain.h"
+
+#include "TMainSortButtons.h"
+#include "TSeekCost.h"
+
+#include "data/module/TDM4.h"
+#include "platform/db/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+
+namespace mainwindow {
+
+const SortButton kSortButtons[7] = {
+    {"sbSortID", "Сортування по порядку створення", "ID_Cost"},
+    {"sbSortNumber", "Сортування по номеру", "Cost_Number"},
+    {"sbSortDate", "Сортування по даті", "Cost_Date"},
+    {"sbSortName", "Сортування по замовнику", "Cust_Name"},
+    {"sbSortAddress", "Сортування за адресою земельної ділянки", "Address"},
+    {"sbSortArea", "Сортування за площею", "Area"},
+    {"sbSortSum", "Сортування за сумою кошториса", "Sum_Full"},
+};
+
+} // namespace mainwindow
+
+using mainwindow::kSortButtons;
+
+namespace {
+
+// Colours as the settings and the database store them: $BBGGRR, blue in the high byte.
+QColor bgr(unsigned value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
+void TMain::SortCostList() {
+    if (!DM4)
+        return;
+    db::DataSet& cost = DM4->TbCost;
+    const int remembered = cost.isActive() && !cost.isEmpty()
+                               ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
+                               : 0;
+    QString sql = cost.selectSQL;
+    const qsizetype order = sql.indexOf(QLatin1String("Order By"));
+    if (order >= 0)
+        sql = sql.left(order) + QLatin1Char(' ');
+    else
+        sql += QLatin1Char(' ');
+    sql += QStringLiteral("Order By \"%1\"").arg(QString::fromLatin1(kSortButtons[sortCode()].column));
+    cost.close();
+    cost.selectSQL = sql;
+    cost.open();
+    for (db::DataSet* d : {&DM4->TbCostSrv, &DM4->TbCostLnk, &DM4->TbCostParam, &DM4->TbCostValue})
+        if (!d->isActive())
+            d->open();
+    if (remembered > 0)
+        cost.locate(QStringLiteral("ID_Cost"), remembered, db::LocateOptions{true, false});
+}
+
+void TMain::applyFilter(int code) {
+    db::DataSet& cost = DM4->TbCost;
+    switch (code) {
+    case 1:
+        cost.setFilter(QStringLiteral("DateFinish = Null And DateLast <> Null"));
+        cost.setFiltered(true);
+        break;
+    case 2:
+        cost.setFilter(QStringLiteral("DateFinish <> Null"));
+        cost.setFiltered(true);
+        break;
+    default:
+        cost.setFiltered(false);
+        break;
+    }
+}
+
+void TMain::cbFilterSelect() {
+    if (!DM4)
+        return;
+    try {
+        applyFilter(cbFilter->currentIndex());
+    } catch (const db::Error& e) {
+        ui::ShowMessage(e.message());
+    }
+}
+
+void TMain::markSelected(const QVariant& color) {
+    db::DataSet& cost = DM4->TbCost;
+    if (cost.isEmpty())
+        return;
+    auto mark = [&] {
+        cost.edit();
+        cost.fieldByName(QStringLiteral("Color")).setValue(color);
+        cost.post();
+    };
+    try {
+        const std::vector<db::Bookmark> rows = DBGridCost->selectedBookmarks();
+        if (rows.empty()) {
+            mark();
+            return;
+        }
+        for (db::Bookmark b : rows) {
+            if (!cost.bookmarkValid(b))
+                continue;
+            cost.gotoBookmark(b);
+            const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
+            if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false}))
+                mark();
+        }
+    } catch (const db::Error& e) {
+        cost.cancel();
+        ui::ShowMessage(e.message());
+    }
+}
+
+void TMain::N32Click() {
+    if (!DM4)
+        return;
+    const QColor c = chooseColor ? chooseColor() : QColor();
+    if (!c.isValid())
+        return;
+    // Stored as the colour value: blue in the high byte.
+    const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
+    markSelected(value);
+}
+
+void TMain::N33Click() {
+    if (DM4)
+        markSelected(QVariant());
+}
+
+void TMain::costCellColors(int row, int column, QStyle::State state, QColor& background,
+                           QColor& text) const {
+    if (!DM4)
+        return;
+    const db::DataSet& cost = DM4->TbCost;
+    auto value = [&](const char* field) {
+        const db::Field* f = cost.findField(QString::fromLatin1(field));
+        return f ? cost.valueAt(row, f->index()) : QVariant();
+    };
+    const QVariant color = value("Color");
+    const bool selected = state & QStyle::State_Selected;
+    const bool focused = state & QStyle::State_HasFocus;
+    if (!color.isNull() && color.toLongLong() > 0 && (column == 0 || column == 1))
+        background = bgr(static_cast<unsigned>(color.toLongLong()));
+    else if (selected || focused)
+        background = bgr(0xFFCEA6);
+    const QVariant finish = value("DateFinish");
+    const QVariant last = value("DateLast");
+    if (!finish.isNull()) {
+        text = bgr(0x008000);
+    } else if (!last.isNull()) {
+        const QDate today = QDate::currentDate();
+        const QDate end = last.toDate();
+        if (today >= end)
+            text = bgr(0x0000FF);
+        else if (end.addDays(-7) <= today)
+            text = bgr(0x0080FF);
+        else
+            text = bgr(0xD07944);
+    }
+}
+
+void TMain::tbFirstClick() { if (DM4) DM4->TbCost.first(); }
+void TMain::tbPriorClick() { if (DM4) DM4->TbCost.prior(); }
+void TMain::tbNextClick() { if (DM4) DM4->TbCost.next(); }
+void TMain::tbLastClick() { if (DM4) DM4->TbCost.last(); }
+
+void TMain::DBGridCostDblClick() {
+    if (!DM4)
+        return;
+    if (!DM4->TbCost.isEmpty())
+        tbEditParam->trigger();
+    else
+        N16->trigger();
+}
+
+void TMain::N19Click() { seekWindow()->exec(); }
+
+void TMain::N20Click() {
+    if (seek_)
+        seek_->findNext();
+}

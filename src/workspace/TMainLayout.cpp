@@ -1,0 +1,192 @@
+// The main window's layout between runs (the settings file's interface keys), the lower-panel
+// switch, the sort buttons' places, and what happens when the window is shown, activated and
+// closed.
+
+#include "TMain.h"
+
+#include "TSetup.h"
+
+#include "common/QirFunctions.h"
+#include "data/module/TDM4.h"
+#include "platform/db/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+struct GridKeys {
+    ui::DbGrid* grid;
+    const settings::ColumnWidthKeys* keys;
+};
+
+} // namespace
+
+void TMain::readLayout() {
+    settings::SettingsFile file(StartPath);
+    const QString reports = common::TrimPathDelimiter(
+        file.read(settings::StringKey{settings::kFolders, settings::TemplateFolder.key, ReportPath}));
+    if (!reports.isEmpty())
+        ReportPath = reports;
+    panelSizes_ = {file.read(settings::BottomPanelHeight), file.read(settings::ValuesPanelHeight),
+                   file.read(settings::CollectionsPanelWidth), file.read(settings::SectionsPanelWidth),
+                   file.read(settings::ParamsPanelWidth)};
+    SelectedCostID = file.read(settings::CurrentCost);
+    setSortCode(file.read(settings::SortOrder));
+    for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
+                              GridKeys{DBGridCostSrv, &settings::CostSrvColumns},
+                              GridKeys{DBGridCostLnk, &settings::CostLnkColumns},
+                              GridKeys{DBGridCostParam, &settings::CostParamColumns},
+                              GridKeys{DBGridCostValue, &settings::CostValueColumns}})
+        for (int n = 1; n <= static_cast<int>(g.keys->defaults.size()); ++n)
+            g.grid->setColumnWidth(n - 1, file.columnWidth(*g.keys, n));
+    tbShowDownTable->setChecked(file.read(settings::ShowBottomPanel));
+    PanelBottom->setVisible(tbShowDownTable->isChecked());
+}
+
+// The panels take their remembered sizes once they are laid out and visible; the list above and
+// the section grid take what is left.
+void TMain::applyPanelSizes() {
+    if (!PanelBottom->isVisible())
+        return;
+    const int handle = Splitter3->handleWidth();
+    Splitter3->setSizes({std::max(1, Splitter3->height() - panelSizes_.bottom - handle),
+                         panelSizes_.bottom});
+    Splitter1->setSizes({std::max(1, Splitter1->height() - panelSizes_.values - handle),
+                         panelSizes_.values});
+    const int middle = SplitterLower->width() - panelSizes_.collections - panelSizes_.params -
+                       2 * SplitterLower->handleWidth();
+    SplitterLower->setSizes({panelSizes_.collections, std::max(1, middle), panelSizes_.params});
+}
+
+// What the panels measure now, while they are shown; hidden, they keep what they had.
+void TMain::takePanelSizes() {
+    if (!PanelBottom->isVisible() || !shown_)
+        return;
+    panelSizes_ = {PanelBottom->height(), DBGridCostValue->height(), DBGridCostSrv->width(),
+                   DBGridCostLnk->width(), DBGridCostParam->width()};
+}
+
+void TMain::saveLayout() {
+    settings::SettingsFile file(StartPath);
+    takePanelSizes();
+    file.write(settings::BottomPanelHeight, panelSizes_.bottom);
+    file.write(settings::ValuesPanelHeight, panelSizes_.values);
+    file.write(settings::SectionsPanelWidth, panelSizes_.sections);
+    file.write(settings::CollectionsPanelWidth, panelSizes_.collections);
+    file.write(settings::ParamsPanelWidth, panelSizes_.params);
+    if (DM4 && DM4->fdbService.isConnected() && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty())
+        file.write(settings::CurrentCost, DM4->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
+    file.write(settings::SortOrder, sortCode());
+    file.write(settings::ShowBottomPanel, tbShowDownTable->isChecked());
+    for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
+                              GridKeys{DBGridCostSrv, &settings::CostSrvColumns},
+                              GridKeys{DBGridCostLnk, &settings::CostLnkColumns},
+                              GridKeys{DBGridCostParam, &settings::CostParamColumns},
+                              GridKeys{DBGridCostValue, &settings::CostValueColumns}}) {
+        const int columns = g.grid->model() ? g.grid->model()->columnCount() : 0;
+        for (int n = 1; n <= columns; ++n)
+            file.setColumnWidth(*g.keys, n, g.grid->columnWidth(n - 1));
+    }
+}
+
+int TMain::sortCode() const {
+    const int id = sortButtons->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+void TMain::setSortCode(int code) {
+    if (QAbstractButton* b = sortButtons->button(code))
+        b->setChecked(true);
+}
+
+void TMain::AlignSortButtons() {
+    int edge = 14;
+    for (int visual = 0; visual < DBGridCost->horizontalHeader()->count(); ++visual) {
+        const int logical = DBGridCost->horizontalHeader()->logicalIndex(visual);
+        const QString field = DBGridCost->columnField(logical).toLower();
+        QToolButton* b = nullptr;
+        if (field == QLatin1String("cost_number"))
+            b = sbSortNumber;
+        else if (field == QLatin1String("cost_date"))
+            b = sbSortDate;
+        else if (field == QLatin1String("cust_name"))
+            b = sbSortName;
+        else if (field == QLatin1String("address"))
+            b = sbSortAddress;
+        else if (field == QLatin1String("area") || field == QLatin1String("s"))
+            b = sbSortArea;
+        else if (field == QLatin1String("sum"))
+            b = sbSortSum;
+        const int width = DBGridCost->columnWidth(logical);
+        if (b)
+            b->setGeometry(edge + 2, 0, std::max(0, width - 4), 10);
+        edge += width + 1;
+    }
+}
+
+void TMain::tbShowDownTableClick() {
+    takePanelSizes(); // the sizes it had, before it is hidden
+    PanelBottom->setVisible(tbShowDownTable->isChecked());
+    applyPanelSizes();
+}
+
+// ---- showing, activation, closing -------------------------------------------------------------
+
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        QMetaObject::invokeMethod(this, [this] { applyPanelSizes(); }, Qt::QueuedConnection);
+        FormShow();
+    }
+}
+
+void TMain::FormShow() {
+    if (DM4 && DM4->TbCost.isActive()) {
+        if (sortCode() != 2)
+            SortCostList();
+        DM4->TbCost.locate(QStringLiteral("ID_Cost"), SelectedCostID, db::LocateOptions{true, false});
+    }
+    if (DM4 && DM4->TbCost.isActive() && DM4->TbCost.isEmpty()) {
+        const settings::SettingsFile file(StartPath);
+        if (file.read(settings::FirmName).isEmpty())
+            setupWindow()->exec();
+    }
+}
+
+void TMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && DM4 &&
+        !DM4->fdbService.isConnected() && !(startFailed && startFailed()))
+        QCoreApplication::exit(1);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    if (startFailed && startFailed()) {
+        event->accept();
+        return;
+    }
+    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"))) {
+        event->ignore();
+        return;
+    }
+    saveLayout();
+    try {
+        if (DM4 && DM4->fdbService.isConnected())
+            DM4->ftrService.commit();
+        if (DM4 && DM4->fdbNorel.isConnected())
+            DM4->ftrNorel.commit();
+    } catch (const db::Error& e) {
+        ui::ShowMessage(e.message());
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The sort buttons over the estimate list: their names, hints and the column each orders by.
+
+namespace mainwindow {
+
+struct SortButton {
+    const char* name;
+    const char* hint;
+    const char* column;
+};
+
+// In the order of their codes 0..6.
+extern const SortButton kSortButtons[7];
+
+} // namespace mainwindow
