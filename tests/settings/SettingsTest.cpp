@@ -138,6 +138,37 @@ TEST_F(SettingsTest, ANewWorkFolderTakesTheSettingsJustSaved) {
     EXPECT_EQ(paths.startPath, newStart);
 }
 
+TEST_F(SettingsTest, AWorkFolderWithItsOwnSettingsKeepsThem) {
+    const QString oldStart = folder.file(QStringLiteral("наша"));
+    const QString otherStart = folder.file(QStringLiteral("чужа"));
+    QDir().mkpath(oldStart);
+    QDir().mkpath(otherStart);
+    settings::StartPaths other{otherStart, otherStart};
+    settings::Settings theirs;
+    theirs.load(otherStart);
+    theirs.firm = QStringLiteral("ТОВ Інша фірма");
+    theirs.ndsPercent = QStringLiteral("18");
+    theirs.save(other);
+
+    settings::StartPaths paths{oldStart, oldStart};
+    settings::Settings ours;
+    ours.load(oldStart);
+    ours.firm = QStringLiteral("ТОВ Наша фірма");
+    ours.workPath = otherStart;
+    ours.save(paths);
+    EXPECT_EQ(paths.startPath, otherStart);
+
+    // The other folder's file is as its firm left it; ours remembers the move.
+    settings::Settings inForce;
+    inForce.load(paths.startPath);
+    EXPECT_EQ(inForce.firm, QStringLiteral("ТОВ Інша фірма"));
+    EXPECT_EQ(inForce.ndsPercent, QStringLiteral("18"));
+    settings::Settings old;
+    old.load(oldStart);
+    EXPECT_EQ(old.firm, QStringLiteral("ТОВ Наша фірма"));
+    EXPECT_EQ(old.workPath, otherStart);
+}
+
 TEST_F(SettingsTest, ARegisteredWorkFolderWithATildeIsReplacedByTheStartFolder) {
     sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, settings::kWorkPathKey, settings::kWorkPathName,
                      QStringLiteral("C:\\PROGRA~1\\Norel"));
