@@ -3,13 +3,13 @@
 
 #include "TAbout.h"
 
-#include "calc/TCostCalc.h"
-#include "data/module/TDM4.h"
+#include "app/Program.h"
+#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
-#include "workspace/TMain.h"
 #include "workspace/frxQirLib.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -35,6 +35,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // A request to end that comes before the window can answer it waits for the window.
+    sys::TerminationSignals::block();
     // The report functions are offered to every script engine made from now on.
     TfrxQirLib::install();
     Application app(argc, argv);
@@ -46,34 +48,33 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     QApplication::setApplicationDisplayName(QStringLiteral("ЛІНВО"));
 
-    // The data module's datasets exist before the main window binds its grids to them; the
-    // databases are opened after the window is made, as the start-up record expects.
-    auto dm = std::make_unique<TDM4>();
-    DM4 = dm.get();
-    auto main = std::make_unique<TMain>(about->Version);
-    Main = main.get();
-    NoteKey = about->CipherKey;
+    Program program(about->Version, about->CipherKey);
     about->CipherKey.clear();
-    main->startFailed = [] { return About && About->StartFailed; };
-    // The calculation reads the settings file of the start folder the window has at each run.
-    calc::TCostCalc calculator(*dm, calc::settingsOfStartFolder(main->Paths));
-    main->calculate = [&calculator](TMain&) { calculator.nCalcClick(); };
-    about->setMainWindow(main.get());
+    TMain& main = program.main();
+    main.startFailed = [] { return About && About->StartFailed; };
+    about->setMainWindow(&main);
 
     try {
-        dm->DataModuleCreate(*about);
+        program.open(*about);
     } catch (const std::exception& e) {
         // Opening a group failed: the log says so; the program goes on with what opened.
         ui::ShowMessage(QString::fromUtf8(e.what()));
     }
     if (about->StartFailed)
         return 1;
+
+    // Asked to end by the system, the terminal or the desktop session: the program closes as on
+    // the user's confirmed exit, without the question. The database client's own handlers, which
+    // would only cut the connections, are replaced here, after it has put them in place.
+    sys::TerminationSignals endRequests;
+    QObject::connect(&endRequests, &sys::TerminationSignals::received, &main, &TMain::endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
+                     [&main](QSessionManager&) { main.endSession(); });
+
     about->hide();
-    main->show();
-    const int result = QApplication::exec();
-    Main = nullptr;
-    main.reset();
-    DM4 = nullptr;
-    dm.reset();
-    return result;
+    main.show();
+    // Ended while the first-run settings window was open, before the message loop ran.
+    if (main.sessionEnded())
+        return 0;
+    return QApplication::exec();
 }

@@ -68,6 +68,11 @@ public:
     void N20Click(); // find next
     void N12Click(); // settings
     void nCalcClick();
+    // The program is told to end from outside (a signal, the desktop session ending): the window
+    // closes as on a confirmed exit, without the question, and the run ends.
+    void endSession();
+    // True once endSession has closed the window.
+    bool sessionEnded() const { return sessionEnded_; }
     // The colour a mark dialog gives; tests answer instead of a person.
     std::function<QColor()> chooseColor;
 
@@ -109,6 +114,8 @@ private:
     void readLayout();
     void saveLayout();
     void applyFilter(int code);
+    // Saves the layout and commits both databases; false when a commit failed.
+    bool leave();
     void applyPanelSizes();
     void takePanelSizes();
 
@@ -122,6 +129,9 @@ private:
     std::unique_ptr<TSetup> setup_;
     std::unique_ptr<TSeekCost> seek_;
     bool shown_ = false;
+    // Cleared when the program is told to end from outside: the close then asks nothing.
+    bool askOnClose_ = true;
+    bool sessionEnded_ = false;
 };
 
 // The one main window of the run.

@@ -9,6 +9,7 @@
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Error.h"
+#include "platform/sys/IniFile.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 
@@ -173,11 +174,36 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"))) {
+    if (askOnClose_ && !ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"))) {
         event->ignore();
         return;
     }
-    saveLayout();
+    if (!leave())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TMain::endSession() {
+    askOnClose_ = false;
+    const bool closed = close();
+    askOnClose_ = true;
+    // A dialog that was open keeps the program running; it ends here.
+    if (closed) {
+        sessionEnded_ = true;
+        QCoreApplication::exit(0);
+    }
+}
+
+// The session's work is committed whatever becomes of the layout: a settings file that cannot be
+// written costs the layout only, and the user is told so.
+bool TMain::leave() {
+    QString layoutError;
+    try {
+        saveLayout();
+    } catch (const sys::FileError& e) {
+        layoutError = e.message();
+    }
     try {
         if (DM4 && DM4->fdbService.isConnected())
             DM4->ftrService.commit();
@@ -185,8 +211,10 @@ void TMain::closeEvent(QCloseEvent* event) {
             DM4->ftrNorel.commit();
     } catch (const db::Error& e) {
         ui::ShowMessage(e.message());
-        event->ignore();
-        return;
+        return false;
     }
-    event->accept();
+    if (!layoutError.isEmpty())
+        ui::ErrorBox(QStringLiteral("Зміни збережено в базах даних, але розташування вікон не "
+                                    "збережено.\n") + layoutError);
+    return true;
 }

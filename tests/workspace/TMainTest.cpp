@@ -1,11 +1,12 @@
 #include "../data/DataModuleFixture.h"
 #include "Admin.h"
 
-#include "calc/TCostCalc.h"
+#include "app/Program.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/TMain.h"
@@ -21,6 +22,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -44,26 +48,23 @@ protected:
         sys::setRegistryFile(QString());
     }
     void start() {
-        dm = std::make_unique<TDM4>();
-        DM4 = dm.get();
+        program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
+        dm = &program->dm();
+        main = &program->main();
         RecordingHost host;
-        dm->DataModuleCreate(host);
+        program->open(host);
         ASSERT_FALSE(host.failed);
-        main = std::make_unique<TMain>(QStringLiteral("2.0.0.0"));
-        calculator = std::make_unique<calc::TCostCalc>(*dm, calc::settingsOfStartFolder(main->Paths));
-        main->calculate = [this](TMain&) { calculator->nCalcClick(); };
         main->show();
     }
     // Closes the window with OK to the exit question, as a user leaving the program.
     void stop() {
-        if (!main)
+        if (!program)
             return;
         ui::ScopedMessageBoxHandler ok([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
         main->close();
-        main.reset();
-        calculator.reset();
-        DM4 = nullptr;
-        dm.reset();
+        main = nullptr;
+        dm = nullptr;
+        program.reset();
     }
     QStringList numbers() {
         QStringList out;
@@ -78,9 +79,9 @@ protected:
 
     QString previous;
     TempFolder folder;
-    std::unique_ptr<TDM4> dm;
-    std::unique_ptr<TMain> main;
-    std::unique_ptr<calc::TCostCalc> calculator;
+    std::unique_ptr<Program> program;
+    TDM4* dm = nullptr;
+    TMain* main = nullptr;
 };
 
 } // namespace
@@ -287,4 +288,73 @@ TEST_F(MainWindow, LowerPanelSizesSurviveRunsWhetherShownOrNot) {
     EXPECT_EQ(measured.at(1), 120);
     EXPECT_EQ(measured.at(2), 342);
     EXPECT_EQ(measured.at(4), 340);
+}
+
+// The session's work reaches the databases however the program is left: with a settings file
+// that cannot be written, and when the system asks the program to end.
+class SessionEnd : public MainWindow {
+protected:
+    void markAll() {
+        main->DBGridCost->selectAll();
+        main->chooseColor = [] { return QColor(0x20, 0x40, 0x60); };
+        main->N32Click();
+    }
+    void expectMarked() {
+        ASSERT_TRUE(main);
+        for (dm->TbCost.first(); !dm->TbCost.eof(); dm->TbCost.next())
+            EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Color")).asInt(), 0x604020);
+    }
+    // Drops the program without committing anything more, as a crash would.
+    void drop() {
+        main = nullptr;
+        dm = nullptr;
+        program.reset();
+    }
+};
+
+TEST_F(SessionEnd, ASettingsFileThatCannotBeWrittenCostsOnlyTheLayout) {
+    markAll();
+    QFile::remove(QStringLiteral("norel.ini"));
+    QDir().mkdir(QStringLiteral("norel.ini"));
+    QStringList errors;
+    {
+        ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind kind, const QString& text) {
+            if (kind == ui::MessageBoxKind::Error)
+                errors << text;
+            return int(QMessageBox::Ok);
+        });
+        EXPECT_TRUE(main->close());
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("розташування вікон не збережено"))) << errors[0].toStdString();
+    drop();
+    QDir().rmdir(QStringLiteral("norel.ini"));
+    start();
+    expectMarked();
+}
+
+TEST_F(SessionEnd, ASignalClosesWithoutTheQuestionCommitsAndWritesTheLayout) {
+    sys::TerminationSignals endRequests;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QObject::connect(&endRequests, &sys::TerminationSignals::received, main, &TMain::endSession);
+        markAll();
+        main->DBGridCost->setColumnWidth(2, 200 + signal);
+        QStringList asked;
+        {
+            ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+                asked << text;
+                return int(QMessageBox::Cancel);
+            });
+            ::kill(::getpid(), signal);
+            for (int i = 0; i < 100 && main->isVisible(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(main->isVisible()) << signal;
+        drop();
+        start();
+        expectMarked();
+        EXPECT_EQ(main->DBGridCost->columnWidth(2), 200 + signal);
+        main->N33Click();
+    }
 }
