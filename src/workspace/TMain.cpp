@@ -60,13 +60,13 @@ TMain::~TMain() {
 
 TSetup* TMain::setupWindow() {
     if (!setup_)
-        setup_ = std::make_unique<TSetup>(Settings, Paths);
+        setup_ = std::make_unique<TSetup>(Settings, Paths, this); // centred on this window
     return setup_.get();
 }
 
 TSeekCost* TMain::seekWindow() {
     if (!seek_)
-        seek_ = std::make_unique<TSeekCost>();
+        seek_ = std::make_unique<TSeekCost>(this);
     return seek_.get();
 }
 

@@ -1,6 +1,7 @@
 #include "TSetup.h"
 
 #include "platform/sys/IniFile.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
@@ -267,7 +267,7 @@ void TSetup::BitBtn1Click() {
         TransferSettings(2);
     } catch (const sys::FileError& e) {
         // Nothing is lost: the window stays open with what was typed.
-        QMessageBox::critical(this, windowTitle(), e.message());
+        ui::ErrorBox(e.message());
         return;
     }
     Hint = QStringLiteral("Ok");

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "workspace/TMain.h"
 #include "workspace/TSeekCost.h"
+#include "workspace/TSetup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QDir>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -260,6 +262,26 @@ TEST_F(MainWindow, CancellingTheExitQuestionKeepsTheWindowAndWritesNothing) {
     QFile f(QStringLiteral("norel.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(MainWindow, TheSettingsAndSearchWindowsOpenOverTheMainWindow) {
+    main->showNormal();
+    main->setGeometry(20, 30, 760, 560);
+    QApplication::processEvents();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{main->setupWindow(), main->seekWindow()}) {
+        dialog->show();
+        QApplication::processEvents();
+        // Placed by the window it belongs to; the small offscreen screen pushes a large window
+        // back inside it, so the place is checked where the window fits.
+        ASSERT_TRUE(dialog->windowHandle());
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), main->windowHandle());
+        const QRect screen = dialog->screen()->availableGeometry();
+        if (screen.contains(dialog->frameGeometry().translated(main->frameGeometry().center() -
+                                                               dialog->frameGeometry().center())))
+            EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 8)
+                << dialog->objectName().toStdString();
+        dialog->hide();
+    }
 }
 
 TEST_F(MainWindow, LowerPanelSizesSurviveRunsWhetherShownOrNot) {
