@@ -133,6 +133,9 @@ QString SettingsFile::read(const StringKey& k) const {
 int SettingsFile::columnWidth(const ColumnWidthKeys& k, int column) const {
     return sys::IniFile(fileName_).readInteger(kInterface, k.key(column), k.def(column));
 }
+bool SettingsFile::hasColumnWidth(const ColumnWidthKeys& k, int column) const {
+    return sys::IniFile(fileName_).valueExists(kInterface, k.key(column));
+}
 void SettingsFile::write(const IntKey& k, int value) {
     sys::IniFile(fileName_).writeInteger(k.section, k.key, value);
 }

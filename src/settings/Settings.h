@@ -71,6 +71,8 @@ public:
     bool read(const BoolKey& k) const;
     QString read(const StringKey& k) const;
     int columnWidth(const ColumnWidthKeys& k, int column) const;
+    // True when the file holds the width of the column.
+    bool hasColumnWidth(const ColumnWidthKeys& k, int column) const;
     void write(const IntKey& k, int value);
     void write(const BoolKey& k, bool value);
     void write(const StringKey& k, const QString& value);

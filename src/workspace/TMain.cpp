@@ -50,7 +50,38 @@ TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent) {
     buildToolBar();
     buildMenus();
     buildPanels();
+    givePictures();
     FormCreate();
+}
+
+// The pictures of the actions, from the desktop's icon theme; captions stay as tool tips.
+void TMain::givePictures() {
+    static const std::pair<const char*, const char*> pictures[] = {
+        {"tbDelete", "edit-delete"}, {"tbFirst", "go-first"}, {"tbPrior", "go-previous"},
+        {"tbNext", "go-next"}, {"tbLast", "go-last"}, {"tbAppend", "document-new"},
+        {"tbEdit", "document-edit"}, {"tbEditParam", "document-properties"},
+        {"tbFind", "edit-find"}, {"tbSave", "document-save"}, {"tbCalc", "accessories-calculator"},
+        {"tbShowDownTable", "view-split-top-bottom"}, {"tbPrint", "document-print"},
+        {"tbFROpen", "document-open"}, {"tbFREdit", "document-edit-sign"},
+        {"tbListService", "view-catalog"}, {"tbListTemplate", "document-new-from-template"},
+        {"N16", "document-new"}, {"N17", "document-edit"}, {"N18", "edit-delete"},
+        {"N30", "edit-copy"}, {"N15", "document-properties"}, {"N19", "edit-find"},
+        {"N20", "go-down-search"}, {"nListService", "view-catalog"},
+        {"nListTemplate", "document-new-from-template"}, {"N1", "view-list-details"},
+        {"N29", "measure"}, {"nPrintNorel", "document-print"}, {"nPrintNorel2", "document-multiple"},
+        {"nFROpen", "document-open"}, {"nFREdit", "document-edit-sign"}, {"nFRCreate", "document-new"},
+        {"N12", "configure"}, {"N23", "help-contents"}, {"N42", "help-contextual"},
+        {"N43", "system-software-update"}, {"N41", "internet-web-browser"},
+        {"N45", "mail-message-new"}, {"N40", "help-about"}, {"N3", "accessories-calculator"},
+        {"N32", "format-fill-color"}, {"N33", "edit-clear"}, {"N4", "document-new-from-template"},
+        {"N5", "list-add"}, {"N6", "list-remove"}, {"nEditParam", "document-properties"},
+        {"N26", "list-remove"}, {"nImportTemplates", "document-import"},
+        {"nImportCosts", "document-import"}, {"nExportTemplates", "document-export"},
+        {"nExportCosts", "document-export"},
+    };
+    for (const auto& [name, picture] : pictures)
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
+            a->setIcon(QIcon::fromTheme(QString::fromLatin1(picture)));
 }
 
 TMain::~TMain() {
@@ -177,10 +208,15 @@ void TMain::buildMenus() {
     for (QAction* a : {nPrintNorel, nPrintNorel2, nFROpen, nFREdit, nFRCreate})
         a->setEnabled(false);
 
-    for (const QString& title : {QStringLiteral("Імпорт"), QStringLiteral("Экспорт")}) {
-        QMenu* m = bar->addMenu(title);
-        for (const QString& item : {QStringLiteral("Шаблонів"), QStringLiteral("Кошторисів")})
-            m->addAction(item)->setEnabled(false);
+    const struct {
+        QString title;
+        const char *templates, *costs;
+    } transfers[] = {{QStringLiteral("Імпорт"), "nImportTemplates", "nImportCosts"},
+                     {QStringLiteral("Экспорт"), "nExportTemplates", "nExportCosts"}};
+    for (const auto& t : transfers) {
+        QMenu* m = bar->addMenu(t.title);
+        m->addAction(action(this, t.templates, QStringLiteral("Шаблонів"), false));
+        m->addAction(action(this, t.costs, QStringLiteral("Кошторисів"), false));
     }
 
     QMenu* service = bar->addMenu(QStringLiteral("Сервіс"));
@@ -355,6 +391,7 @@ void TMain::FormCreate() {
     StartPath = QDir::currentPath();
     ReportPath = StartPath;
     if (DM4) {
+        // A width of 0: none is given; the column fits its title and values when shown.
         using C = ui::GridColumn;
         DBGridCost->setDataSource(&DM4->DbCost, {
             C{"Cost_Number", QStringLiteral("Номер"), 82}, C{"Cost_Date", QStringLiteral("Дата"), 94},
@@ -363,22 +400,22 @@ void TMain::FormCreate() {
             C{"Area", QStringLiteral("Площа, кв.м"), 88}, C{"Sum", QStringLiteral("Сума, грн."), 93}});
         DBGridCostSrv->setDataSource(&DM4->DbCostSrv, {
             C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Збірник"), 200, true},
-            C{"Summ", QStringLiteral("Сума"), 64}});
+            C{"Summ", QStringLiteral("Сума"), 0}});
         DBGridCostLnk->setDataSource(&DM4->DbCostLnk, {
             C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Назва разділу"), 200, true},
-            C{"Sum", QStringLiteral("Сума"), 64}, C{"Sum_Field", QStringLiteral("Польові"), 64},
-            C{"Sum_Cameral", QStringLiteral("Камеральні"), 64}, C{"Kof", QStringLiteral("Коефіцієнт"), 64},
+            C{"Sum", QStringLiteral("Сума"), 0}, C{"Sum_Field", QStringLiteral("Польові"), 0},
+            C{"Sum_Cameral", QStringLiteral("Камеральні"), 0}, C{"Kof", QStringLiteral("Коефіцієнт"), 0},
             C{"KofA", QStringLiteral("Коеф.польові"), 64}, C{"KofB", QStringLiteral("Коеф.кам-ні"), 64},
             C{"DaysA", QStringLiteral("Люд/дні пол-ві"), 64}, C{"DaysB", QStringLiteral("Люд/дні кам-ні"), 64}});
         DBGridCostParam->setDataSource(&DM4->DbCostParam, {
             C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Назва параметру"), 200, true},
-            C{"PValue", QStringLiteral("Значення"), 64}});
+            C{"PValue", QStringLiteral("Значення"), 0}});
         DBGridCostValue->setDataSource(&DM4->DbCostValue, {
-            C{"FullName", QStringLiteral("Найменування значення"), 310}, C{"ID_TypeCalc", QStringLiteral("Вид"), 64},
-            C{"A", QStringLiteral("A"), 64}, C{"ParamA", QStringLiteral("Параметр"), 64},
-            C{"DaysA", QStringLiteral("Людино/дні"), 64}, C{"B", QStringLiteral("B"), 64},
-            C{"ParamB", QStringLiteral("Параметр"), 64}, C{"DaysB", QStringLiteral("Людино/дні"), 64},
-            C{"Formula", QStringLiteral("Формула"), 147}, C{"Kof", QStringLiteral("Коефіцієнт"), 64}});
+            C{"FullName", QStringLiteral("Найменування значення"), 310}, C{"ID_TypeCalc", QStringLiteral("Вид"), 0},
+            C{"A", QStringLiteral("A"), 0}, C{"ParamA", QStringLiteral("Параметр"), 0},
+            C{"DaysA", QStringLiteral("Людино/дні"), 0}, C{"B", QStringLiteral("B"), 0},
+            C{"ParamB", QStringLiteral("Параметр"), 0}, C{"DaysB", QStringLiteral("Людино/дні"), 0},
+            C{"Formula", QStringLiteral("Формула"), 147}, C{"Kof", QStringLiteral("Коефіцієнт"), 0}});
     }
     readLayout();
     AlignSortButtons();

@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStyle>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -111,6 +113,7 @@ private:
     void buildToolBar();
     void buildMenus();
     void buildPanels();
+    void givePictures();
     void readLayout();
     void saveLayout();
     void applyFilter(int code);
@@ -118,6 +121,7 @@ private:
     bool leave();
     void applyPanelSizes();
     void takePanelSizes();
+    void fitColumns();
 
     // The lower panels' sizes: read at start, kept while the panel is hidden, written at exit.
     struct PanelSizes {
@@ -125,6 +129,14 @@ private:
             collections = settings::CollectionsPanelWidth.def,
             sections = settings::SectionsPanelWidth.def, params = settings::ParamsPanelWidth.def;
     } panelSizes_;
+
+    // Grid columns without a remembered width, fitted when the window is shown.
+    struct ColumnToFit {
+        QPointer<ui::DbGrid> grid;
+        int column;
+        int designed; // the width the window is designed with, 0 when none
+    };
+    std::vector<ColumnToFit> columnsToFit_;
 
     std::unique_ptr<TSetup> setup_;
     std::unique_ptr<TSeekCost> seek_;

@@ -40,15 +40,52 @@ void TMain::readLayout() {
                    file.read(settings::ParamsPanelWidth)};
     SelectedCostID = file.read(settings::CurrentCost);
     setSortCode(file.read(settings::SortOrder));
+    // A width the user left in the file stays; the others fit their titles and values when the
+    // window is shown, no narrower than the width the window is designed with.
+    columnsToFit_.clear();
     for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
                               GridKeys{DBGridCostSrv, &settings::CostSrvColumns},
                               GridKeys{DBGridCostLnk, &settings::CostLnkColumns},
                               GridKeys{DBGridCostParam, &settings::CostParamColumns},
-                              GridKeys{DBGridCostValue, &settings::CostValueColumns}})
-        for (int n = 1; n <= static_cast<int>(g.keys->defaults.size()); ++n)
-            g.grid->setColumnWidth(n - 1, file.columnWidth(*g.keys, n));
+                              GridKeys{DBGridCostValue, &settings::CostValueColumns}}) {
+        const int columns = g.grid->dataModel() ? static_cast<int>(g.grid->dataModel()->columns().size()) : 0;
+        for (int n = 1; n <= columns; ++n) {
+            const int designed = g.grid->dataModel()->columns()[n - 1].width;
+            if (n <= static_cast<int>(g.keys->defaults.size()) && file.hasColumnWidth(*g.keys, n)) {
+                g.grid->setColumnWidth(n - 1, file.columnWidth(*g.keys, n));
+                continue;
+            }
+            g.grid->setColumnWidth(n - 1, designed > 0 ? designed : g.keys->def(n) > 0 ? g.keys->def(n) : 64);
+            columnsToFit_.push_back({g.grid, n - 1, designed});
+        }
+    }
     tbShowDownTable->setChecked(file.read(settings::ShowBottomPanel));
     PanelBottom->setVisible(tbShowDownTable->isChecked());
+}
+
+// Columns without a remembered width take what their title and values need, so that nothing is
+// cut; numbers are measured against a sum of millions, which the rows shown may not hold yet.
+void TMain::fitColumns() {
+    for (const ColumnToFit& c : columnsToFit_) {
+        if (!c.grid)
+            continue;
+        // A column designed with a width keeps it, widened only when its title would be cut.
+        if (c.designed > 0) {
+            c.grid->setColumnWidth(c.column, std::max(c.designed, c.grid->horizontalHeader()->sectionSizeHint(c.column)));
+            continue;
+        }
+        c.grid->resizeColumnToContents(c.column); // the title and the rows shown
+        int width = c.grid->columnWidth(c.column);
+        const db::Field* field = c.grid->dataModel()->fieldOf(c.column);
+        const db::FieldType type = field ? field->dataType() : db::FieldType::Text;
+        if (type == db::FieldType::Float || type == db::FieldType::Integer) {
+            const QString widest = type == db::FieldType::Float ? QStringLiteral("9999999.99") : QStringLiteral("99999");
+            width = std::max(width, c.grid->fontMetrics().horizontalAdvance(widest) + 12);
+        }
+        c.grid->setColumnWidth(c.column, width);
+    }
+    columnsToFit_.clear();
+    AlignSortButtons();
 }
 
 // The panels take their remembered sizes once they are laid out and visible; the list above and
@@ -150,6 +187,7 @@ void TMain::showEvent(QShowEvent* event) {
 }
 
 void TMain::FormShow() {
+    fitColumns();
     if (DM4 && DM4->TbCost.isActive()) {
         if (sortCode() != 2)
             SortCostList();
