@@ -1,6 +1,9 @@
 #include "app/Program.h"
 
+#include "app/Desktop.h"
+
 Program::Program(const QString& version, const QString& cipherKey) {
+    prepareDesktop();
     // The data module's datasets exist before the main window binds its grids to them; the
     // databases are opened after the window is made, as the start-up record expects.
     dm_ = std::make_unique<TDM4>();

@@ -3,7 +3,6 @@
 
 #include "TAbout.h"
 
-#include "app/Desktop.h"
 #include "app/Program.h"
 #include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
@@ -41,7 +40,6 @@ int main(int argc, char** argv) {
     // The report functions are offered to every script engine made from now on.
     TfrxQirLib::install();
     Application app(argc, argv);
-    prepareDesktop();
 
     auto about = std::make_unique<TAbout>();
     About = about.get();

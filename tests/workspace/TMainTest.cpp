@@ -15,6 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolBar>
+#include <QPushButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QDir>
@@ -243,6 +247,34 @@ TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat(), total);
     EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"Cost_Number\" = '1/2026'")).toDouble(),
               total);
+}
+
+// Pictures on every action, the tool bar within a 1280-pixel screen, nothing of the grids cut
+// and Qt's own buttons in Ukrainian.
+TEST_F(MainWindow, ActionsHavePicturesAndNothingIsCut) {
+    for (QAction* a : main->findChildren<QAction*>()) {
+        if (a->isSeparator() || a->menu() || a->objectName().isEmpty() || a == main->nCalc)
+            continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        EXPECT_FALSE(a->icon().pixmap(32, 32).isNull()) << a->objectName().toStdString();
+    }
+    EXPECT_LE(main->ToolBar2->sizeHint().width(), 1280);
+
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(question.button(QMessageBox::Cancel)->text(), QStringLiteral("Скасувати"));
+
+    // After a calculation the sums are the widest values the lower grids show.
+    main->tbCalc->trigger();
+    for (ui::DbGrid* grid : {main->DBGridCost, main->DBGridCostSrv, main->DBGridCostLnk,
+                             main->DBGridCostParam, main->DBGridCostValue}) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                << grid->objectName().toStdString() << " " << c;
+        }
+    }
+    const QString sum = main->DBGridCostSrv->model()->index(0, 2).data().toString();
+    EXPECT_FALSE(sum.isEmpty());
+    EXPECT_GT(main->DBGridCostSrv->columnWidth(2), main->DBGridCostSrv->fontMetrics().horizontalAdvance(sum));
 }
 
 TEST_F(MainWindow, CancellingTheExitQuestionKeepsTheWindowAndWritesNothing) {
