@@ -199,6 +199,8 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
         {"a text that does not compile", QStringLiteral("2*+"), 1, "«2*+»"},
         {"a module's function", QStringLiteral("Sneaky(1)"), 1, "Sneaky"},
         {"an infinite amount", {}, 1e308, "не є скінченним числом"},
+        {"a note with neither coefficient nor formula", {}, {},
+         "«Прим. 3» підрозділу «Підрозділ 10»"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
