@@ -7,7 +7,6 @@
 #include "data/module/TDM4.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/TMain.h"
-#include "workspace/frxQirLib.h"
 
 #include <QApplication>
 
@@ -35,8 +34,6 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    // The report functions are offered to every script engine made from now on.
-    TfrxQirLib::install();
     Application app(argc, argv);
 
     auto about = std::make_unique<TAbout>();

@@ -190,8 +190,9 @@ private:
 
     TDM4& dm_;
     SettingsSource settings_;
-    // Catalogue formulas reach the arithmetic and the standard functions only.
-    script::Engine engine_{script::Engine::Modules::None};
+    // Catalogue formulas reach the standard functions and the report functions that read no
+    // data; nothing that moves a dataset or runs SQL.
+    script::Engine engine_;
     double conditionValues_[5] = {0, 0, 0, 0, 0};
     bool sumParamMark_ = false;
 };
