@@ -1,6 +1,8 @@
 // The Calculate command on a generated estimate of 200 lines, each with 8 parameters and 3 notes
 // that apply, and a general-provisions line with indexation, on the embedded engine. Reports the
-// time and the number of statements sent to the server per line.
+// time and the number of statements sent to the server per line. The argument is the number of
+// parameter rows of other estimates in the same database (ten lines of ten rows each): a firm's
+// years of estimates should not make one estimate's calculation slower.
 
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
@@ -162,6 +164,35 @@ void makeEstimate(db::Transaction& e) {
     run(e, QStringLiteral("ALTER SEQUENCE ID_GEN_COSTLNK RESTART WITH 1000"));
 }
 
+// Other estimates of the firm, stored before this one was calculated: their keys lie below and
+// above the keys the calculation gives to its new rows.
+void makeOtherEstimates(db::Transaction& e, int parameterRows) {
+    if (parameterRows <= 0) return;
+    db::executeImmediate(e, QStringLiteral(R"(
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 0;
+  DECLARE lnk INTEGER;
+  DECLARE cost INTEGER;
+BEGIN
+  WHILE (i < %1) DO BEGIN
+    lnk = 2000 + i / 10;
+    cost = 10 + i / 100;
+    IF (MOD(i, 100) = 0) THEN
+      INSERT INTO "Cost" ("ID_Cost", "Cost_Number", "Cust_Name") VALUES (:cost, :cost, 'Інший');
+    IF (MOD(i, 10) = 0) THEN
+      INSERT INTO "CostLnk" ("ID_CostLnk", "ID_Cost", "Number", "ID_Service", "ID_ServiceList",
+                             "ID_ServiceType", "Name", "Sum")
+      VALUES (:lnk, :cost, MOD(:i / 10, 10), 1, 101, 0, 'Рядок', 100);
+    INSERT INTO "CostParam" ("ID_CostParam", "ID_CostLnk", "ID_TypeParameter", "Number", "PValue")
+    VALUES (IIF(MOD(:i, 2) = 0, 100000000 + :i, 1 + :i / 2), :lnk, MOD(:i, 10) + 1, MOD(:i, 10), 1);
+    i = i + 1;
+  END
+END)")
+                                .arg(parameterRows));
+    // The calculation's own new parameter rows get keys between the two halves.
+    run(e, QStringLiteral("ALTER SEQUENCE ID_GEN_COSTPARAM RESTART WITH %1").arg(parameterRows));
+}
+
 void BM_CalculateEstimate(benchmark::State& state) {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
     {
@@ -173,6 +204,7 @@ void BM_CalculateEstimate(benchmark::State& state) {
         db::Transaction c(catalogue), e(estimates);
         makeCatalogue(c);
         makeEstimate(e);
+        makeOtherEstimates(e, int(state.range(0)));
         c.commit();
         e.commit();
     }
@@ -207,10 +239,11 @@ void BM_CalculateEstimate(benchmark::State& state) {
         state.counters["ms_per_line"] = milliseconds / runs / kLines;
         state.counters["statements_per_line"] = double(statements) / runs / kLines;
         state.counters["lines"] = kLines;
+        state.counters["other_parameter_rows"] = double(state.range(0));
     }
     QDir::setCurrent(previous);
 }
-BENCHMARK(BM_CalculateEstimate)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CalculateEstimate)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "app/Program.h"
 #include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
-#include "workspace/frxQirLib.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -37,8 +36,6 @@ public:
 int main(int argc, char** argv) {
     // A request to end that comes before the window can answer it waits for the window.
     sys::TerminationSignals::block();
-    // The report functions are offered to every script engine made from now on.
-    TfrxQirLib::install();
     Application app(argc, argv);
 
     auto about = std::make_unique<TAbout>();

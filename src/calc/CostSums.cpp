@@ -203,7 +203,8 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
         sumField = roundMoney(a * Ka);
         sumCameral = roundMoney(b * Kb);
     }
-    (a > 0 ? sumField : sumCameral) += roundMoney(d);
+    double& withAddition = a > 0 ? sumField : sumCameral;
+    withAddition = roundMoney(withAddition + roundMoney(d));
     const double sum = finite(roundMoney(sumField + sumCameral), QStringLiteral("Сума"));
     finite(sumField, QStringLiteral("Сума польових робіт"));
     finite(sumCameral, QStringLiteral("Сума камеральних робіт"));
@@ -356,11 +357,13 @@ void TCostCalc::storeEstimateTotals(double T, const Rates& r) {
     if (T > 0) {
         if (r.expertise > 0) {
             E = roundMoney(T * r.expertise);
-            if (E < r.expertiseMin) E = r.expertiseMin;
+            // The minimum is typed by the user: it may hold more than kopecks.
+            const double minimum = roundMoney(r.expertiseMin);
+            if (E < minimum) E = minimum;
         }
         if (r.singleTax > 0) U = roundMoney((T + E) * r.singleTax);
         if (r.vat > 0) V = roundMoney((T + E + U) * r.vat);
-        T += E + U + V;
+        T = roundMoney(T + E + U + V);
     }
     if (!std::isfinite(T))
         throw CalcError(QStringLiteral("Сума кошторису не є скінченним числом."));

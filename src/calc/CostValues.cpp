@@ -8,6 +8,7 @@
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "data/vocabularies/Vocabularies.h"
+#include "platform/sys/DateText.h"
 #include "platform/sys/FloatText.h"
 #include "platform/sys/Rounding.h"
 
@@ -308,6 +309,7 @@ void TCostCalc::applyNote(int Count, bool ancestor) {
     const int number = integer(note, "Number");
 
     QString formula = text(note, "Formula");
+    requireNoteCoefficient(note, ancestor, formula);
     double kof = num(note, "Kof");
     const double p = num(dm_.TsCostParam, "PValue");
     if (formula.contains(u'n', Qt::CaseInsensitive))
@@ -361,6 +363,23 @@ void TCostCalc::applyNote(int Count, bool ancestor) {
     values.post();
 }
 
+void TCostCalc::requireNoteCoefficient(db::DataSet& note, bool ancestor, const QString& formula) {
+    // An empty coefficient is no 0 the user chose: pricing with it would zero the line (or take
+    // the whole collection away on general provisions) without a word. The line's coefficient
+    // row supplies it when the note asks the user for one; a text note prices nothing.
+    if (!formula.isEmpty() || !isNull(note, "Kof") ||
+        integer(note, "ID_TypeCalc") == vocab::NoteTarget::Text || integer(note, "ID_TypeKof") > 0)
+        return;
+    const QString nameTable = text(note, "NameTable");
+    const QString name =
+        nameTable.isEmpty() ? QStringLiteral("п. № %1").arg(integer(note, "Number")) : nameTable;
+    db::DataSet& section = ancestor ? dm_.TsServiceLst : dm_.TbServiceLnk;
+    failOnLine(QStringLiteral("у примітки «%1» підрозділу «%2» не задано ні коефіцієнта, ні "
+                              "формули. Задайте їх у довіднику приміток (коефіцієнт 0 теж "
+                              "допустимий).")
+                   .arg(name, text(section, "Name")));
+}
+
 QString TCostCalc::storedFormula(const QString& formula) {
     const int column = dm_.TsCostValue.fieldByName(QStringLiteral("Formula")).size();
     if (column <= 0 || formula.size() <= column) return formula;
@@ -382,6 +401,15 @@ void TCostCalc::writeIndexationRows(const settings::Settings& s) {
     db::DataSet& values = dm_.TsCostValue;
     for (kof.first(); !kof.eof(); kof.next()) {
         if (vocab::isYes(value(kof, "fPassive"))) continue;
+        // As with notes: an empty coefficient would take the collection's whole sum away.
+        if (text(kof, "Formula").isEmpty() && isNull(kof, "Kof"))
+            failOnLine(QStringLiteral("у коефіцієнта індексації «%1» (%2) збірника цін «%3» не "
+                                      "задано ні значення, ні формули. Задайте їх у довіднику "
+                                      "збірників цін або зробіть коефіцієнт пасивним.")
+                           .arg(text(kof, "Name"),
+                                sys::formatDateTime(QStringLiteral("dd.mm.yyyy"),
+                                                    value(kof, "Date").toDateTime()),
+                                text(dm_.TbService, "Name")));
         // Catalogue formulas may be typed with a decimal comma, as the notes' are.
         const QString formula = storedFormula(text(kof, "Formula").replace(u',', u'.'));
         values.append();

@@ -12,11 +12,29 @@ namespace calc {
 
 namespace {
 
-// The value of a condition's parameter on the line: the first of its rows by key, so that a
-// note's condition row comes before its coefficient row of the same kind.
-const QString kConditionSelect =
-    QStringLiteral("Select \"PValue\" From \"CostParam\" Where \"ID_CostLnk\" = :ID_CostLnk "
-                   "And \"ID_TypeParameter\" = :ID_TypeParameter Order By \"ID_CostParam\"");
+// The rows of a condition's kind on the line. No order is asked of the server: ordering by the
+// key made it walk the key's index over every estimate's rows, so the select would cost more
+// with every estimate in the database. The line's index finds the few rows, and the first of
+// them by key is taken here.
+const QString kConditionSelect = QStringLiteral(
+    "Select \"ID_CostParam\", \"PValue\" From \"CostParam\" Where \"ID_CostLnk\" = :ID_CostLnk "
+    "And \"ID_TypeParameter\" = :ID_TypeParameter");
+
+// Moves the query to its row of the lowest key, so that a note's condition row comes before its
+// coefficient row of the same kind (the condition row is made first).
+void moveToFirstByKey(db::DataSet& query) {
+    query.first();
+    qint64 lowest = query.fieldByName(QStringLiteral("ID_CostParam")).value().toLongLong();
+    int row = query.recNo();
+    for (query.next(); !query.eof(); query.next()) {
+        const qint64 key = query.fieldByName(QStringLiteral("ID_CostParam")).value().toLongLong();
+        if (key < lowest) {
+            lowest = key;
+            row = query.recNo();
+        }
+    }
+    query.setRecNo(row);
+}
 
 QString suffixOf(int condition) {
     return condition == 1 ? QString() : QString::number(condition);
@@ -99,6 +117,7 @@ int TCostCalc::NoteConditionsHold(int Source) {
             continue; // no row of that kind: the condition is false whatever its comparison
         runThen(
             [&] {
+                moveToFirstByKey(query);
                 conditionValues_[condition] = num(query, "PValue");
                 results[condition] = CheckNoteValue(Source, suffix, conditionValues_[condition]);
             },

@@ -5,6 +5,7 @@
 
 #include "Rows.h"
 
+#include "common/ReportFunctions.h"
 #include "data/module/TDM4.h"
 #include "data/vocabularies/Vocabularies.h"
 #include "platform/db/Error.h"
@@ -65,7 +66,9 @@ bool differs(const QVariant& a, const QVariant& b) {
 
 } // namespace
 
-TCostCalc::TCostCalc(TDM4& dm, SettingsSource settings) : dm_(dm), settings_(std::move(settings)) {}
+TCostCalc::TCostCalc(TDM4& dm, SettingsSource settings) : dm_(dm), settings_(std::move(settings)) {
+    common::registerPureReportFunctions(engine_);
+}
 
 settings::Settings TCostCalc::loadSettings() const {
     return settings_ ? settings_() : settings::Settings();

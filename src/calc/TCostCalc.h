@@ -83,7 +83,8 @@ public:
     void FillHeaderParams();
     // Rebuilds the value rows of every line: the table-of-values row, the note rows and the
     // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
-    // collection is missing from the catalogue.
+    // collection is missing from the catalogue, and at a note that applies or an active
+    // indexation coefficient with neither a coefficient nor a formula (0 is a coefficient).
     void CalcCostValues(bool Reopen);
     // Prices every line from its value rows, the general provisions, the collections and the
     // estimate's expertise, single tax, VAT and total. FinalPass reopens the browse datasets.
@@ -152,6 +153,9 @@ private:
     void applyNotesOf(bool ancestor, const ParamRow& p);
     void applyNote(int Count, bool ancestor);
     void applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient);
+    // Stops the calculation at a note that prices the line with neither a coefficient nor a
+    // formula.
+    void requireNoteCoefficient(db::DataSet& note, bool ancestor, const QString& formula);
     // The formula text a value row stores: as built when it fits its column, else its value, so
     // that the whole formula counts.
     QString storedFormula(const QString& formula);
@@ -186,8 +190,9 @@ private:
 
     TDM4& dm_;
     SettingsSource settings_;
-    // Catalogue formulas reach the arithmetic and the standard functions only.
-    script::Engine engine_{script::Engine::Modules::None};
+    // Catalogue formulas reach the standard functions and the report functions that read no
+    // data; nothing that moves a dataset or runs SQL.
+    script::Engine engine_;
     double conditionValues_[5] = {0, 0, 0, 0, 0};
     bool sumParamMark_ = false;
 };

@@ -171,6 +171,20 @@ TEST_F(SumParameters, ASecondPassReadsTheSumsAlsoAfterTheParameterEditor) {
     EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 825);
 }
 
+// Formulas of the catalogue may call the report functions that read no data.
+TEST_F(SumParameters, CatalogueFormulasMayUseTheReportFunctionsThatReadNoData) {
+    sys::PinnedFormatSettings pinned(separator(u','));
+    db::executeSql(dm.ftrService,
+                   QStringLiteral("UPDATE \"ServiceNote\" SET \"Kof\" = 0, \"Formula\" = "
+                                  "'TxtToInt('' 12 '') / 10 * Evaluate(''1'')' "
+                                  "WHERE \"ID_ServiceNote\" = 3"));
+    openEstimate(1);
+    calc.nCalcClick();
+    // 1500 * 1.2, and 5 % of it as general provisions.
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 1800);
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 1890);
+}
+
 TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
     sys::PinnedFormatSettings pinned(separator(u','));
     openEstimate(1);
@@ -178,16 +192,9 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
     const QString before = dumpEstimate(dm.ftrNorel, 1);
     const double total = costRow(1).value("Sum_Full").toDouble();
 
-    // Catalogue data may not reach the database through a formula: a function of a
-    // registration module is not offered to the calculation.
-    static int sneakyCalls = 0;
-    script::Engine::addRegistrationModule([](script::Engine& e) {
-        e.registerFunction(QStringLiteral("function Sneaky(X: Integer): Integer"), {},
-                           [](script::Arguments a) {
-                               ++sneakyCalls;
-                               return a[0];
-                           });
-    });
+    // Catalogue data may not reach the database through a formula: the report functions that
+    // read or move datasets or run SQL are not offered to the calculation, not even through the
+    // text Evaluate runs.
     calc::TCostCalc fresh(dm, [this] { return settings; });
 
     struct Case {
@@ -197,8 +204,18 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
     } cases[] = {
         {"division by zero", QStringLiteral("1/0"), 1, "Ділення на нуль"},
         {"a text that does not compile", QStringLiteral("2*+"), 1, "«2*+»"},
-        {"a module's function", QStringLiteral("Sneaky(1)"), 1, "Sneaky"},
+        // Note formulas lose their commas, so only functions of one argument can be tried.
+        {"a query", QStringLiteral("QuerySQL('Delete From \"Cost\"')"), 1,
+         "Невідома функція: QuerySQL"},
+        {"a dataset's row count", QStringLiteral("RecordCount('dm4.TbCost')"), 1,
+         "Невідома функція: RecordCount"},
+        {"a query through Evaluate", QStringLiteral("Evaluate('DataNext(''dm4.TbCost'')')"), 1,
+         "Невідома функція: DataNext"},
         {"an infinite amount", {}, 1e308, "не є скінченним числом"},
+        {"a note with neither coefficient nor formula",
+         {},
+         {},
+         "«Прим. 3» підрозділу «Підрозділ 10»"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +245,7 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
         EXPECT_FALSE(dm.TsCostSrv.isActive());
         EXPECT_EQ(dm.CurrentServiceList, 0);
     }
-    EXPECT_EQ(sneakyCalls, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 1);
 
     // A section that has gone from the catalogue stops the command the same way.
     db::executeSql(dm.ftrService, QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = NULL, "

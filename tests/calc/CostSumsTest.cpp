@@ -297,4 +297,64 @@ TEST_F(CostSums, ExpertiseSingleTaxAndVatBySwitchesAndFlags) {
     }
 }
 
+// Every amount stored is whole kopecks, exactly as the rounding gives them: sums of rounded
+// amounts carry no binary noise (0.05 + 0.01 is 0.060000000000000005 in doubles), and an
+// expertise minimum typed with more decimals is rounded too.
+TEST_F(CostSums, EveryStoredAmountIsWholeKopecks) {
+    settings.nds = true;
+    settings.ndsPercent = QStringLiteral("20");
+    settings.edp = false;
+    settings.expertise = false;
+    settings.expertisePercent = QStringLiteral("3");
+    settings.expertiseMinSum = QStringLiteral("20,556");
+    sys::PinnedFormatSettings pinned(separator(u','));
+    // 1: 0.05 of field work plus an amount of 0.01; VAT 0.01 on 0.05 alone (estimate 2).
+    line(1, 1, 100, 0, 1);
+    priceRow(1, 0.05, 1, 0, 0);
+    valueRow(1, {{"ID_TypeCalc", 3}, {"Kof", 0.01}});
+    estimate(2);
+    costSrv(2, 2, 1);
+    line(2, 2, 100, 0, 1);
+    priceRow(2, 0.05, 1, 0, 0);
+    // 3: 100 without VAT; 3 % expertise is below the minimum 20.556, which counts as 20.56.
+    estimate(3, {{"fPDV", QStringLiteral("F")}, {"fExpert", QStringLiteral("T")}});
+    costSrv(3, 3, 1);
+    line(3, 3, 100, 0, 1);
+    priceRow(3, 100, 1, 0, 0);
+
+    sums(1);
+    EXPECT_EQ(lineRow(1).value("Sum_Field").toDouble(), 0.06);
+    EXPECT_EQ(lineRow(1).value("Sum").toDouble(), 0.06);
+    sums(2);
+    EXPECT_EQ(costRow(2).value("PDV").toDouble(), 0.01);
+    EXPECT_EQ(costRow(2).value("Sum_Full").toDouble(), 0.06);
+    sums(3);
+    EXPECT_EQ(costRow(3).value("Sum_Full").toDouble(), 120.56);
+}
+
+// Rows of one kind are worked in the order they were written, by key, whatever order the
+// database keeps them in: each general-provisions row works on the totals the rows before it
+// left, so the order decides the amounts.
+TEST_F(CostSums, RowsOfOneKindAreWorkedInTheOrderOfTheirKeys) {
+    kind(20, QStringLiteral("Відрядження"), 3, 1);
+    section(201, {}, 1);
+    line(1, 1, 100, 0, 1);
+    priceRow(1, 1000, 1, 0, 0);
+    line(2, 1, 201, 1, 99);
+    // Stored the other way round: key 11 first, then key 10.
+    valueRow(2, {{"ID_CostValue", 11},
+                 {"ID_TypeCalc", 3},
+                 {"ID_TypeKof", 1},
+                 {"ID_TypeParameter", 20},
+                 {"Kof", 100}});
+    valueRow(2, {{"ID_CostValue", 10}, {"ID_TypeCalc", 0}, {"Kof", 1.1}});
+    sums();
+    // 10 % of 1000, then the amount of 100: 1200 (the other way round 1210).
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT \"Summ\" FROM \"CostSrv\"")).toDouble(), 1200);
+    const Rows rows = valueRows(2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].value("SumValue").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(rows[1].value("SumValue").toDouble(), 100);
+}
+
 } // namespace

@@ -364,6 +364,82 @@ TEST_F(CostValues, IndexationRowsGoToTheGeneralProvisionsLine) {
     }
 }
 
+// An empty coefficient is not 0: a note that applies or an active indexation coefficient with
+// neither a coefficient nor a formula stops the pass and says which one and where; an explicit
+// 0, a formula, a text note, a note whose coefficient the line supplies and a passive
+// coefficient do not.
+TEST_F(CostValues, ANoteOrIndexationCoefficientWithoutAValueStops) {
+    kind(1, QStringLiteral("Вид"), 0);
+    section(79, {}, 2);
+    section(80, 79, 0);
+    tableRow(801, 80, 1, {{"A", 1000}});
+    section(50, {}, 1);
+    line(1, 1, 80, 0, 1);
+    param(11, 1, 1, 1, 1);
+    param(12, 1, 1, 2, 1, {}, 79); // the ancestor's note row
+    line(2, 1, 50, 1, 99);
+    settings.index = true;
+    const QVariant null;
+    struct Case {
+        const char* what;
+        const char* table; // "ServiceNote" or "ServiceKof"
+        int section;
+        Columns columns;
+        const char* message; // nullptr: no error
+    } cases[] = {
+        {"own note", "ServiceNote", 80, {{"Kof", null}}, "«Прим. 1» підрозділу «Підрозділ 80»"},
+        {"ancestor note",
+         "ServiceNote",
+         79,
+         {{"Kof", null}, {"NameTable", null}},
+         "«п. № 1» підрозділу «Підрозділ 79»"},
+        {"explicit 0", "ServiceNote", 80, {{"Kof", 0}}, nullptr},
+        {"a formula",
+         "ServiceNote",
+         80,
+         {{"Kof", null}, {"Formula", QStringLiteral("1,1")}},
+         nullptr},
+        {"a text note", "ServiceNote", 80, {{"Kof", null}, {"ID_TypeCalc", 4}}, nullptr},
+        {"the user's coefficient", "ServiceNote", 80, {{"Kof", null}, {"ID_TypeKof", 1}}, nullptr},
+        {"active coefficient",
+         "ServiceKof",
+         1,
+         {{"Kof", null}},
+         "коефіцієнта індексації «Індекс 1» (01.01.2024) збірника цін «Збірник 1»"},
+        {"passive coefficient",
+         "ServiceKof",
+         1,
+         {{"Kof", null}, {"fPassive", QStringLiteral("T")}},
+         nullptr},
+        {"coefficient 0", "ServiceKof", 1, {{"Kof", 0}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(dm.ftrService, QStringLiteral("DELETE FROM \"ServiceNote\""));
+        exec(dm.ftrService, QStringLiteral("DELETE FROM \"ServiceKof\""));
+        if (QLatin1String(c.table) == QLatin1String("ServiceNote"))
+            note(1, c.section, 1, 0, 1, 8, 0, {}, 1, c.columns);
+        else
+            catalogue(QStringLiteral("ServiceKof"), merged({{"ID_ServiceKof", 1},
+                                                            {"ID_Service", 1},
+                                                            {"Date", QDate(2024, 1, 1)},
+                                                            {"Name", QStringLiteral("Індекс 1")},
+                                                            {"fPassive", QStringLiteral("F")}},
+                                                           c.columns));
+        try {
+            run();
+            EXPECT_EQ(c.message, nullptr) << "no error";
+        } catch (const CalcError& e) {
+            ASSERT_NE(c.message, nullptr) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(
+                QString::fromUtf8(c.section == 1 ? "«Рядок 2» (№ 99)" : "«Рядок 1» (№ 1)")))
+                << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(CostValues, SumParametersMarkTheEstimateForASecondPass) {
     kind(1, QStringLiteral("Сума кошторису"), 19);
     kind(2, QStringLiteral("Вид"), 0);

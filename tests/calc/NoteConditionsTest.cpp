@@ -94,7 +94,7 @@ TEST(FormulaVariables, EveryFormulaThatWorkedBeforeGivesTheSameText) {
         return out;
     };
     sys::PinnedFormatSettings pinned(separator(u'.'));
-    const script::Engine engine(script::Engine::Modules::None);
+    const script::Engine engine;
     const char* formulas[] = {"n*2",      "1+0.05*n",      "Int(n)+1",   "Sin(n)",   "Min(n,2)",
                               "Max(n,m)", "n/100",         "Sqr(n)",     "Abs(n-5)", "Frac(n)",
                               "(n+m)/2",  "1+(n-5)*0.004", "Power(n,2)", "Round(n)", "Exp(n/10)",

@@ -113,7 +113,10 @@ void TDM4::defineDataSets() {
     defineDataSet(TsCostParam, {QStringLiteral("CostParam"), ofLine,
                             {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
     TsCostParam.setMaster(&DsCostLnk);
-    const QStringList valueOrder{QStringLiteral("ID_CostLnk"), QStringLiteral("ID_TypeValue")};
+    // Rows of one kind in the order they were written (their keys come from a generator): the
+    // general provisions work each row on the totals the rows before it left.
+    const QStringList valueOrder{QStringLiteral("ID_CostLnk"), QStringLiteral("ID_TypeValue"),
+                                 QStringLiteral("ID_CostValue")};
     defineDataSet(TbCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
     TbCostValue.setMaster(&DbCostLnk);
     defineDataSet(TsCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});

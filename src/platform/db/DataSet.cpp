@@ -23,6 +23,8 @@ namespace {
 // Filters are texts of the expression language in its filter grammar, over the field names.
 FilterCompiler expressionFilters() {
     return [](const QString& text) -> std::function<bool(const DataSet&)> {
+        // The standard functions only: a filter is worked out row by row while the dataset is
+        // being read, and must neither run SQL nor move or change any dataset.
         static const script::Engine engine;
         script::Expression expression;
         try {

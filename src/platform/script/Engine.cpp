@@ -7,25 +7,17 @@ namespace script {
 
 namespace {
 
-std::vector<Engine::Module>& modules() {
-    static std::vector<Engine::Module> list;
-    return list;
-}
-
 // Enough for every formula of an estimate; beyond it the cache starts again.
 constexpr qsizetype cacheLimit = 512;
 
 } // namespace
 
-Engine::Engine(Modules modules) {
+Engine::Engine() {
     registerConstant(QStringLiteral("True"), true);
     registerConstant(QStringLiteral("False"), false);
     registerConstant(QStringLiteral("nil"), 0);
     registerConstant(QStringLiteral("Null"), Value());
     registerStandardFunctions(*this);
-    if (modules == Modules::Registered)
-        for (const Module& m : script::modules())
-            m(*this);
 }
 
 Engine::~Engine() = default;
@@ -88,10 +80,6 @@ Value Engine::evaluate(const QString& text, const Resolver& names) const {
         cache_.insert(text, compiled);
     }
     return compiled.evaluate(names);
-}
-
-void Engine::addRegistrationModule(Module module) {
-    modules().push_back(std::move(module));
 }
 
 } // namespace script

@@ -1,6 +1,8 @@
 #pragma once
 // The expression language's engine: the functions and constants a text may use, compiling,
-// and the Evaluate service of report scripts and the calculation.
+// and the Evaluate service of report scripts and the calculation. An engine offers the standard
+// functions only; whoever makes it adds the further function sets it may use, so that what a
+// text can reach is decided where the engine is made and nowhere else.
 
 #include "Expression.h"
 #include "Function.h"
@@ -8,7 +10,6 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,14 +21,8 @@ struct FunctionEntry;
 
 class Engine {
 public:
-    // Whether the registration modules add their functions to a new engine.
-    enum class Modules { Registered, None };
-
-    // An engine with the constants True, False, nil and Null, the standard functions and, unless
-    // Modules::None is asked for, what every registration module adds. Catalogue formulas are
-    // evaluated with Modules::None: the arithmetic and standard functions only, nothing that
-    // reaches a database or a dataset.
-    explicit Engine(Modules modules = Modules::Registered);
+    // An engine with the constants True, False, nil and Null and the standard functions.
+    Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -53,11 +48,6 @@ public:
     // value instead; run-time errors raise script::Error. Compiled texts are kept, so
     // evaluating the same formula again costs only the run.
     Value evaluate(const QString& text, const Resolver& names = {}) const;
-
-    // A module registers functions or constants into every engine created after it was added
-    // (the report-function library adds one at start-up).
-    using Module = std::function<void(Engine&)>;
-    static void addRegistrationModule(Module module);
 
 private:
     QHash<QString, Value> constants_;

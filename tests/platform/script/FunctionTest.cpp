@@ -192,28 +192,17 @@ TEST_F(Registry, EvaluateMayRunInsideAnEvaluation) {
               Value("Помилка в позиції 4: Очікується вираз, а знайдено кінець тексту"));
 }
 
-TEST(RegistrationModules, RegisterIntoEveryEngineMadeAfterThem) {
-    script::Engine::addRegistrationModule(
-        [](script::Engine& e) { e.registerConstant(QStringLiteral("ModuleAnswer"), 42); });
-    script::Engine first;
-    script::Engine second;
-    EXPECT_EQ(first.compile(QStringLiteral("ModuleAnswer")).evaluate(), Value(qint64(42)));
-    EXPECT_EQ(second.compile(QStringLiteral("moduleanswer + 1")).evaluate(), Value(qint64(43)));
-}
-
-// Catalogue formulas get an engine without the modules' functions (which reach datasets and
-// SQL), but with every standard function.
-TEST(RegistrationModules, AnEngineWithoutModulesHasTheStandardFunctionsOnly) {
-    script::Engine::addRegistrationModule([](script::Engine& e) {
-        e.registerFunction(QStringLiteral("function ModuleOnly: Integer"), {},
+// What a text may call is decided where its engine is made: a function given to one engine is
+// offered by no other, and a new engine has the standard functions only.
+TEST(FunctionSets, AFunctionGivenToOneEngineIsOfferedByNoOther) {
+    script::Engine given;
+    given.registerFunction(QStringLiteral("function Extra: Integer"), {},
                            [](script::Arguments) { return Value(qint64(1)); });
-    });
-    const script::Engine bare(script::Engine::Modules::None);
-    EXPECT_EQ(bare.function(QStringLiteral("ModuleOnly")), nullptr);
-    EXPECT_NE(bare.function(QStringLiteral("Round")), nullptr);
-    EXPECT_EQ(bare.evaluate(QStringLiteral("Round(2.5) + Sqrt(16)")), Value(6.0));
-    EXPECT_THROW(bare.evaluate(QStringLiteral("ModuleOnly")), script::Error);
-    EXPECT_NE(script::Engine().function(QStringLiteral("ModuleOnly")), nullptr);
+    const script::Engine plain;
+    EXPECT_EQ(given.evaluate(QStringLiteral("Extra + 1")), Value(qint64(2)));
+    EXPECT_EQ(plain.function(QStringLiteral("Extra")), nullptr);
+    EXPECT_THROW(plain.evaluate(QStringLiteral("Extra")), script::Error);
+    EXPECT_EQ(plain.evaluate(QStringLiteral("Round(2.5) + Sqrt(16)")), Value(6.0));
 }
 
 } // namespace
