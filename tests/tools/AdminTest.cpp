@@ -93,11 +93,10 @@ struct AdminRun {
 };
 
 AdminRun runAdmin(const QStringList& arguments, const QString& asUser = {},
-             const QString& lockFolder = {}) {
+                  const QString& lockFolder = {}) {
     QStringList command = {QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("ISC_USER"),
                            QStringLiteral("NOREL_DB_SERVER=")};
-    if (!lockFolder.isEmpty())
-        command << QStringLiteral("FIREBIRD_LOCK=") + lockFolder;
+    if (!lockFolder.isEmpty()) command << QStringLiteral("FIREBIRD_LOCK=") + lockFolder;
     command << QStringLiteral(NOREL_ADMIN) << arguments;
     if (!asUser.isEmpty())
         command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), asUser,
@@ -132,7 +131,8 @@ TEST(Admin, AnotherSystemUserWorksInTheFolder) {
     for (const char* name : {"service.fdb", "norel.fdb"})
         ASSERT_TRUE(QFile::setPermissions(folder.file(QLatin1String(name)), everyone));
 
-    const AdminRun run = runAdmin({QStringLiteral("info"), folder.path()}, QStringLiteral("nobody"), lock);
+    const AdminRun run =
+        runAdmin({QStringLiteral("info"), folder.path()}, QStringLiteral("nobody"), lock);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("TypeUnit"))) << run.out.toStdString();
 }
@@ -145,7 +145,8 @@ TEST(Admin, ADatabaseHeldByAnotherProgramIsExplained) {
     held.attach(folder.file(QStringLiteral("service.fdb")));
     const AdminRun run = runAdmin({QStringLiteral("info"), folder.path()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Базу даних уже відкрила інша запущена програма")))
+    EXPECT_TRUE(
+        run.err.startsWith(QStringLiteral("Базу даних уже відкрила інша запущена програма")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("incompatible with current")))
         << run.err.toStdString();

@@ -59,8 +59,7 @@ QString decodeMessage(const char* text) {
 // The codes of a status vector with the texts and numbers inserted into each, and the
 // operating system's error number when there is one.
 void readCodes(const intptr_t* v, std::vector<Error::Code>& codes, int& osError) {
-    if (!v)
-        return;
+    if (!v) return;
     while (*v != isc_arg_end) {
         const intptr_t type = *v++;
         switch (type) {

@@ -67,8 +67,7 @@ bool Database::usesServer() { return !serverFromEnvironment().isEmpty(); }
 
 QByteArray Database::loginName() {
     const QByteArray user = qgetenv("ISC_USER").trimmed();
-    if (!user.isEmpty() || usesServer())
-        return user;
+    if (!user.isEmpty() || usesServer()) return user;
     // The embedded engine would log in as the operating system's user, who has no rights in a
     // database someone else made: the folder must work for whoever may open its files, and the
     // files' own permissions are what guards them here. The engine asks no password.

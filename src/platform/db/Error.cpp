@@ -4,8 +4,7 @@ namespace db {
 
 Error::Error(const QString& message, int sqlCode, long gdsCode)
     : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode) {
-    if (gdsCode)
-        codes_.push_back({gdsCode, {}});
+    if (gdsCode) codes_.push_back({gdsCode, {}});
 }
 
 Error::Error(const QString& message, int sqlCode, std::vector<Code> codes, int osError)
@@ -14,8 +13,7 @@ Error::Error(const QString& message, int sqlCode, std::vector<Code> codes, int o
 
 const Error::Code* Error::find(long gds) const {
     for (const Code& c : codes_)
-        if (c.gds == gds)
-            return &c;
+        if (c.gds == gds) return &c;
     return nullptr;
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 bool has(const Error& e, std::initializer_list<long> codes) {
     for (long code : codes)
-        if (e.find(code))
-            return true;
+        if (e.find(code)) return true;
     return false;
 }
 
@@ -62,16 +61,14 @@ QString fileProblem(const Error& e) {
 } // namespace
 
 QString explanation(const Error& e) {
-    if (e.codes().empty())
-        return {};
+    if (e.codes().empty()) return {};
     // Two programs on the embedded engine: the second cannot open what the first holds.
     if (has(e, {isc_already_opened}))
         return QStringLiteral(
             "Базу даних уже відкрила інша запущена програма (можливо, ще одна копія цієї "
             "програми). Закрийте її і спробуйте знову. Щоб працювати з базою даних кільком "
             "людям одночасно, потрібен сервер Firebird.");
-    if (has(e, {isc_io_error, isc_sys_request}))
-        return fileProblem(e);
+    if (has(e, {isc_io_error, isc_sys_request})) return fileProblem(e);
     if (has(e, {isc_bad_db_format}))
         return QStringLiteral("Файл не є базою даних Firebird або пошкоджений. Перевірте, що "
                               "в робочій папці лежать саме файли бази даних, або відновіть їх з "
@@ -130,14 +127,12 @@ QString explanation(const Error& e) {
 
 QString userText(const Error& error) {
     const QString text = explanation(error);
-    if (text.isEmpty())
-        return error.message();
+    if (text.isEmpty()) return error.message();
     return text + QStringLiteral("\n\n") + error.message();
 }
 
 QString userText(const std::exception& error) {
-    if (const auto* e = dynamic_cast<const Error*>(&error))
-        return userText(*e);
+    if (const auto* e = dynamic_cast<const Error*>(&error)) return userText(*e);
     return QString::fromUtf8(error.what());
 }
 

@@ -7,7 +7,9 @@ namespace sys {
 
 namespace {
 
-bool openOnDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool openOnDesktop(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 UrlOpener& opener() {
     static UrlOpener o = openOnDesktop;
@@ -22,7 +24,9 @@ QString encode(const QString& text) {
 
 } // namespace
 
-void setUrlOpener(UrlOpener o) { opener() = o ? std::move(o) : UrlOpener(openOnDesktop); }
+void setUrlOpener(UrlOpener o) {
+    opener() = o ? std::move(o) : UrlOpener(openOnDesktop);
+}
 
 QUrl mailToUrl(const QString& address, const QString& subject, const QString& name) {
     const QString body = QStringLiteral("   Добрый день, ") + name + QStringLiteral(" !\r");

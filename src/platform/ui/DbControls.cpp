@@ -138,14 +138,11 @@ bool updateRecord(QWidget* root) {
 }
 
 bool postRecord(QWidget* root) {
-    if (!updateRecord(root))
-        return false;
-    if (!root)
-        return true;
+    if (!updateRecord(root)) return false;
+    if (!root) return true;
     for (DbGrid* grid : root->findChildren<DbGrid*>()) {
         db::DataSet* ds = grid->dataSet();
-        if (isEditing(ds) && !guarded([ds] { ds->post(); }))
-            return false;
+        if (isEditing(ds) && !guarded([ds] { ds->post(); })) return false;
     }
     return true;
 }

@@ -129,11 +129,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     // cells of one row reach the server in one post: when the dataset leaves the row, or when the
     // window posts it. A refused text leaves the row's other edits as they are.
     try {
-        if (ds->recNo() != index.row() + 1)
-            ds->setRecNo(index.row() + 1);
+        if (ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
         // A cell left as it was does not start an edit of the row.
-        if (!isEditing(ds) && f->editText() == value.toString())
-            return true;
+        if (!isEditing(ds) && f->editText() == value.toString()) return true;
         ds->edit();
         f->setAsString(value.toString());
         return true;
@@ -329,8 +327,7 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 }
 
 bool DbGrid::commitEditor() {
-    if (state() != QAbstractItemView::EditingState || !editor_)
-        return true;
+    if (state() != QAbstractItemView::EditingState || !editor_) return true;
     QWidget* editor = editor_;
     editRefused_ = false;
     commitData(editor);
@@ -340,8 +337,7 @@ bool DbGrid::commitEditor() {
 
 void DbGrid::cancelRow() {
     try {
-        if (db::DataSet* ds = dataSet())
-            ds->cancel();
+        if (db::DataSet* ds = dataSet()) ds->cancel();
     } catch (const db::Error& e) {
         ShowError(e);
     }
@@ -367,8 +363,7 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
         cancel = !line || !line->isModified();
     }
     QTableView::closeEditor(editor, hint);
-    if (cancel && isEditing(dataSet()))
-        cancelRow();
+    if (cancel && isEditing(dataSet())) cancelRow();
 }
 
 } // namespace ui

@@ -179,8 +179,9 @@ TEST(Connection, EmbeddedConnectionsLogInAsSysdbaUnlessIscUserNamesAnother) {
                       .trimmed(),
                   c.user);
         try {
-            EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"TypeUnit\"")).toInt(),
-                      1);
+            EXPECT_EQ(
+                db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"TypeUnit\"")).toInt(),
+                1);
             EXPECT_TRUE(c.reads) << c.iscUser.constData();
         } catch (const db::Error& e) {
             EXPECT_FALSE(c.reads) << e.message().toStdString();

@@ -35,8 +35,9 @@ protected:
                                                 "\"Area\") VALUES (2, 'Андрієнко', 300)"));
         tx.commitRetaining();
         cost.selectSQL = QStringLiteral("SELECT * FROM \"Cost\" ORDER BY \"ID_Cost\"");
-        cost.updateSQL = QStringLiteral("UPDATE \"Cost\" SET \"Cust_Name\" = :Cust_Name, \"Area\" = "
-                                        ":Area WHERE \"ID_Cost\" = :OLD_ID_Cost");
+        cost.updateSQL =
+            QStringLiteral("UPDATE \"Cost\" SET \"Cust_Name\" = :Cust_Name, \"Area\" = "
+                           ":Area WHERE \"ID_Cost\" = :OLD_ID_Cost");
         cost.afterPost = [this](db::DataSet&) { ++posts; };
         cost.open();
         comma.decimalSeparator = u',';
@@ -55,9 +56,10 @@ protected:
     }
 
     QVariant stored(int id, const char* column) {
-        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = %2")
-                                       .arg(QLatin1String(column))
-                                       .arg(id));
+        return db::selectValue(tx,
+                               QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = %2")
+                                   .arg(QLatin1String(column))
+                                   .arg(id));
     }
 
     QString shown(int row, Column column) const {
@@ -66,8 +68,7 @@ protected:
 
     QLineEdit* editor() const {
         for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                return e;
+            if (e->isVisible()) return e;
         return nullptr;
     }
 
@@ -86,8 +87,7 @@ protected:
         ASSERT_NE(e, nullptr);
         for (const QChar ch : text.mid(1))
             press(e, 0, QString(ch));
-        if (enter)
-            press(e, Qt::Key_Return);
+        if (enter) press(e, Qt::Key_Return);
     }
 
     TestDatabase base;

@@ -1,5 +1,5 @@
-#include "platform/sys/Links.h"
 #include "platform/ui/MailTo.h"
+#include "platform/sys/Links.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QMessageBox>

@@ -74,7 +74,8 @@ TEST(MessageBox, AnErrorShowsInTheErrorBoxAsTheUserShouldReadIt) {
         return int(QMessageBox::Ok);
     });
     const db::Error server(QStringLiteral("connection shutdown"), -902,
-                           std::vector<db::Error::Code>{{335544856L /* isc_att_shutdown */, {}}}, 0);
+                           std::vector<db::Error::Code>{{335544856L /* isc_att_shutdown */, {}}},
+                           0);
     ui::ShowError(server);
     ui::ShowError(std::runtime_error("Немає запису для вилучення"));
     ASSERT_EQ(asked.size(), 2u);
