@@ -47,6 +47,7 @@ TEST_F(DataModule, AMissingCatalogueEndsTheStartWithoutTryingTheEstimates) {
     dm.DataModuleCreate(host);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].contains(QStringLiteral("service.fdb")));
+    EXPECT_TRUE(host.messages[0].startsWith(QStringLiteral("Файл бази даних не знайдено")));
     EXPECT_EQ(host.log, QStringList({QStringLiteral("Программа не смогла открыть базу данных"), QString()}));
     EXPECT_EQ(host.closed, 1);
     EXPECT_TRUE(host.failed);

@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using schema::DatabaseKind;
 using testing_support::TempFolder;
@@ -76,4 +81,73 @@ TEST(Admin, NothingIsOverwritten) {
         EXPECT_TRUE(e.message().contains(norel)) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(service));
+}
+
+namespace {
+
+// Runs norel-admin, optionally as another system user, with the environment a user would have:
+// no login named, the embedded engine.
+struct AdminRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+AdminRun runAdmin(const QStringList& arguments, const QString& asUser = {},
+                  const QString& lockFolder = {}) {
+    QStringList command = {QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("ISC_USER"),
+                           QStringLiteral("NOREL_DB_SERVER=")};
+    if (!lockFolder.isEmpty()) command << QStringLiteral("FIREBIRD_LOCK=") + lockFolder;
+    command << QStringLiteral(NOREL_ADMIN) << arguments;
+    if (!asUser.isEmpty())
+        command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), asUser,
+                              QStringLiteral("--")} +
+                  command;
+    QProcess p;
+    p.start(command.takeFirst(), command);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+// A work folder made by one system user serves another who may open its files.
+TEST(Admin, AnotherSystemUserWorksInTheFolder) {
+    if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty() ||
+        !getpwnam("nobody"))
+        GTEST_SKIP() << "acting as another user needs root and runuser";
+    TempFolder folder;
+    admin::createDatabases(folder.path());
+    // The files as a shared folder has them: open to everyone. The engine's lock files go to a
+    // folder of their own, so that the other user's engine does not depend on ours.
+    const QString lock = folder.file(QStringLiteral("lock"));
+    ASSERT_TRUE(QDir().mkpath(lock));
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                          QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const auto folders = everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& f : {folder.path(), lock})
+        ASSERT_TRUE(QFile::setPermissions(f, folders));
+    for (const char* name : {"service.fdb", "norel.fdb"})
+        ASSERT_TRUE(QFile::setPermissions(folder.file(QLatin1String(name)), everyone));
+
+    const AdminRun run =
+        runAdmin({QStringLiteral("info"), folder.path()}, QStringLiteral("nobody"), lock);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("TypeUnit"))) << run.out.toStdString();
+}
+
+// The embedded engine opens a database in one program at a time: the second one is told so.
+TEST(Admin, ADatabaseHeldByAnotherProgramIsExplained) {
+    TempFolder folder;
+    admin::createDatabases(folder.path());
+    db::Database held;
+    held.attach(folder.file(QStringLiteral("service.fdb")));
+    const AdminRun run = runAdmin({QStringLiteral("info"), folder.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.err.startsWith(QStringLiteral("Базу даних уже відкрила інша запущена програма")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("incompatible with current")))
+        << run.err.toStdString();
 }

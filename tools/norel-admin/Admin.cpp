@@ -44,8 +44,7 @@ void load(db::Database& database, const QString& script, DatabaseKind kind) {
         try {
             db::executeImmediate(tx, statement);
         } catch (const db::Error& e) {
-            throw db::Error(e.message() + QStringLiteral("\n") + statement.left(200), e.sqlCode(),
-                            e.gdsCode());
+            throw e.withMessage(e.message() + QStringLiteral("\n") + statement.left(200));
         }
     }
     // New rows must not collide with the loaded ones.

@@ -3,6 +3,7 @@
 #include "Admin.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/UserText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         } else
             return usage();
     } catch (const db::Error& e) {
-        QTextStream(stderr) << e.message() << '\n';
+        QTextStream(stderr) << db::userText(e) << '\n';
         return 1;
     }
     QTextStream(stdout) << QDir(folder).absolutePath() << ": service.fdb, norel.fdb\n";

@@ -3,6 +3,7 @@
 #include "Statements.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/UserText.h"
 
 #include <QDir>
 
@@ -246,7 +247,7 @@ void TDM4::DataModuleCreate(StartupHost& host) {
         try {
             database.attach(name);
         } catch (const db::Error& e) {
-            host.ShowMessage(e.message());
+            host.ShowMessage(db::userText(e));
         }
         return database.isConnected();
     };

@@ -56,6 +56,46 @@ QString decodeMessage(const char* text) {
     return sys::fromCp1251(bytes);
 }
 
+// The codes of a status vector with the texts and numbers inserted into each, and the
+// operating system's error number when there is one.
+void readCodes(const intptr_t* v, std::vector<Error::Code>& codes, int& osError) {
+    if (!v) return;
+    while (*v != isc_arg_end) {
+        const intptr_t type = *v++;
+        switch (type) {
+        case isc_arg_gds:
+            codes.push_back({static_cast<long>(*v++), {}});
+            break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+        case isc_arg_sql_state: {
+            const char* text = reinterpret_cast<const char*>(*v++);
+            if (!codes.empty() && text && type != isc_arg_sql_state)
+                codes.back().arguments.append(decodeMessage(text));
+            break;
+        }
+        case isc_arg_cstring: {
+            const auto length = static_cast<qsizetype>(*v++);
+            const char* text = reinterpret_cast<const char*>(*v++);
+            if (!codes.empty() && text)
+                codes.back().arguments.append(decodeMessage(QByteArray(text, length).constData()));
+            break;
+        }
+        case isc_arg_number:
+            if (!codes.empty())
+                codes.back().arguments.append(QString::number(static_cast<long>(*v)));
+            ++v;
+            break;
+        case isc_arg_unix:
+            osError = static_cast<int>(*v++);
+            break;
+        default: // other systems' error numbers, warnings
+            ++v;
+            break;
+        }
+    }
+}
+
 } // namespace
 
 Error errorFromStatus(const Firebird::IStatus* status) {
@@ -64,8 +104,10 @@ Error errorFromStatus(const Firebird::IStatus* status) {
     util()->formatStatus(buffer, sizeof buffer, st);
     const intptr_t* errors = st->getErrors();
     const int sqlCode = static_cast<int>(isc_sqlcode(errors));
-    const long gdsCode = (errors && errors[0] == isc_arg_gds) ? static_cast<long>(errors[1]) : 0;
-    return Error(decodeMessage(buffer), sqlCode, gdsCode);
+    std::vector<Error::Code> codes;
+    int osError = 0;
+    readCodes(errors, codes, osError);
+    return Error(decodeMessage(buffer), sqlCode, std::move(codes), osError);
 }
 
 } // namespace db::detail

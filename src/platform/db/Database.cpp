@@ -27,7 +27,7 @@ IXpbBuilder* buildDpb(bool createNew) {
         dpb->insertTag(st, isc_dpb_utf8_filename);
         dpb->insertString(st, isc_dpb_lc_ctype, "NONE");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-        const QByteArray user = qgetenv("ISC_USER");
+        const QByteArray user = Database::loginName();
         if (!user.isEmpty())
             dpb->insertString(st, isc_dpb_user_name, user.constData());
         const QByteArray password = qgetenv("ISC_PASSWORD");
@@ -65,6 +65,15 @@ Database::~Database() {
 
 bool Database::usesServer() { return !serverFromEnvironment().isEmpty(); }
 
+QByteArray Database::loginName() {
+    const QByteArray user = qgetenv("ISC_USER").trimmed();
+    if (!user.isEmpty() || usesServer()) return user;
+    // The embedded engine would log in as the operating system's user, who has no rights in a
+    // database someone else made: the folder must work for whoever may open its files, and the
+    // files' own permissions are what guards them here. The engine asks no password.
+    return QByteArrayLiteral("SYSDBA");
+}
+
 QString Database::connectionString(const QString& name) {
     const QByteArray server = serverFromEnvironment();
     if (!server.isEmpty())
@@ -94,7 +103,7 @@ void Database::connect(const QString& name, bool createNew) {
         // Make sure the message says which database failed, whatever the engine worded.
         if (e.message().contains(QFileInfo(name).fileName()))
             throw;
-        throw Error(e.message() + QStringLiteral("\n-") + target, e.sqlCode(), e.gdsCode());
+        throw e.withMessage(e.message() + QStringLiteral("\n-") + target);
     }
     dpb->dispose();
     name_ = name;

@@ -1,6 +1,7 @@
 #pragma once
 // A connection to one Firebird database: attach, create, drop, detach.
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -24,7 +25,8 @@ public:
     // Attaches to the database. A bare name or path is opened with the embedded engine, relative
     // to the current folder; when the environment names a server (NOREL_DB_SERVER, "host" or
     // "host/port") the name is opened on that server, where it is an alias or a path.
-    // Login and password come from ISC_USER / ISC_PASSWORD when they are set.
+    // Login and password come from ISC_USER / ISC_PASSWORD when they are set; without ISC_USER
+    // the embedded engine is entered as SYSDBA (see loginName).
     void attach(const QString& name);
     // Creates a new database (dialect 3, character set NONE) and stays attached to it.
     void create(const QString& name);
@@ -41,6 +43,9 @@ public:
     static QString connectionString(const QString& name);
     // True when the environment sends connections to a server instead of the embedded engine.
     static bool usesServer();
+    // The login a connection gives under the current environment: ISC_USER when it is set,
+    // else SYSDBA for the embedded engine and nothing (the client's own default) for a server.
+    static QByteArray loginName();
 
     Firebird::IAttachment* handle() const;
 

@@ -1,15 +1,18 @@
 #include "Links.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrlQuery>
 
 namespace sys {
 
 namespace {
 
+bool openOnDesktop(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
 UrlOpener& opener() {
-    static UrlOpener o = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static UrlOpener o = openOnDesktop;
     return o;
 }
 
@@ -21,7 +24,9 @@ QString encode(const QString& text) {
 
 } // namespace
 
-void setUrlOpener(UrlOpener o) { opener() = std::move(o); }
+void setUrlOpener(UrlOpener o) {
+    opener() = o ? std::move(o) : UrlOpener(openOnDesktop);
+}
 
 QUrl mailToUrl(const QString& address, const QString& subject, const QString& name) {
     const QString body = QStringLiteral("   Добрый день, ") + name + QStringLiteral(" !\r");
@@ -33,9 +38,8 @@ QUrl mailToUrl(const QString& address, const QString& subject, const QString& na
     return QUrl::fromEncoded(text.toLatin1(), QUrl::StrictMode);
 }
 
-void SendMailTo(const QString& address, const QString& subject, const QString& name) {
-    if (!opener()(mailToUrl(address, subject, name)))
-        QMessageBox::information(nullptr, QString(), QStringLiteral("Auto method failed."));
+bool OpenMailLetter(const QString& address, const QString& subject, const QString& name) {
+    return opener()(mailToUrl(address, subject, name));
 }
 
 bool OpenInExplorer(const QString& url) { return opener()(QUrl(url, QUrl::StrictMode)); }

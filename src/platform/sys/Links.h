@@ -12,14 +12,14 @@ namespace sys {
 // addressee as the body, every piece percent-encoded.
 QUrl mailToUrl(const QString& address, const QString& subject, const QString& name);
 
-// Opens the user's mail program on that letter; says "Auto method failed." when the desktop
-// cannot.
-void SendMailTo(const QString& address, const QString& subject, const QString& name);
+// Opens the user's mail program on that letter; false when the desktop cannot. The window's
+// command goes through ui::SendMailTo, which tells the user.
+bool OpenMailLetter(const QString& address, const QString& subject, const QString& name);
 
 // Opens the page in the user's browser; false when the desktop cannot.
 bool OpenInExplorer(const QString& url);
 
-// What hands URLs to the desktop; tests replace it.
+// What hands URLs to the desktop; tests replace it, an empty one brings back the desktop.
 using UrlOpener = std::function<bool(const QUrl&)>;
 void setUrlOpener(UrlOpener opener);
 

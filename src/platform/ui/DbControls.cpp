@@ -1,5 +1,6 @@
 #include "DbControls.h"
 
+#include "DbGrid.h"
 #include "MessageBox.h"
 
 #include "platform/db/Error.h"
@@ -22,7 +23,7 @@ bool guarded(const std::function<void()>& command) {
         command();
         return true;
     } catch (const db::Error& e) {
-        ShowMessage(e.message());
+        ShowError(e);
     } catch (const sys::ConversionError& e) {
         ShowMessage(e.message());
     }
@@ -127,10 +128,23 @@ void TextLink::reset() {
 
 bool updateRecord(QWidget* root) {
     bool ok = true;
-    if (root)
+    if (root) {
         for (TextLink* link : root->findChildren<TextLink*>())
             ok = link->commit() && ok;
+        for (DbGrid* grid : root->findChildren<DbGrid*>())
+            ok = grid->commitEditor() && ok;
+    }
     return ok;
+}
+
+bool postRecord(QWidget* root) {
+    if (!updateRecord(root)) return false;
+    if (!root) return true;
+    for (DbGrid* grid : root->findChildren<DbGrid*>()) {
+        db::DataSet* ds = grid->dataSet();
+        if (isEditing(ds) && !guarded([ds] { ds->post(); })) return false;
+    }
+    return true;
 }
 
 // ---- edit -------------------------------------------------------------------------------------

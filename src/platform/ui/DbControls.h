@@ -80,9 +80,15 @@ private:
     bool showing_ = false;
 };
 
-// Writes into their fields what the user typed in the data-aware edits and memos inside root and
-// has not left yet, as a save must before it posts; false when a field refused its text.
+// Writes into their fields what the user typed in the data-aware edits, memos and grid cells
+// inside root and has not left yet, as a save must before it posts; false when a field refused
+// its text.
 bool updateRecord(QWidget* root);
+
+// A window's own post of what its grids hold: writes what is still being typed (updateRecord),
+// then posts each grid's dataset that is being edited. A refusal is shown and stops it, the row
+// keeping its edits; false then. A window calls it before it saves or commits.
+bool postRecord(QWidget* root);
 
 // What an edit and a memo share: the binding, the read-only switch, and Esc bringing back the
 // field's value in place of what was typed.

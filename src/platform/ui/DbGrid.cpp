@@ -3,15 +3,26 @@
 #include "MessageBox.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/UserText.h"
 #include "platform/sys/ConversionError.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace ui {
+
+namespace {
+
+bool isEditing(const db::DataSet* ds) {
+    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
+}
+
+} // namespace
 
 // ---- model ------------------------------------------------------------------------------------
 
@@ -114,31 +125,38 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     db::DataSet* ds = dataSet();
     if (role != Qt::EditRole || !f || !ds)
         return false;
-    // The platform's data-aware editing: the typed text goes to the field and the row is posted.
+    // The typed text goes to the field and the row stays in its edit state, so that several
+    // cells of one row reach the server in one post: when the dataset leaves the row, or when the
+    // window posts it. A refused text leaves the row's other edits as they are.
     try {
-        ds->setRecNo(index.row() + 1);
+        if (ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
+        // A cell left as it was does not start an edit of the row.
+        if (!isEditing(ds) && f->editText() == value.toString()) return true;
         ds->edit();
         f->setAsString(value.toString());
-        ds->post();
         return true;
     } catch (const db::Error& e) {
-        ds->cancel();
-        emit editFailed(e.message());
+        emit editFailed(db::userText(e), true);
     } catch (const sys::ConversionError& e) {
-        ds->cancel();
-        emit editFailed(e.message());
+        emit editFailed(e.message(), false);
     }
     return false;
 }
 
 // ---- delegate ---------------------------------------------------------------------------------
 
-namespace {
-
-// Paints a cell with the colours the grid's owner decides.
-class StyledDelegate : public QStyledItemDelegate {
+// Paints a cell with the colours the grid's owner decides, and tells the grid which editor it
+// opened.
+class GridDelegate : public QStyledItemDelegate {
 public:
-    explicit StyledDelegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit GridDelegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        grid_->editor_ = editor;
+        return editor;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -172,15 +190,13 @@ private:
     DbGrid* grid_;
 };
 
-} // namespace
-
 // ---- grid -------------------------------------------------------------------------------------
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setHighlightSections(false);
-    setItemDelegate(new StyledDelegate(this));
+    setItemDelegate(new GridDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { emit columnResized(column, width); });
 }
@@ -197,7 +213,13 @@ void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> colum
     delete old;
     for (size_t i = 0; i < widths.size(); ++i)
         setColumnWidth(static_cast<int>(i), widths[i]);
-    connect(model_, &DataSetModel::editFailed, this, [](const QString& m) { ShowMessage(m); });
+    connect(model_, &DataSetModel::editFailed, this, [this](const QString& text, bool error) {
+        editRefused_ = true;
+        if (error)
+            ErrorBox(text);
+        else
+            ShowMessage(text);
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followDataSet);
     if (source_)
         connect(source_, &db::DataSource::scrolled, this, &DbGrid::followDataSet);
@@ -285,15 +307,63 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (current.row() + 1 != ds->recNo()) {
         following_ = true;
         try {
+            // Leaving a row posts its edits.
             ds->setRecNo(current.row() + 1);
         } catch (const db::Error& e) {
             following_ = false;
+            ShowError(e);
+            // The refused row keeps its edits and the grid stays on it.
+            followDataSet();
+            return;
+        } catch (const sys::ConversionError& e) {
+            following_ = false;
             ShowMessage(e.message());
+            followDataSet();
             return;
         }
         following_ = false;
     }
     viewport()->update();
+}
+
+bool DbGrid::commitEditor() {
+    if (state() != QAbstractItemView::EditingState || !editor_) return true;
+    QWidget* editor = editor_;
+    editRefused_ = false;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !editRefused_;
+}
+
+void DbGrid::cancelRow() {
+    try {
+        if (db::DataSet* ds = dataSet()) ds->cancel();
+    } catch (const db::Error& e) {
+        ShowError(e);
+    }
+}
+
+// Esc in a grid, as data grids have it: in a cell whose text was changed it brings back the
+// field's value; in an unchanged cell, or outside a cell, it cancels the row's edits.
+void DbGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        isEditing(dataSet())) {
+        cancelRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The delegate asks for a revert only when Esc is pressed in the editor.
+    bool cancel = false;
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        const auto* line = qobject_cast<QLineEdit*>(editor);
+        cancel = !line || !line->isModified();
+    }
+    QTableView::closeEditor(editor, hint);
+    if (cancel && isEditing(dataSet())) cancelRow();
 }
 
 } // namespace ui

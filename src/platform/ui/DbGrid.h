@@ -24,7 +24,8 @@ struct GridColumn {
 };
 
 // The rows of a dataset as a table model. Display texts use the fields' display formats, edit
-// texts their edit formats; an edit posts at once.
+// texts their edit formats. An edited cell puts the row into the edit state and writes its field;
+// the row is posted when the dataset leaves it or its window posts it.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -46,8 +47,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:
-    // An edit the dataset refused; the grid shows the message.
-    void editFailed(const QString& message);
+    // An edit the dataset refused; the grid shows the error.
+    void editFailed(const QString& text, bool databaseError);
 
 private:
     void reset();
@@ -81,6 +82,10 @@ public:
     // The field name of the column at a display position.
     QString columnField(int column) const;
 
+    // Writes the text of a cell still being typed into its field, as a post must have it first
+    // (the row stays in its edit state); false when the field refused it.
+    bool commitEditor();
+
     // The owner paints cells by deciding their colours.
     void setCellStyler(CellStyler styler);
     const CellStyler& cellStyler() const { return styler_; }
@@ -96,9 +101,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    friend class GridDelegate;
     void followDataSet();
+    void cancelRow();
+    QPointer<QWidget> editor_; // the cell editor last opened
+    bool editRefused_ = false;
     QPointer<db::DataSource> source_;
     DataSetModel* model_ = nullptr;
     CellStyler styler_;

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/db/UserText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -62,6 +64,10 @@ void ShowMessage(const QString& text) {
 
 void ErrorBox(const QString& text) {
     answer(MessageBoxKind::Error, text);
+}
+
+void ShowError(const std::exception& error) {
+    ErrorBox(db::userText(error));
 }
 
 bool ConfirmOkCancel(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace ui {
@@ -37,6 +38,9 @@ private:
 
 void ShowMessage(const QString& text);
 void ErrorBox(const QString& text);
+// An error box for an exception: a database error says what happened and what to do, with the
+// server's own text below it (db::userText); any other error shows its message.
+void ShowError(const std::exception& error);
 // True when the user chose OK.
 bool ConfirmOkCancel(const QString& text);
 // True when the user chose Yes.

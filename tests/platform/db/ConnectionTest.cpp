@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using schema::DatabaseKind;
@@ -115,4 +118,78 @@ TEST(Connection, CreateRefusesAnExistingFileAndDropDeletesIt) {
     }
     base.database().drop();
     EXPECT_FALSE(QFile::exists(base.path()));
+}
+
+namespace {
+
+// Sets or clears an environment variable for its lifetime and then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+} // namespace
+
+TEST(Connection, EmbeddedConnectionsLogInAsSysdbaUnlessIscUserNamesAnother) {
+    const ScopedEnv noServer("NOREL_DB_SERVER", QByteArray());
+    std::unique_ptr<TestDatabase> base;
+    {
+        const ScopedEnv noUser("ISC_USER", QByteArray());
+        base = std::make_unique<TestDatabase>(DatabaseKind::Catalogue);
+        db::Transaction tx(base->database());
+        db::executeSql(tx, QStringLiteral("INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\") VALUES (1)"));
+        tx.commit();
+    }
+    struct Case {
+        QByteArray iscUser; // null: not set
+        QString user;
+        bool reads;
+    };
+    // Whoever may open the files works in them; a login named on purpose keeps its own rights,
+    // which a database made by SYSDBA does not give it.
+    const std::vector<Case> cases = {
+        {QByteArray(), QStringLiteral("SYSDBA"), true},
+        {QByteArrayLiteral(""), QStringLiteral("SYSDBA"), true},
+        {QByteArrayLiteral("estimator"), QStringLiteral("ESTIMATOR"), false},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv user("ISC_USER", c.iscUser);
+        db::Database database;
+        database.attach(base->path());
+        db::Transaction tx(database);
+        EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"))
+                      .toString()
+                      .trimmed(),
+                  c.user);
+        try {
+            EXPECT_EQ(
+                db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"TypeUnit\"")).toInt(),
+                1);
+            EXPECT_TRUE(c.reads) << c.iscUser.constData();
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(c.reads) << e.message().toStdString();
+            EXPECT_EQ(e.sqlCode(), -551);
+        }
+    }
+    // A server is given the client's own login: ISC_USER, or nothing for the client to default.
+    const ScopedEnv server("NOREL_DB_SERVER", QByteArrayLiteral("dbhost"));
+    const ScopedEnv noUser("ISC_USER", QByteArray());
+    EXPECT_TRUE(db::Database::loginName().isEmpty());
 }

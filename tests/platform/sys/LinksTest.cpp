@@ -27,10 +27,12 @@ TEST(Links, PagesAndLettersGoToTheDesktop) {
         return true;
     });
     EXPECT_TRUE(sys::OpenInExplorer(QStringLiteral("https://example.org/форум")));
-    sys::SendMailTo(QStringLiteral("a@b.ua"), QStringLiteral("Тема"), QStringLiteral("Ім'я"));
+    EXPECT_TRUE(sys::OpenMailLetter(QStringLiteral("a@b.ua"), QStringLiteral("Тема"),
+                                    QStringLiteral("Ім'я")));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].host(), QStringLiteral("example.org"));
     EXPECT_EQ(opened[1].scheme(), QStringLiteral("mailto"));
     sys::setUrlOpener([](const QUrl&) { return false; });
     EXPECT_FALSE(sys::OpenInExplorer(QStringLiteral("https://example.org")));
+    EXPECT_FALSE(sys::OpenMailLetter(QStringLiteral("a@b.ua"), QString(), QString()));
 }

@@ -1,5 +1,8 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/db/Error.h"
+#include "platform/db/UserText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 using ui::MessageBoxKind;
@@ -61,6 +65,25 @@ TEST(MessageBox, EveryKindReachesTheAnswererAndOnlyItsYesCounts) {
         EXPECT_EQ(asked[0].kind, c.kind) << c.name;
         EXPECT_EQ(asked[0].text, text) << c.name;
     }
+}
+
+TEST(MessageBox, AnErrorShowsInTheErrorBoxAsTheUserShouldReadIt) {
+    std::vector<Asked> asked;
+    ui::ScopedMessageBoxHandler handler([&](MessageBoxKind kind, const QString& text) {
+        asked.push_back({kind, text});
+        return int(QMessageBox::Ok);
+    });
+    const db::Error server(QStringLiteral("connection shutdown"), -902,
+                           std::vector<db::Error::Code>{{335544856L /* isc_att_shutdown */, {}}},
+                           0);
+    ui::ShowError(server);
+    ui::ShowError(std::runtime_error("Немає запису для вилучення"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, MessageBoxKind::Error);
+    EXPECT_EQ(asked[0].text, db::userText(server));
+    EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\n\nconnection shutdown")));
+    EXPECT_EQ(asked[1].kind, MessageBoxKind::Error);
+    EXPECT_EQ(asked[1].text, QStringLiteral("Немає запису для вилучення"));
 }
 
 TEST(MessageBox, AScopedAnswererGivesBackTheOneBeforeIt) {

@@ -1,0 +1,25 @@
+#pragma once
+// What a user reads of an error: for the common server errors a Ukrainian explanation of what
+// happened and what to do, with the server's own text below it.
+
+#include "Error.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace db {
+
+// What happened and what to do, for a server error; "Помилка бази даних." for a server error
+// without its own explanation, empty for the program's own messages (they are written for the
+// user already).
+QString explanation(const Error& error);
+
+// The explanation, an empty line and the server's text; the message alone when there is no
+// explanation. Lines are separated by '\n', so a log can write them one by one.
+QString userText(const Error& error);
+
+// The same for any exception: a database error as above, any other one its own message.
+QString userText(const std::exception& error);
+
+} // namespace db
