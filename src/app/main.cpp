@@ -25,7 +25,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            ui::ErrorBox(QString::fromUtf8(e.what()));
+            ui::ShowError(e);
         }
         return false;
     }
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         program.open(*about);
     } catch (const std::exception& e) {
         // Opening a group failed: the log says so; the program goes on with what opened.
-        ui::ShowMessage(QString::fromUtf8(e.what()));
+        ui::ShowError(e);
     }
     if (about->StartFailed)
         return 1;

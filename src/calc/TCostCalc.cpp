@@ -10,6 +10,7 @@
 #include "data/vocabularies/Vocabularies.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/UserText.h"
 #include "platform/script/Convert.h"
 #include "platform/script/Error.h"
 #include "platform/sys/ConversionError.h"
@@ -54,7 +55,7 @@ namespace {
 // The message of any error the passes may raise, as the user should read it.
 QString describe(const std::exception& e) {
     if (const auto* c = dynamic_cast<const CalcError*>(&e)) return c->message();
-    if (const auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
+    if (const auto* d = dynamic_cast<const db::Error*>(&e)) return db::userText(*d);
     if (const auto* s = dynamic_cast<const script::Error*>(&e)) return s->message();
     if (const auto* n = dynamic_cast<const sys::ConversionError*>(&e)) return n->message();
     return QString::fromUtf8(e.what());

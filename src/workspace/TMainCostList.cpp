@@ -86,7 +86,7 @@ void TMain::cbFilterSelect() {
     try {
         applyFilter(cbFilter->currentIndex());
     } catch (const db::Error& e) {
-        ui::ShowMessage(e.message());
+        ui::ShowError(e);
     }
 }
 
@@ -115,7 +115,7 @@ void TMain::markSelected(const QVariant& color) {
         }
     } catch (const db::Error& e) {
         cost.cancel();
-        ui::ShowMessage(e.message());
+        ui::ShowError(e);
     }
 }
 

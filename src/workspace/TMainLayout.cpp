@@ -10,6 +10,7 @@
 #include "data/module/TDM4.h"
 #include "platform/db/Error.h"
 #include "platform/sys/IniFile.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 
@@ -236,6 +237,9 @@ void TMain::endSession() {
 // The session's work is committed whatever becomes of the layout: a settings file that cannot be
 // written costs the layout only, and the user is told so.
 bool TMain::leave() {
+    // What is still being typed in the lower grids belongs to the session's work.
+    if (!ui::postRecord(this))
+        return false;
     QString layoutError;
     try {
         saveLayout();
@@ -248,7 +252,7 @@ bool TMain::leave() {
         if (DM4 && DM4->fdbNorel.isConnected())
             DM4->ftrNorel.commit();
     } catch (const db::Error& e) {
-        ui::ShowMessage(e.message());
+        ui::ShowError(e);
         return false;
     }
     if (!layoutError.isEmpty())

@@ -194,7 +194,7 @@ void TSeekCost::sbFindClick() {
         QbSelect->open();
     } catch (const db::Error& e) {
         QbSelect->close();
-        ui::ShowMessage(e.message());
+        ui::ShowError(e);
         return;
     } catch (const sys::ConversionError& e) {
         QbSelect->close();

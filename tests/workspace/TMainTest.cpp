@@ -387,6 +387,19 @@ TEST_F(SessionEnd, ASettingsFileThatCannotBeWrittenCostsOnlyTheLayout) {
     expectMarked();
 }
 
+TEST_F(SessionEnd, ARowStillBeingEditedInAGridIsPostedBeforeTheCommit) {
+    dm->TbCostParam.first();
+    const QVariant key = dm->TbCostParam.fieldByName(QStringLiteral("ID_CostParam")).value();
+    // As the grid leaves a row whose cell was changed: in edit state, not posted.
+    dm->TbCostParam.edit();
+    dm->TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
+    stop();
+    start();
+    EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
+                                               .arg(key.toInt())).toString(),
+              QStringLiteral("7"));
+}
+
 TEST_F(SessionEnd, ASignalClosesWithoutTheQuestionCommitsAndWritesTheLayout) {
     sys::TerminationSignals endRequests;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
