@@ -179,9 +179,11 @@ TEST_F(StartLog, AStartWithoutDatabasesShowsTheErrorLogsItAndEndsTheProgram) {
     EXPECT_FALSE(about.LogOpen);
     EXPECT_FALSE(mainWindow.isVisible());
     const QStringList lines = logLines();
-    ASSERT_EQ(lines.size(), 8 + 3);
-    EXPECT_EQ(lines.mid(8), QStringList({QStringLiteral("Программа не смогла открыть базу данных"),
-                                         QString(), QStringLiteral(" ")}));
+    // The header, the server's text, and the closing lines.
+    ASSERT_GT(lines.size(), 8 + 3);
+    EXPECT_TRUE(lines[8].contains(QStringLiteral("service.fdb"))) << lines[8].toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({QStringLiteral("Программа не смогла открыть базу данных"),
+                                                        QString(), QStringLiteral(" ")}));
 
     // The message loop, started after the failure, ends at once.
     QTimer guard;

@@ -48,7 +48,12 @@ TEST_F(DataModule, AMissingCatalogueEndsTheStartWithoutTryingTheEstimates) {
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].contains(QStringLiteral("service.fdb")));
     EXPECT_TRUE(host.messages[0].startsWith(QStringLiteral("Файл бази даних не знайдено")));
-    EXPECT_EQ(host.log, QStringList({QStringLiteral("Программа не смогла открыть базу данных"), QString()}));
+    // The log keeps the server's own text above its closing lines.
+    ASSERT_GE(host.log.size(), 3);
+    EXPECT_TRUE(host.log[0].contains(QStringLiteral("service.fdb"))) << host.log[0].toStdString();
+    EXPECT_TRUE(host.messages[0].contains(host.log[0]));
+    EXPECT_EQ(host.log.mid(host.log.size() - 2),
+              QStringList({QStringLiteral("Программа не смогла открыть базу данных"), QString()}));
     EXPECT_EQ(host.closed, 1);
     EXPECT_TRUE(host.failed);
     EXPECT_FALSE(dm.fdbNorel.isConnected());

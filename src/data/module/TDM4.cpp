@@ -243,10 +243,16 @@ void TDM4::FillStrings(const QString& sql, QStringList& list) {
 
 void TDM4::DataModuleCreate(StartupHost& host) {
     Path = QDir::currentPath();
+    // The server's own words go to the log too, for whoever is asked to help.
+    auto logServerText = [&](const db::Error& e) {
+        for (const QString& line : e.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            host.WriteLog(line);
+    };
     auto connect = [&](db::Database& database, const QString& name) {
         try {
             database.attach(name);
         } catch (const db::Error& e) {
+            logServerText(e);
             host.ShowMessage(db::userText(e));
         }
         return database.isConnected();
@@ -293,8 +299,13 @@ void TDM4::DataModuleCreate(StartupHost& host) {
     host.WriteLog(QStringLiteral("Открытие баз данных:"));
     for (const auto& [name, sets] : groups) {
         host.WriteLog(QString::fromLatin1(name));
-        for (db::DataSet* ds : sets)
-            ds->open();
+        try {
+            for (db::DataSet* ds : sets)
+                ds->open();
+        } catch (const db::Error& e) {
+            logServerText(e);
+            throw;
+        }
     }
     ok = true;
 }
