@@ -3,7 +3,7 @@
 // while a case runs), the data module opened on them, rows written straight into the tables, and
 // a calculation whose settings a case sets.
 
-#include "QuietHost.h"
+#include "StartupHosts.h"
 #include "TestDatabases.h"
 
 #include "calc/TCostCalc.h"
@@ -31,7 +31,7 @@ protected:
         sys::setRegistryFile(folder.file(QStringLiteral("registry.ini")));
         makeDatabases();
         QDir::setCurrent(workFolder());
-        QuietHost host;
+        RecordingHost host;
         dm.DataModuleCreate(host);
         ASSERT_FALSE(host.failed) << host.messages.join(u'\n').toStdString();
         DM4 = &dm;

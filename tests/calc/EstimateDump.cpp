@@ -1,5 +1,5 @@
 #include "EstimateDump.h"
-#include "QuietHost.h"
+#include "StartupHosts.h"
 
 #include "Admin.h"
 
@@ -85,7 +85,7 @@ QString calculatedDemo(const QString& folder) {
     QString text;
     {
         TDM4 dm;
-        QuietHost host;
+        RecordingHost host;
         dm.DataModuleCreate(host);
         if (host.failed) throw std::runtime_error(host.messages.join(u'\n').toStdString());
         calc::TCostCalc calc(dm, [] { return settings::Settings(); });

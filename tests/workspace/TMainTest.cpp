@@ -1,4 +1,4 @@
-#include "../data/DataModuleFixture.h"
+#include "DataModuleFixture.h"
 #include "Admin.h"
 
 #include "app/Program.h"

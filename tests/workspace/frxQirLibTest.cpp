@@ -1,4 +1,4 @@
-#include "../data/DataModuleFixture.h"
+#include "DataModuleFixture.h"
 
 #include "common/ReportFunctions.h"
 #include "platform/db/Error.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Test fixture: both databases in a temporary start folder (the current folder while a case
-// runs) and a start-up host that records what the data module tells it.
+// Test fixture: both databases in a temporary start folder, the current folder while a case runs.
 
+#include "StartupHosts.h"
 #include "TestDatabases.h"
 
 #include "data/module/TDM4.h"
@@ -11,17 +11,6 @@
 
 using schema::DatabaseKind;
 using testing_support::TempFolder;
-
-class RecordingHost : public StartupHost {
-public:
-    void WriteLog(const QString& line) override { log.append(line); }
-    void CloseLog() override { ++closed; }
-    void ShowMessage(const QString& text) override { messages.append(text); }
-    void StartFailed() override { failed = true; }
-    QStringList log, messages;
-    int closed = 0;
-    bool failed = false;
-};
 
 // Both databases in a temporary start folder, which is the current folder while the case runs.
 class DataModule : public ::testing::Test {
