@@ -69,6 +69,9 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
         ValueListEdit->setItem(r, 0, key);
         ValueListEdit->setItem(r, 1, new QTableWidgetItem());
     }
+    // Every criterion's name on one line, none cut.
+    ValueListEdit->setWordWrap(false);
+    ValueListEdit->resizeColumnToContents(0);
 
     query_ = std::make_unique<db::DataSet>(DM4->ftrNorel, QStringLiteral("QbSelect"));
     QbSelect = query_.get();
