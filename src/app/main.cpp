@@ -60,13 +60,19 @@ int main(int argc, char** argv) {
     if (about->StartFailed)
         return 1;
 
-    // Asked to end by the system, the terminal or the desktop session: the program closes as on
-    // the user's confirmed exit, without the question. The database client's own handlers, which
-    // would only cut the connections, are replaced here, after it has put them in place.
+    // Asked to end by the system or the terminal: the program closes as on the user's confirmed
+    // exit, without the question. The database client's own handlers, which would only cut the
+    // connections, are replaced here, after it has put them in place.
     sys::TerminationSignals endRequests;
     QObject::connect(&endRequests, &sys::TerminationSignals::received, &main, &TMain::endSession);
+    // The desktop session saves the work whenever it saves itself, and ends the program by
+    // quitting it: the window is then closed the same way.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
-                     [&main](QSessionManager&) { main.endSession(); });
+                     [&main](QSessionManager&) { main.saveSession(); }, Qt::DirectConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] {
+        if (main.isVisible())
+            main.endSession();
+    });
 
     about->hide();
     main.show();

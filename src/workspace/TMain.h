@@ -75,6 +75,9 @@ public:
     void endSession();
     // True once endSession has closed the window.
     bool sessionEnded() const { return sessionEnded_; }
+    // The desktop session saves itself: what is typed is posted, the layout written and both
+    // databases committed, and the run goes on.
+    void saveSession();
     // The colour a mark dialog gives; tests answer instead of a person.
     std::function<QColor()> chooseColor;
 
@@ -144,6 +147,8 @@ private:
     // Cleared when the program is told to end from outside: the close then asks nothing.
     bool askOnClose_ = true;
     bool sessionEnded_ = false;
+    bool endRequested_ = false;
+    bool closing_ = false;
 };
 
 // The one main window of the run.

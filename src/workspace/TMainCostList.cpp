@@ -7,6 +7,7 @@
 
 #include "data/module/TDM4.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 
@@ -46,6 +47,9 @@ void TMain::SortCostList() {
     const int remembered = cost.isActive() && !cost.isEmpty()
                                ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
                                : 0;
+    // Re-reading the list drops the rows below it: what is typed there is posted first.
+    if (!ui::postRecord(this))
+        return;
     QString sql = cost.selectSQL;
     const qsizetype order = sql.indexOf(QLatin1String("Order By"));
     if (order >= 0)

@@ -16,7 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QToolButton>
@@ -213,24 +213,61 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (askOnClose_ && !ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"))) {
+    closing_ = true;
+    const bool asked = !endRequested_;
+    const bool confirmed = !asked || ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"));
+    // A request to end that came while the question was open answers it.
+    if (!confirmed && !endRequested_) {
+        closing_ = false;
         event->ignore();
         return;
     }
-    if (!leave())
+    const bool left = leave();
+    closing_ = false;
+    if (!left) {
+        endRequested_ = false;
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    if (endRequested_) {
+        sessionEnded_ = true;
+        // A dialog that was open keeps the program running; it ends here.
+        QCoreApplication::exit(0);
+    }
 }
 
 void TMain::endSession() {
-    askOnClose_ = false;
-    const bool closed = close();
-    askOnClose_ = true;
-    // A dialog that was open keeps the program running; it ends here.
-    if (closed) {
-        sessionEnded_ = true;
-        QCoreApplication::exit(0);
+    if (sessionEnded_)
+        return;
+    endRequested_ = true;
+    if (closing_) {
+        // The exit question is open: it is closed, and the close goes on without an answer.
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+        return;
+    }
+    if (!close())
+        endRequested_ = false;
+}
+
+void TMain::saveSession() {
+    if (sessionEnded_ || (startFailed && startFailed()))
+        return;
+    if (!ui::postRecord(this))
+        return;
+    try {
+        saveLayout();
+    } catch (const sys::FileError&) {
+        // Only the layout; the next save or the exit tells the user.
+    }
+    try {
+        if (DM4 && DM4->fdbService.isConnected())
+            DM4->ftrService.commitRetaining();
+        if (DM4 && DM4->fdbNorel.isConnected())
+            DM4->ftrNorel.commitRetaining();
+    } catch (const db::Error& e) {
+        ui::ShowError(e);
     }
 }
 

@@ -425,3 +425,47 @@ TEST_F(SessionEnd, ASignalClosesWithoutTheQuestionCommitsAndWritesTheLayout) {
         main->N33Click();
     }
 }
+
+TEST_F(SessionEnd, ASignalWhileTheExitQuestionIsOpenAnswersIt) {
+    sys::TerminationSignals endRequests;
+    QObject::connect(&endRequests, &sys::TerminationSignals::received, main, &TMain::endSession);
+    markAll();
+    int asked = 0;
+    {
+        // The signal comes while the user looks at the question; nobody answers it.
+        ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString&) {
+            ++asked;
+            ::kill(::getpid(), SIGTERM);
+            for (int i = 0; i < 20; ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            return int(QMessageBox::Cancel);
+        });
+        main->close();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(main->sessionEnded());
+    drop();
+    start();
+    expectMarked();
+}
+
+TEST_F(SessionEnd, TheDesktopSessionSavingItselfKeepsTheWorkAndTheRun) {
+    markAll();
+    main->saveSession();
+    EXPECT_TRUE(main->isVisible());
+    drop();
+    start();
+    expectMarked();
+}
+
+TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
+    dm->TbCostParam.first();
+    const QVariant key = dm->TbCostParam.fieldByName(QStringLiteral("ID_CostParam")).value();
+    dm->TbCostParam.edit();
+    dm->TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
+    main->sbSortNumber->click();
+    EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
+                                               .arg(key.toInt())).toString(),
+              QStringLiteral("7"));
+}

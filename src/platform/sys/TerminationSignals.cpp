@@ -41,8 +41,12 @@ void TerminationSignals::block() {
 }
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeUp) != 0)
+    const sigset_t set = signalSet();
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeUp) != 0) {
+        // Nowhere to hand the signals on: they act as they would without us.
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         return;
+    }
     ::fcntl(wakeUp[0], F_SETFL, ::fcntl(wakeUp[0], F_GETFL) | O_NONBLOCK);
     ::fcntl(wakeUp[1], F_SETFL, ::fcntl(wakeUp[1], F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(wakeUp[1], QSocketNotifier::Read, this);
@@ -54,7 +58,6 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_flags = SA_RESTART;
     for (int s : kSignals)
         sigaction(s, &action, nullptr);
-    const sigset_t set = signalSet();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
