@@ -309,9 +309,10 @@ TEST_F(MainWindow, TheSettingsAndSearchWindowsOpenOverTheMainWindow) {
         EXPECT_EQ(dialog->windowHandle()->transientParent(), main->windowHandle());
         const QRect screen = dialog->screen()->availableGeometry();
         if (screen.contains(dialog->frameGeometry().translated(main->frameGeometry().center() -
-                                                               dialog->frameGeometry().center())))
+                                                               dialog->frameGeometry().center()))) {
             EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 8)
                 << dialog->objectName().toStdString();
+        }
         dialog->hide();
     }
 }
