@@ -104,11 +104,12 @@ std::optional<QString> printfMask(const QString& format) {
 
 QString formatValue(const script::Value& value, const QString& displayFormat) {
     if (displayFormat.isEmpty() || value.isNull()) return plainText(value);
+    const bool printf = displayFormat.startsWith(QLatin1Char('%'));
     if (value.type() == script::Value::Type::DateTime)
-        return sys::formatDateTime(displayFormat, script::toQDateTime(value.dateTime()));
+        return printf ? plainText(value) : sys::formatDateTime(displayFormat, script::toQDateTime(value.dateTime()));
     const auto number = numberOf(value);
     if (!number) return plainText(value);
-    if (displayFormat.startsWith(QLatin1Char('%'))) {
+    if (printf) {
         const auto mask = printfMask(displayFormat);
         if (!mask) return plainText(value);
         return mask->isEmpty() ? sys::floatToText(*number) : sys::formatFloat(*mask, *number);
