@@ -43,11 +43,13 @@ public:
     Provider() {
         std::vector<QVariantList> services, lines;
         for (int s = 1; s <= 20; ++s) {
-            services.push_back({s, QStringLiteral("Розділ %1. Топографо-геодезичні роботи").arg(s)});
+            services.push_back(
+                {s, QStringLiteral("Розділ %1. Топографо-геодезичні роботи").arg(s)});
             for (int l = 1; l <= 10; ++l)
-                lines.push_back({s, QStringLiteral("Зйомка ситуації та рельєфу в масштабі 1:500 на "
-                                                   "забудованій території, категорія складності %1")
-                                        .arg(l % 4 + 1),
+                lines.push_back({s,
+                                 QStringLiteral("Зйомка ситуації та рельєфу в масштабі 1:500 на "
+                                                "забудованій території, категорія складності %1")
+                                     .arg(l % 4 + 1),
                                  1000.0 + s * 10 + l * 0.37});
         }
         tables_.emplace(QStringLiteral("FRXCOST"),
@@ -55,9 +57,10 @@ public:
                               {{15, QStringLiteral("ТОВ «Геодезія»")}}));
         tables_.emplace(QStringLiteral("FRXCOSTSRV"),
                         Table({QStringLiteral("ID"), QStringLiteral("Name")}, services));
-        tables_.emplace(QStringLiteral("FRXCOSTLNK"),
-                        Table({QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")},
-                              lines));
+        tables_.emplace(
+            QStringLiteral("FRXCOSTLNK"),
+            Table({QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")},
+                  lines));
     }
     DataCursor* cursor(const QString& name) override {
         const auto it = tables_.find(name.toUpper());
@@ -106,11 +109,12 @@ Template estimate() {
                           QStringLiteral("[Line]. [frxCostSrv.\"Name\"]"))});
     srv.dataset = QStringLiteral("frxCostSrv");
     page.bands.push_back(srv);
-    Band lnk = band(BandType::DetailData, QStringLiteral("Lnk"), 5,
-                    {text(QStringLiteral("N"), 0, 10, 5, QStringLiteral("[Line]")),
-                     text(QStringLiteral("Name"), 10, 150, 5, QStringLiteral("[frxCostLnk.\"Name\"]")),
-                     text(QStringLiteral("Sum"), 160, 30, 5, QStringLiteral("[frxCostLnk.\"Sum\"]"),
-                          QStringLiteral("%2.2n"))});
+    Band lnk =
+        band(BandType::DetailData, QStringLiteral("Lnk"), 5,
+             {text(QStringLiteral("N"), 0, 10, 5, QStringLiteral("[Line]")),
+              text(QStringLiteral("Name"), 10, 150, 5, QStringLiteral("[frxCostLnk.\"Name\"]")),
+              text(QStringLiteral("Sum"), 160, 30, 5, QStringLiteral("[frxCostLnk.\"Sum\"]"),
+                   QStringLiteral("%2.2n"))});
     lnk.dataset = QStringLiteral("frxCostLnk");
     lnk.master = QStringLiteral("Srv");
     lnk.filter = QStringLiteral("<frxCostLnk.\"ID_Srv\"> = <frxCostSrv.\"ID\">");

@@ -131,6 +131,7 @@ struct Aggregate {
     const Band* dataBand = nullptr;
     const Band* holder = nullptr;            // the band whose printing ends the aggregate's span
     struct CompiledText* argument = nullptr; // empty for COUNT
+    QString objectName;                      // the object that shows it, for messages
     // The running state.
     double sum = 0;
     qint64 count = 0;
@@ -183,17 +184,26 @@ public:
 
     // Rewrites the report's spellings (dataset."Field", <name>, aggregates) into names the
     // expression language reads, and compiles.
-    CompiledText* compile(const QString& text, const Band* holder, const QString& objectName) {
+    // nested: an aggregate's argument inside the text being compiled.
+    CompiledText* compile(const QString& text, const Band* holder, const QString& objectName,
+                          bool nested = false) {
         auto compiled = std::make_unique<CompiledText>();
         compiled->text = text;
         QString rewritten;
+        const bool outermost = !nested;
+        if (outermost) object_ = objectName;
         try {
             rewritten = rewrite(text, *compiled, holder);
             compiled->expression = engine_.compile(rewritten);
         } catch (const RewriteError& e) {
-            throw ReportError(objectName, text, e.cause);
+            throw ReportError(object_, text, e.cause);
         } catch (const script::Error& e) {
-            throw ReportError(objectName, text, e.cause());
+            // The cause alone: the place in the message would count in the rewritten text.
+            throw ReportError(object_, text, e.cause());
+        } catch (const ReportError& e) {
+            // From an aggregate's argument: the whole text names the place better.
+            if (!outermost) throw;
+            throw ReportError(object_, text, e.cause());
         }
         if (rewritten.trimmed() == QLatin1String("__r0") && compiled->references.size() == 1 &&
             compiled->references[0].kind == Reference::Kind::Field)
@@ -341,7 +351,8 @@ private:
         agg->kind = kind;
         agg->dataBand = band;
         agg->holder = holder;
-        if (valueArgs) agg->argument = compile(args.at(0), holder, QString());
+        agg->objectName = object_;
+        if (valueArgs) agg->argument = compile(args.at(0), holder, object_, true);
         aggregates.push_back(std::move(agg));
         i = end;
         Reference r;
@@ -435,6 +446,7 @@ private:
     const Template& t_;
     const script::Engine& engine_;
     std::vector<std::unique_ptr<CompiledText>> texts_;
+    QString object_;
 };
 
 // ---- the compiled template ----
@@ -493,7 +505,11 @@ std::vector<Part> splitParts(const QString& text, Compiler& compiler, const Band
     return parts;
 }
 
+// TotalPages, and a page header that leaves out the last page, need the page count before the
+// pages are made: a first pass counts them.
 bool usesTotalPages(const std::vector<CompiledBand>& bands) {
+    for (const CompiledBand& b : bands)
+        if (b.band->type == BandType::PageHeader && !b.band->printOnLastPage) return true;
     for (const CompiledBand& b : bands)
         for (const CompiledObject& o : b.objects)
             for (const Part& p : o.parts)
@@ -507,6 +523,8 @@ bool usesTotalPages(const std::vector<CompiledBand>& bands) {
 struct Block {
     double height = 0;
     std::vector<PreparedItem> items;
+    // The outline entry the band adds, once its page is known.
+    std::optional<PreparedReport::OutlineEntry> outline;
 };
 
 // ---- one pass over the report ----
@@ -654,7 +672,7 @@ private:
                 ++a->count;
                 continue;
             }
-            const Value v = evaluateFor(*a->argument, data.band->name);
+            const Value v = evaluateFor(*a->argument, a->objectName);
             if (v.isNull()) continue;
             if (a->kind == AggregateKind::Min || a->kind == AggregateKind::Max) {
                 const bool first = a->extreme.isNull();
@@ -666,7 +684,7 @@ private:
             }
             const auto x = numberOf(v);
             if (!x)
-                throw ReportError(data.band->name, a->argument->text,
+                throw ReportError(a->objectName, a->argument->text,
                                   QStringLiteral("підсумок можливий лише для чисел, а отримано %1")
                                       .arg(script::describe(v)));
             a->sum += *x;
@@ -789,7 +807,7 @@ private:
         }
         if (cb.outline) {
             const Value caption = evaluateFor(*cb.outline, band.name);
-            out_.outline.push_back({plainText(caption), int(out_.pages.size()) - 1, outlineLevel_});
+            block.outline = PreparedReport::OutlineEntry{plainText(caption), 0, outlineLevel_};
         }
         for (Aggregate* a : cb.heldAggregates)
             a->reset();
@@ -805,6 +823,11 @@ private:
     }
 
     void put(Block& b) {
+        if (b.outline) {
+            b.outline->page = int(out_.pages.size()) - 1;
+            out_.outline.push_back(*b.outline);
+            b.outline.reset();
+        }
         PreparedPage& page = out_.pages.back();
         for (PreparedItem& item : b.items) {
             item.rect.translate(page_->margins.left(), y_);
@@ -821,7 +844,8 @@ private:
         ++pageNumber_;
         y_ = page_->margins.top();
         if (const CompiledBand* h = find(BandType::PageHeader);
-            h && (pageNumber_ > 1 || h->band->printOnFirstPage) && !titlePending_) {
+            h && (pageNumber_ > 1 || h->band->printOnFirstPage) && !titlePending_ &&
+            (h->band->printOnLastPage || pageNumber_ != totalPages_)) {
             Block b = render(*h);
             put(b);
         }
@@ -836,7 +860,7 @@ private:
         const CompiledBand* f = find(BandType::PageFooter);
         if (!f) return;
         if (pageNumber_ == 1 && !f->band->printOnFirstPage) return;
-        if (last && !f->band->printOnLastPage && pageNumber_ > 1) return;
+        if (last && !f->band->printOnLastPage) return;
         Block b = render(*f);
         y_ = page_->printedSize().height() - page_->margins.bottom() - b.height;
         put(b);
@@ -854,6 +878,7 @@ private:
     static std::pair<Block, Block> split(Block b, double h) {
         Block first, rest;
         first.height = h;
+        first.outline = std::move(b.outline);
         rest.height = b.height - h;
         for (PreparedItem& item : b.items) {
             if (item.rect.bottom() <= h + 0.001) {
@@ -915,7 +940,9 @@ private:
                 return;
             }
             const bool fresh = y_ <= bodyTop_ + 0.001;
-            if (!allowSplit_ && !fresh && b.height <= freshRoom() + 0.001) {
+            // A band that may not be cut starts on a new page; one that does not fit even there is
+            // cut all the same, as nothing else would print it.
+            if (!allowSplit_ && !fresh) {
                 newPage();
                 continue;
             }

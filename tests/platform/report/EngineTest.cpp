@@ -254,6 +254,40 @@ TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
     EXPECT_DOUBLE_EQ(r.pages[1].items[0].rect.top(), 10);
 }
 
+TEST_F(ReportEngine, KeepsARowWithItsDetailsWhenAskedAndTheOutlineFollowsThePage) {
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together);
+        page.bands.clear();
+        page.bands.push_back(
+            band(BandType::ReportTitle, QStringLiteral("Title"), 25,
+                 {text(QStringLiteral("Title"), 0, 0, 80, 25, QStringLiteral("Кошторис"))}));
+        Band srv = data(
+            QStringLiteral("Srv"), QStringLiteral("frxCostSrv"), 6,
+            {text(QStringLiteral("Srv"), 0, 0, 80, 6, QStringLiteral("[frxCostSrv.\"Name\"]"))});
+        srv.keepTogether = together;
+        srv.outline = QStringLiteral("<frxCostSrv.\"Name\">");
+        page.bands.push_back(srv);
+        Band lnk = band(
+            BandType::DetailData, QStringLiteral("Lnk"), 10,
+            {text(QStringLiteral("Lnk"), 0, 0, 80, 10, QStringLiteral("[frxCostLnk.\"Name\"]"))});
+        lnk.dataset = QStringLiteral("frxCostLnk");
+        lnk.master = QStringLiteral("Srv");
+        lnk.filter = QStringLiteral("<frxCostLnk.\"ID_Srv\"> = <frxCostSrv.\"ID\">");
+        page.bands.push_back(lnk);
+        // The first service ends at 61 mm; the second's 6 mm title fits under it, its line does
+        // not.
+        const PreparedReport r = run();
+        ASSERT_EQ(r.pages.size(), 2u);
+        QStringList second = {QStringLiteral("Креслення")};
+        if (together) second.prepend(QStringLiteral("Камеральні роботи"));
+        EXPECT_EQ(texts(r.pages[1]), second);
+        ASSERT_EQ(r.outline.size(), 2u);
+        EXPECT_EQ(r.outline[1].caption, QStringLiteral("Камеральні роботи"));
+        EXPECT_EQ(r.outline[0].page, 0);
+        EXPECT_EQ(r.outline[1].page, together ? 1 : 0);
+    }
+}
+
 TEST_F(ReportEngine, VariablesComeFromTheProgramThenTheTemplate) {
     programVariables.set(QStringLiteral("FirmName"), QStringLiteral("ТОВ «Меридіан»"));
     programVariables.set(QStringLiteral("PercentNDS"), QStringLiteral("20"));
