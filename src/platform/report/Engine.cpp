@@ -525,6 +525,7 @@ struct Block {
     std::vector<PreparedItem> items;
     // The outline entry the band adds, once its page is known.
     std::optional<PreparedReport::OutlineEntry> outline;
+    bool allowSplit = false;
 };
 
 // ---- one pass over the report ----
@@ -879,6 +880,7 @@ private:
         Block first, rest;
         first.height = h;
         first.outline = std::move(b.outline);
+        rest.allowSplit = b.allowSplit;
         rest.height = b.height - h;
         for (PreparedItem& item : b.items) {
             if (item.rect.bottom() <= h + 0.001) {
@@ -919,6 +921,13 @@ private:
                 rest.items.push_back(std::move(item));
                 continue;
             }
+            // Already at the top of the band's part: it cannot move anywhere better, so it is
+            // cut off here rather than pushed on from page to page.
+            if (item.rect.top() <= 0.001) {
+                item.rect.setBottom(h);
+                first.items.push_back(std::move(item));
+                continue;
+            }
             // Whole to the next page, from its top.
             const double shift = item.rect.top();
             item.rect.translate(0, -shift);
@@ -942,7 +951,7 @@ private:
             const bool fresh = y_ <= bodyTop_ + 0.001;
             // A band that may not be cut starts on a new page; one that does not fit even there is
             // cut all the same, as nothing else would print it.
-            if (!allowSplit_ && !fresh) {
+            if (!b.allowSplit && !fresh) {
                 newPage();
                 continue;
             }
@@ -978,11 +987,9 @@ private:
     }
 
     void print(const CompiledBand& cb) {
-        const bool saved = allowSplit_;
-        allowSplit_ = cb.band->allowSplit;
         Block b = render(cb);
+        b.allowSplit = cb.band->allowSplit;
         place(std::move(b));
-        allowSplit_ = saved;
     }
 
     // ---- data ----
@@ -1139,7 +1146,6 @@ private:
     double y_ = 0;
     double bodyTop_ = 0;
     bool titlePending_ = false;
-    bool allowSplit_ = false;
     int pending_ = 0;
     std::vector<Block> held_;
 };

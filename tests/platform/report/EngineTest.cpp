@@ -254,6 +254,25 @@ TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
     EXPECT_DOUBLE_EQ(r.pages[1].items[0].rect.top(), 10);
 }
 
+TEST_F(ReportEngine, AnObjectTallerThanAPageIsCutOffInsteadOfPushedOnForever) {
+    ReportObject tall = text(QStringLiteral("Tall"), 0, 0, 10, 100, QStringLiteral("Вертикально"));
+    tall.style.rotation = 90;
+    ReportObject picture;
+    picture.kind = ReportObject::Kind::Rect;
+    picture.name = QStringLiteral("Box");
+    picture.rect = QRectF(20, 0, 10, 100);
+    page.bands.push_back(
+        band(BandType::ReportTitle, QStringLiteral("Title"), 100, {tall, picture}));
+    page.bands.push_back(
+        band(BandType::ReportSummary, QStringLiteral("End"), 5,
+             {text(QStringLiteral("End"), 0, 0, 80, 5, QStringLiteral("Кінець"))}));
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[0]), QStringList({QStringLiteral("Вертикально"), QString()}));
+    EXPECT_DOUBLE_EQ(r.pages[0].items[0].rect.bottom(), 70);
+    EXPECT_EQ(texts(r.pages[1]), QStringList({QString(), QStringLiteral("Кінець")}));
+}
+
 TEST_F(ReportEngine, KeepsARowWithItsDetailsWhenAskedAndTheOutlineFollowsThePage) {
     for (const bool together : {false, true}) {
         SCOPED_TRACE(together);
