@@ -68,7 +68,8 @@ struct PrepareOptions {
     QDateTime now;
 };
 
-// Prepares the template's pages. The caller makes the script engine with every function the
+// Prepares the template's pages (text is measured with the font database, so a QGuiApplication
+// must exist). The caller makes the script engine with every function the
 // report may call (the program registers its report functions into it); the engine adds
 // nothing to it. Missing datasets and pictures do not stop the report: each adds a message (in
 // Ukrainian) to messages when it is given, and its band or picture prints empty. Raises

@@ -3,6 +3,9 @@
 #include "platform/report/Engine.h"
 #include "platform/sys/FormatSettings.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -322,6 +325,37 @@ TEST_F(ReportEngine, VariablesComeFromTheProgramThenTheTemplate) {
     EXPECT_EQ(texts(run().pages[0]),
               QStringList({QStringLiteral("ТОВ «Меридіан», ПДВ 20%, Директор ТОВ «Меридіан»"),
                            QStringLiteral("14.12.2026 00:00 14.12.2026 09:30 30.12.1899 09:30")}));
+}
+
+TEST_F(ReportEngine, RichTextEscapesItsValuesAndPicturesKeepTheirShape) {
+    programVariables.set(QStringLiteral("FirmName"), QStringLiteral("Петренко & Ко <офіс>"));
+    ReportObject rich;
+    rich.kind = ReportObject::Kind::RichText;
+    rich.name = QStringLiteral("Rich");
+    rich.rect = QRectF(0, 0, 30, 5);
+    rich.stretch = true;
+    rich.text = QStringLiteral("<p><b>Виконавець:</b> [FirmName]</p><p>другий абзац</p>");
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ReportObject picture;
+    picture.kind = ReportObject::Kind::Picture;
+    picture.name = QStringLiteral("Logo");
+    picture.rect = QRectF(40, 0, 10, 10);
+    picture.pictureData = png;
+    Band title = band(BandType::ReportTitle, QStringLiteral("Title"), 10, {rich, picture});
+    title.stretch = true;
+    page.bands.push_back(title);
+    const PreparedReport r = run();
+    const PreparedItem& text = r.pages[0].items[0];
+    EXPECT_TRUE(text.text.contains(QStringLiteral("Петренко &amp; Ко &lt;офіс&gt;")));
+    EXPECT_GT(text.rect.height(), 10); // two paragraphs, the first wrapped, in 30 mm
+    const PreparedItem& logo = r.pages[0].items[1];
+    EXPECT_EQ(logo.picture.size(), QSize(20, 10));
+    EXPECT_EQ(logo.rect, QRectF(50, 12.5, 10, 5));
 }
 
 TEST_F(ReportEngine, AFailingExpressionNamesItsObjectAndItsText) {
