@@ -132,10 +132,20 @@ QByteArray characterFormat(const TextStyle& style, Tables& tables) {
 }
 
 // A frame cannot centre its text vertically: the space above the first line stands in for it.
-QByteArray spaceBefore(const PreparedItem& item, int lines) {
+// Lines are counted generously (a wide average letter), so that the space never pushes a line
+// of a wrapped text out of its frame.
+QByteArray spaceBefore(const PreparedItem& item) {
     const Qt::Alignment v = item.style.alignment & Qt::AlignVertical_Mask;
     if (!(v & (Qt::AlignVCenter | Qt::AlignBottom))) return {};
-    const double lineHeight = item.style.pointSize * 1.15 * 20; // twips
+    const double widthPt = item.rect.width() / 25.4 * 72;
+    const double size = std::max(item.style.pointSize, 1.0);
+    const int perLine = std::max(1, int(widthPt / (size * 0.6)));
+    int lines = 0;
+    for (const QString& paragraph : item.text.split(QLatin1Char('\n')))
+        lines += item.style.wordWrap
+                     ? std::max<int>(1, int((paragraph.size() + perLine - 1) / perLine))
+                     : 1;
+    const double lineHeight = size * 1.15 * 20; // twips
     double free = twips(item.rect.height()) - lines * lineHeight;
     if (v & Qt::AlignVCenter) free /= 2;
     return free >= 1 ? "\\sb" + QByteArray::number(int(free)) : QByteArray();
@@ -144,7 +154,13 @@ QByteArray spaceBefore(const PreparedItem& item, int lines) {
 QByteArray textItem(const PreparedItem& item, Tables& tables) {
     QByteArray out = frameStart(item.rect) + borders(item.frame, item.fill, tables) +
                      alignment(item.style.alignment);
-    out += spaceBefore(item, int(item.text.count(QLatin1Char('\n'))) + 1);
+    const int turn = ((qRound(item.style.rotation) % 360) + 360) % 360;
+    if (turn == 90)
+        out += "\\frmtxbtlr";
+    else if (turn == 270)
+        out += "\\frmtxtbrl";
+    else
+        out += spaceBefore(item);
     out += "{" + characterFormat(item.style, tables) + rtfText(item.text) + "}\\par\n";
     return out;
 }

@@ -60,4 +60,23 @@ TEST(RtfExport, FramesSitAtTheItemsPlaces) {
     EXPECT_TRUE(rtf.contains("\\fs28\\b"));
 }
 
+TEST(RtfExport, SpaceCentresAShortTextButNeverPushesAWrappedOneOut) {
+    report::PreparedReport doc;
+    doc.pages.emplace_back();
+    report::PreparedItem item;
+    item.rect = QRectF(10, 10, 40, 15); // about three lines of 10 pt
+    item.style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    item.text = QStringLiteral("Разом");
+    doc.pages.front().items.push_back(item);
+    item.rect.moveTop(40);
+    item.text = QStringLiteral("Топографічне знімання масштабу 1:500 з висотою перерізу 0,5 м");
+    doc.pages.front().items.push_back(item);
+
+    const QByteArray rtf = report::rtfDocument(doc);
+    const qsizetype second = rtf.indexOf("\\posy2268");
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(rtf.left(second).contains("\\sb")); // one line: moved down to the middle
+    EXPECT_FALSE(rtf.mid(second).contains("\\sb")); // wraps: starts at the top
+}
+
 } // namespace
