@@ -15,8 +15,8 @@ namespace {
 using exportfile::cssColor;
 using exportfile::mm;
 
-// Text keeps off the frame lines by this much on the left and right.
-constexpr double TextPadding = 0.5; // mm
+// Text keeps off the frame lines as on the printed page.
+constexpr double PaddingX = 0.5, PaddingY = 0.25; // mm
 
 QString escaped(const QString& text) {
     QString out;
@@ -91,11 +91,20 @@ QString fontCss(const TextStyle& style) {
     QString family = style.family;
     family.remove(QLatin1Char('\'')).remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
     family.remove(QLatin1Char(';')).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    const bool serif = family.contains(QLatin1String("Times"), Qt::CaseInsensitive) ||
-                       family.contains(QLatin1String("Serif"), Qt::CaseInsensitive);
+    // The metric-compatible font stands next to the named one, so that a machine without the
+    // latter still breaks the lines where the printed page does.
+    QString fallback = QStringLiteral("sans-serif");
+    if (family.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ||
+        family.contains(QLatin1String("Mono"), Qt::CaseInsensitive))
+        fallback = QStringLiteral("'Liberation Mono',monospace");
+    else if (family.contains(QLatin1String("Times"), Qt::CaseInsensitive) ||
+             family.contains(QLatin1String("Serif"), Qt::CaseInsensitive))
+        fallback = QStringLiteral("'Liberation Serif',serif");
+    else if (family.contains(QLatin1String("Arial"), Qt::CaseInsensitive) ||
+             family.contains(QLatin1String("Helvetica"), Qt::CaseInsensitive))
+        fallback = QStringLiteral("'Liberation Sans',sans-serif");
     QString css = QStringLiteral("font-family:'%1',%2;font-size:%3pt;color:%4;")
-                      .arg(family, serif ? QStringLiteral("serif") : QStringLiteral("sans-serif"),
-                           mm(style.pointSize), cssColor(style.color));
+                      .arg(family, fallback, mm(style.pointSize), cssColor(style.color));
     if (style.bold) css += QLatin1String("font-weight:bold;");
     if (style.italic) css += QLatin1String("font-style:italic;");
     if (style.underline) css += QLatin1String("text-decoration:underline;");
@@ -206,11 +215,11 @@ QString htmlDocument(const PreparedReport& report) {
                 "@media screen { .page { margin-bottom: 4mm; outline: 1px solid #c0c0c0; } }\n"
                 ".t, .b, .x, .l { position: absolute; box-sizing: border-box; margin: 0; }\n"
                 ".t { display: flex; flex-direction: column; overflow: hidden; "
-                "padding: 0 %1mm; line-height: 1.15; }\n"
+                "padding: %2mm %1mm; line-height: 1.15; }\n"
                 ".t.r { left: 50%; top: 50%; }\n"
-                ".x { overflow: hidden; padding: 0 %1mm; }\n"
+                ".x { overflow: hidden; padding: %2mm %1mm; }\n"
                 ".l { overflow: visible; }\n")
-                .arg(mm(TextPadding));
+                .arg(mm(PaddingX), mm(PaddingY));
     html += QLatin1String("</style>\n</head>\n<body>\n");
     for (const PreparedPage& page : report.pages) {
         html += QStringLiteral("<div class=\"page\" style=\"width:%1mm;height:%2mm\">\n")
