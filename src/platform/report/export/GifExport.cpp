@@ -5,12 +5,15 @@
 #include "platform/report/Prepared.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -19,6 +22,59 @@ namespace {
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
     return length;
+}
+
+// The 256 colours a page uses most make the palette, every other colour takes the nearest of
+// them. A printed page is paper, ink, a few fills and the smoothed edges of letters: this keeps
+// them exact, where dithering would sprinkle the paper with dots.
+QImage indexed(const QImage& rgb) {
+    QHash<QRgb, qsizetype> counts;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[row[x] | 0xff000000];
+    }
+    std::vector<std::pair<qsizetype, QRgb>> byUse;
+    byUse.reserve(std::size_t(counts.size()));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byUse.emplace_back(it.value(), it.key());
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    if (byUse.size() > 256) byUse.resize(256);
+    QList<QRgb> table;
+    QHash<QRgb, uchar> index;
+    for (const auto& [count, colour] : byUse) {
+        index.insert(colour, uchar(table.size()));
+        table.push_back(colour);
+    }
+    auto nearest = [&](QRgb c) {
+        int best = 0;
+        long bestDistance = std::numeric_limits<long>::max();
+        for (int i = 0; i < table.size(); ++i) {
+            const long dr = qRed(c) - qRed(table[i]), dg = qGreen(c) - qGreen(table[i]),
+                       db = qBlue(c) - qBlue(table[i]);
+            const long distance = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return uchar(best);
+    };
+    QImage out(rgb.size(), QImage::Format_Indexed8);
+    out.setColorTable(table.isEmpty() ? QList<QRgb>{qRgb(255, 255, 255)} : table);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* target = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = row[x] | 0xff000000;
+            auto it = index.constFind(c);
+            if (it == index.constEnd()) it = index.insert(c, nearest(c));
+            target[x] = it.value();
+        }
+    }
+    return out;
 }
 
 // The GIF in memory; an empty array when the encoder fails.
@@ -30,9 +86,7 @@ QByteArray encode(QImage source) {
         QPainter(&paper).drawImage(0, 0, source);
         source = paper;
     }
-    // Exact colours while the page has no more than 256 of them (black text on white with its
-    // smoothed edges mostly does); dithered otherwise.
-    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+    const QImage image = indexed(source.convertToFormat(QImage::Format_RGB32));
     QList<QRgb> table = image.colorTable();
     if (table.isEmpty()) table.push_back(qRgb(255, 255, 255));
     int colours = 2;

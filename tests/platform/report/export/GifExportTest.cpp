@@ -59,6 +59,29 @@ TEST(GifExport, AnImageComesBackWithItsSizeAndColours) {
     EXPECT_TRUE(gif.pixels.contains(qRgb(0, 0, 0))); // the text is there
 }
 
+TEST(GifExport, MoreThan256ColoursLeaveThePaperClean) {
+    // A strip of 400 shades over white paper: the shades take their nearest palette colour,
+    // the paper stays white everywhere (no dithered dots).
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 10; ++y)
+            image.setPixel(x, y, qRgb(x * 255 / 399, 80, 255 - x * 255 / 399));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.gif"));
+    report::writeGif(image, file);
+
+    const Decoded gif = decode(file);
+    ASSERT_EQ(gif.pixels.size(), 400 * 100);
+    for (int i = 10 * 400; i < gif.pixels.size(); ++i)
+        ASSERT_EQ(gif.pixels[i], qRgb(255, 255, 255)) << i;
+    for (int x = 0; x < 400; x += 37) {
+        const QRgb was = image.pixel(x, 5), now = gif.pixels[5 * 400 + x];
+        EXPECT_LE(std::abs(qRed(was) - qRed(now)) + std::abs(qBlue(was) - qBlue(now)), 4) << x;
+        EXPECT_EQ(qGreen(now), 80) << x;
+    }
+}
+
 TEST(GifExport, EveryPageIsDrawnIntoAFileOfItsOwn) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Кошторис.gif"));
