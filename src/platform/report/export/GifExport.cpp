@@ -141,6 +141,10 @@ QString gifPageFileName(const QString& fileName, int pageIndex) {
 
 QStringList exportGif(const PreparedReport& report, const QString& fileName,
                       const PagePainter& paint, double dpi) {
+    // Nothing to draw is no picture: the caller must not take it for a written file.
+    if (report.pages.empty())
+        throw ExportError(
+            QStringLiteral("У документі немає сторінок: файл \"%1\" не записано").arg(fileName));
     const double pixelsPerMm = dpi / 25.4;
     QStringList written;
     for (std::size_t p = 0; p < report.pages.size(); ++p) {

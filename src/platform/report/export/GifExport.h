@@ -29,6 +29,7 @@ void writeGif(const QImage& image, const QString& fileName);
 QString gifPageFileName(const QString& fileName, int pageIndex);
 
 // Draws every page with paint at dpi dots an inch and saves it as GIF; returns the files written.
+// A report without pages is an ExportError: there would be no file to show for it.
 QStringList exportGif(const PreparedReport& report, const QString& fileName,
                       const PagePainter& paint, double dpi = 96);
 

@@ -1,6 +1,8 @@
 #include "platform/report/export/GifExport.h"
 #include "ExportTestReport.h"
+#include "platform/report/export/ExportError.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -108,6 +110,19 @@ TEST(GifExport, EveryPageIsDrawnIntoAFileOfItsOwn) {
     const Decoded second = decode(files[1]);
     EXPECT_EQ(second.pixels[45 * 794 + 45], qRgb(0, 0, 0));
     EXPECT_EQ(second.pixels[5 * 794 + 5], qRgb(255, 255, 255));
+}
+
+TEST(GifExport, AReportWithoutPagesIsAnError) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Порожній.gif"));
+    try {
+        report::exportGif(report::PreparedReport(), file,
+                          [](QPainter&, const report::PreparedPage&, double) {});
+        ADD_FAILURE() << "no error";
+    } catch (const report::ExportError& e) {
+        EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(GifExport, PagesAfterTheFirstAreNumbered) {

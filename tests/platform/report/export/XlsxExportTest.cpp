@@ -108,6 +108,24 @@ TEST(XlsxExportText, ControlCharactersAreLeftOutSoTheSheetStaysReadable) {
     EXPECT_EQ(text, QStringLiteral("Сума досплати"));
 }
 
+TEST(XlsxExportText, TwoTextsOnOneCellAreBothKept) {
+    // The second text starts within a snap of the first: both land on the same cell.
+    report::PreparedReport doc;
+    doc.pages.emplace_back();
+    report::PreparedItem item;
+    item.rect = QRectF(10, 10, 50, 8);
+    item.text = QStringLiteral("Виконавець");
+    doc.pages.front().items.push_back(item);
+    item.rect = QRectF(10.2, 10.1, 50, 8);
+    item.text = QStringLiteral("Замовник");
+    doc.pages.front().items.push_back(item);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Договір.xlsx"));
+    report::exportXlsx(doc, file);
+    EXPECT_TRUE(
+        unzipped(file, "xl/sharedStrings.xml").contains(QStringLiteral("Виконавець\nЗамовник")));
+}
+
 struct FormatCase {
     const char* text;
     double value;
