@@ -133,6 +133,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
     }
     showReport();
     scaleChanged();
+    view_->setFocus(); // the keys scroll the pages from the start
 }
 
 PreviewWindow::~PreviewWindow() = default;

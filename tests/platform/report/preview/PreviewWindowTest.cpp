@@ -224,6 +224,15 @@ TEST(PreviewWindow, EditIsOfferedOnlyWithAnEditor) {
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(w->pageCount(), 1);
     EXPECT_EQ(w->pageNumberText(), QStringLiteral("1 з 1"));
+
+    // A report that came out without pages shows none and offers nothing to act on.
+    w->setReport(PreparedReport{});
+    EXPECT_EQ(w->pageNumberText(), QStringLiteral("0 з 0"));
+    for (C c : {C::Print, C::Save, C::Export, C::QuickExport, C::Find, C::Next, C::Last})
+        EXPECT_FALSE(w->action(c)->isEnabled());
+    EXPECT_FALSE(w->find(QStringLiteral("Кошторис")));
+    w->action(C::WholePage)->trigger();
+    w->pageView()->viewport()->grab();
 }
 
 TEST(PreviewWindow, PageSetupPreparesAgainAndKeepsThePagesOnFailure) {
