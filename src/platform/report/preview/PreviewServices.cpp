@@ -1,42 +1,55 @@
 #include "platform/report/preview/PreviewServices.h"
 
+#include "platform/report/PreparedFile.h"
+#include "platform/report/Render.h"
+
 #include <QPainter>
+
+#include <stdexcept>
 
 namespace report {
 
-// Until the report library's renderer is linked in: text and frames only.
+namespace {
+
+// The report library answers with false and a message; the window expects an exception.
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+} // namespace
+
 PageView::Renderer defaultRenderer() {
     return [](QPainter& painter, const PreparedPage& page, const QRectF& target) {
-        const double k = target.width() / page.size.width();
-        for (const PreparedItem& item : page.items) {
-            const QRectF r(target.left() + item.rect.left() * k, target.top() + item.rect.top() * k,
-                           item.rect.width() * k, item.rect.height() * k);
-            if (item.fill.isValid()) painter.fillRect(r, item.fill);
-            if (item.frame.sides != NoSides) {
-                painter.setPen(QPen(item.frame.color, item.frame.width * k));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(r);
-            }
-            if (item.kind == PreparedItem::Kind::Text) {
-                QFont font(item.style.family);
-                font.setPixelSize(std::max(1, qRound(item.style.pointSize * 25.4 / 72 * k)));
-                font.setBold(item.style.bold);
-                painter.setFont(font);
-                painter.setPen(item.style.color);
-                painter.drawText(r, int(item.style.alignment) | Qt::TextWordWrap, item.text);
-            }
-        }
+        painter.translate(target.topLeft());
+        renderPage(painter, page, target.width() / page.size.width());
     };
 }
 
 PreviewWindow::SaveDocument defaultSaveDocument() {
-    return {};
+    return [](const PreparedReport& report, const QString& file) {
+        QString error;
+        if (!savePrepared(report, file, &error)) fail(error);
+    };
 }
+
 PreviewWindow::LoadDocument defaultLoadDocument() {
-    return {};
+    return [](const QString& file) {
+        PreparedReport report;
+        QString error;
+        if (!loadPrepared(file, report, &error)) fail(error);
+        return report;
+    };
 }
+
 std::vector<ExportFormat> defaultExportFormats() {
-    return {};
+    return {
+        {QStringLiteral("Документ PDF…"), QStringLiteral("Документ PDF (*.pdf)"),
+         QStringLiteral("pdf"), QStringLiteral("application-pdf"),
+         [](const PreparedReport& report, const QString& file) {
+             QString error;
+             if (!exportPdf(report, file, &error)) fail(error);
+         }},
+    };
 }
 
 } // namespace report

@@ -331,6 +331,15 @@ TEST(PreviewWindow, PrintsThePagesOfTheChosenRange) {
 
 TEST(PreviewWindow, ExportsThroughItsFormatsAndShowsFailures) {
     auto w = shown(twoPages());
+    // The quick export writes the first format: PDF, every page.
+    QTemporaryDir dir;
+    ASSERT_FALSE(w->exportFormats().empty());
+    const report::ExportFormat pdf = w->exportFormats().front();
+    EXPECT_EQ(pdf.suffix, QStringLiteral("pdf"));
+    EXPECT_TRUE(w->action(C::QuickExport)->isVisible());
+    ASSERT_TRUE(w->exportTo(pdf, dir.filePath(QStringLiteral("Кошторис.pdf"))));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("Кошторис.pdf"))), 2);
+
     QString written;
     int pages = 0;
     report::ExportFormat ok{QStringLiteral("Документ PDF…"), QStringLiteral("Документ PDF (*.pdf)"),
@@ -364,4 +373,51 @@ TEST(PreviewWindow, ExportsThroughItsFormatsAndShowsFailures) {
     w->setExportFormats({});
     EXPECT_FALSE(w->action(C::Export)->isVisible());
     EXPECT_FALSE(w->action(C::QuickExport)->isVisible());
+}
+
+TEST(PreviewWindow, SavedDocumentOpensWithTheSamePages) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Кошторис.fp3"));
+    auto w = shown(twoPages());
+    ASSERT_TRUE(w->action(C::Save)->isVisible());
+    ASSERT_TRUE(w->saveTo(file));
+
+    PreparedReport other;
+    other.pages.resize(5);
+    auto v = shown(other);
+    v->setPageSetup(PageSetup{}, [](const PageSetup&) { return std::optional<PreparedReport>(); });
+    v->setEdit([] { return std::optional<PreparedReport>(); });
+    v->goToPage(4);
+    ASSERT_TRUE(v->openFrom(file));
+    EXPECT_EQ(v->pageNumberText(), QStringLiteral("1 з 2"));
+    ASSERT_EQ(v->report().pages.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        const auto& was = w->report().pages[p].items;
+        const auto& is = v->report().pages[p].items;
+        ASSERT_EQ(is.size(), was.size());
+        for (size_t i = 0; i < is.size(); ++i) {
+            EXPECT_EQ(is[i].text, was[i].text);
+            EXPECT_EQ(is[i].rect, was[i].rect);
+        }
+    }
+    EXPECT_TRUE(v->find(QStringLiteral("Разом")));
+    // What was read from a file has no template to prepare again or to edit.
+    EXPECT_FALSE(v->action(C::PageSetup)->isVisible());
+    EXPECT_FALSE(v->action(C::Edit)->isVisible());
+
+    // A file that is no prepared document is refused, naming it, and the pages stay.
+    const QString bad = dir.filePath(QStringLiteral("зіпсований.fp3"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("не документ");
+    f.close();
+    QString message;
+    ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& t) {
+        message = t;
+        return 0;
+    });
+    EXPECT_FALSE(v->openFrom(bad));
+    EXPECT_TRUE(message.contains(QStringLiteral("зіпсований.fp3"))) << message.toStdString();
+    EXPECT_EQ(v->pageCount(), 2);
+    EXPECT_FALSE(v->saveTo(dir.filePath(QStringLiteral("нема/такої/теки.fp3"))));
 }
