@@ -2,6 +2,10 @@
 
 #include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
+#include "platform/report/export/GifExport.h"
+#include "platform/report/export/HtmlExport.h"
+#include "platform/report/export/RtfExport.h"
+#include "platform/report/export/XlsxExport.h"
 
 #include <QPainter>
 
@@ -48,6 +52,21 @@ std::vector<ExportFormat> defaultExportFormats() {
          [](const PreparedReport& report, const QString& file) {
              QString error;
              if (!exportPdf(report, file, &error)) fail(error);
+         }},
+        {QStringLiteral("Веб-сторінка HTML…"), QStringLiteral("Веб-сторінка HTML (*.html *.htm)"),
+         QStringLiteral("html"), QStringLiteral("text-html"), &exportHtml},
+        {QStringLiteral("Документ RTF…"), QStringLiteral("Документ RTF (*.rtf)"),
+         QStringLiteral("rtf"), QStringLiteral("application-rtf"), &exportRtf},
+        {QStringLiteral("Електронна таблиця XLSX…"),
+         QStringLiteral("Електронна таблиця XLSX (*.xlsx)"), QStringLiteral("xlsx"),
+         QStringLiteral("x-office-spreadsheet"), &exportXlsx},
+        {QStringLiteral("Зображення сторінок GIF…"), QStringLiteral("Зображення GIF (*.gif)"),
+         QStringLiteral("gif"), QStringLiteral("image-gif"),
+         [](const PreparedReport& report, const QString& file) {
+             exportGif(report, file,
+                       [](QPainter& painter, const PreparedPage& page, double pixelsPerMm) {
+                           renderPage(painter, page, pixelsPerMm);
+                       });
          }},
     };
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -331,14 +332,20 @@ TEST(PreviewWindow, PrintsThePagesOfTheChosenRange) {
 
 TEST(PreviewWindow, ExportsThroughItsFormatsAndShowsFailures) {
     auto w = shown(twoPages());
-    // The quick export writes the first format: PDF, every page.
+    // Every format of the menu writes its file; the quick export writes the first: PDF.
     QTemporaryDir dir;
-    ASSERT_FALSE(w->exportFormats().empty());
-    const report::ExportFormat pdf = w->exportFormats().front();
-    EXPECT_EQ(pdf.suffix, QStringLiteral("pdf"));
+    QStringList suffixes;
+    for (const report::ExportFormat& f : w->exportFormats()) {
+        suffixes << f.suffix;
+        const QString file = dir.filePath(QStringLiteral("Кошторис.") + f.suffix);
+        EXPECT_TRUE(w->exportTo(f, file)) << f.suffix.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 0) << f.suffix.toStdString();
+    }
+    EXPECT_EQ(suffixes, QStringList({"pdf", "html", "rtf", "xlsx", "gif"}));
+    EXPECT_EQ(w->action(C::Export)->menu()->actions().size(), 5);
     EXPECT_TRUE(w->action(C::QuickExport)->isVisible());
-    ASSERT_TRUE(w->exportTo(pdf, dir.filePath(QStringLiteral("Кошторис.pdf"))));
     EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("Кошторис.pdf"))), 2);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Кошторис_2.gif"))));
 
     QString written;
     int pages = 0;
