@@ -100,6 +100,7 @@ void PageView::applyScale(double scale, QPoint anchor) {
     scale = std::clamp(scale, MinScale, MaxScale);
     if (std::abs(scale - scale_) < 1e-9 && !rects_.empty()) {
         relayout();
+        emit scaleChanged(scale_); // the zoom mode may have changed
         return;
     }
     const double fx = contentSize_.width() > 0 ? (horizontalScrollBar()->value() + anchor.x()) /

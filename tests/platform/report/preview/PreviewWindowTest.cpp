@@ -7,12 +7,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -123,6 +126,13 @@ TEST(PreviewWindow, NavigatorMovesBetweenPages) {
     w->action(C::Prior)->trigger();
     EXPECT_EQ(w->pageNumberText(), QStringLiteral("1 з 2"));
 
+    // A number typed into the page box goes to that page.
+    auto* box = w->findChild<QSpinBox*>();
+    ASSERT_NE(box, nullptr);
+    box->setValue(2);
+    EXPECT_EQ(w->currentPage(), 1);
+    w->action(C::First)->trigger();
+
     // Scrolling by hand down to the second page makes it the current one.
     w->pageView()->verticalScrollBar()->setValue(w->pageView()->pageRect(1).top() - 50);
     EXPECT_EQ(w->currentPage(), 1);
@@ -146,6 +156,40 @@ TEST(PreviewWindow, ZoomFitsThePageAndFollowsTheWheel) {
     EXPECT_LE(view->pageRect(0).width(), view->viewport()->width());
     EXPECT_EQ(w->zoomText(), QStringLiteral("Сторінка цілком"));
 
+    // A percentage typed into the zoom box is taken; anything else puts back what is shown.
+    auto* zoom = w->findChild<QComboBox*>();
+    ASSERT_NE(zoom, nullptr);
+    zoom->lineEdit()->setText(QStringLiteral("150"));
+    emit zoom->lineEdit()->returnPressed();
+    EXPECT_DOUBLE_EQ(view->scale(), 1.5);
+    EXPECT_EQ(w->zoomText(), QStringLiteral("150 %"));
+    zoom->lineEdit()->setText(QStringLiteral("багато"));
+    emit zoom->lineEdit()->returnPressed();
+    EXPECT_DOUBLE_EQ(view->scale(), 1.5);
+    EXPECT_EQ(w->zoomText(), QStringLiteral("150 %"));
+
+    // The hand drags the pages; the magnifier zooms in where it is clicked.
+    const int top = view->verticalScrollBar()->value();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 300),
+                      view->viewport()->mapToGlobal(QPointF(200, 300)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 200),
+                     view->viewport()->mapToGlobal(QPointF(200, 200)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 200),
+                        view->viewport()->mapToGlobal(QPointF(200, 200)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &move);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_EQ(view->verticalScrollBar()->value(), top + 100);
+    w->action(C::ZoomTool)->trigger();
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_GT(view->scale(), 1.5);
+    w->action(C::HandTool)->trigger();
+
+    w->action(C::WholePage)->trigger();
     w->action(C::ZoomIn)->trigger();
     const double before = view->scale();
     const QPoint at(100, 100);
@@ -242,7 +286,7 @@ TEST(PreviewWindow, PageSetupPreparesAgainAndKeepsThePagesOnFailure) {
     bool fail = false;
     w->setPageSetup(PageSetup{}, [&](const PageSetup& s) -> std::optional<PreparedReport> {
         asked.push_back(s);
-        if (fail) throw std::runtime_error("Помилка у виразі [frxCost.\"Sum\"] об'єкта Memo1");
+        if (fail) throw std::runtime_error("Помилка у виразі [Сума] об'єкта Memo1");
         PreparedReport r;
         PreparedPage p;
         p.size = QSizeF(297, 210);
