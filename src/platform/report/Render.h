@@ -33,6 +33,11 @@ std::vector<TextLine> layoutText(const QString& text, const TextStyle& style, do
 // The height (mm) the text needs at that width, inner padding included.
 double textHeight(const QString& text, const TextStyle& style, double widthMm);
 
+// The distance (mm) between the baselines of two lines of text in that style.
+double lineHeight(const TextStyle& style);
+// The height (mm) an HTML text needs at that width, inner padding included.
+double richTextHeight(const QString& html, const TextStyle& style, double widthMm);
+
 // Draws a page with its top left corner at the painter's origin, scale device pixels to one mm
 // (a screen at 100 %: logicalDpiX / 25.4; a printer: resolution / 25.4).
 void renderPage(QPainter& painter, const PreparedPage& page, double scale);

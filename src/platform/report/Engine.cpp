@@ -1,0 +1,1173 @@
+#include "Engine.h"
+
+#include "Render.h"
+
+#include "platform/script/Convert.h"
+#include "platform/script/Error.h"
+#include "platform/sys/DateText.h"
+#include "platform/sys/FloatText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace report {
+
+ReportError::ReportError(const QString& objectName, const QString& expression, const QString& cause)
+    : objectName_(objectName), expression_(expression), cause_(cause) {
+    message_ = QStringLiteral("Помилка у виразі «%1» об'єкта %2: %3")
+                   .arg(expression, objectName.isEmpty() ? QStringLiteral("звіту") : objectName,
+                        cause);
+    utf8_ = message_.toUtf8();
+}
+
+void Variables::set(const QString& name, const script::Value& value) {
+    for (auto& item : items_)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0) {
+            item.second = value;
+            return;
+        }
+    items_.emplace_back(name, value);
+}
+
+std::optional<script::Value> Variables::value(const QString& name) const {
+    for (const auto& item : items_)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0) return item.second;
+    return std::nullopt;
+}
+
+// ---- display formats ----
+
+namespace {
+
+QString plainText(const script::Value& v) {
+    using T = script::Value::Type;
+    switch (v.type()) {
+    case T::Null:
+        return {};
+    case T::String:
+        return v.string();
+    case T::Boolean:
+        return v.boolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case T::Integer:
+        return QString::number(v.integer());
+    case T::Real:
+        return sys::floatToText(v.real());
+    case T::DateTime:
+        return script::formatDateTime(v.dateTime());
+    }
+    return {};
+}
+
+std::optional<double> numberOf(const script::Value& v) {
+    if (v.type() == script::Value::Type::Integer) return double(v.integer());
+    if (v.type() == script::Value::Type::Real) return v.real();
+    if (v.type() == script::Value::Type::String) return script::parseNumber(v.string());
+    return std::nullopt;
+}
+
+// "%2.2n" and its kin: n grouped thousands, f fixed, d whole, m money (as n), e and g the
+// general form.
+std::optional<QString> printfMask(const QString& format) {
+    qsizetype i = 1;
+    while (i < format.size() && format.at(i).isDigit())
+        ++i;
+    int decimals = -1;
+    if (i < format.size() && format.at(i) == QLatin1Char('.')) {
+        ++i;
+        const qsizetype start = i;
+        while (i < format.size() && format.at(i).isDigit())
+            ++i;
+        decimals = format.mid(start, i - start).toInt();
+    }
+    if (i + 1 != format.size()) return std::nullopt;
+    const QChar kind = format.at(i).toLower();
+    const auto fraction = [&](int fallback) {
+        const int n = std::min(decimals < 0 ? fallback : decimals, 15);
+        return n > 0 ? QLatin1Char('.') + QString(n, QLatin1Char('0')) : QString();
+    };
+    if (kind == QLatin1Char('n') || kind == QLatin1Char('m'))
+        return QStringLiteral("#,##0") + fraction(2);
+    if (kind == QLatin1Char('f')) return QStringLiteral("0") + fraction(2);
+    if (kind == QLatin1Char('d')) return QStringLiteral("0");
+    if (kind == QLatin1Char('e') || kind == QLatin1Char('g')) return QString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString formatValue(const script::Value& value, const QString& displayFormat) {
+    if (displayFormat.isEmpty() || value.isNull()) return plainText(value);
+    const bool printf = displayFormat.startsWith(QLatin1Char('%'));
+    if (value.type() == script::Value::Type::DateTime)
+        return printf ? plainText(value) : sys::formatDateTime(displayFormat, script::toQDateTime(value.dateTime()));
+    const auto number = numberOf(value);
+    if (!number) return plainText(value);
+    if (printf) {
+        const auto mask = printfMask(displayFormat);
+        if (!mask) return plainText(value);
+        return mask->isEmpty() ? sys::floatToText(*number) : sys::formatFloat(*mask, *number);
+    }
+    return sys::formatFloat(displayFormat, *number);
+}
+
+namespace {
+
+using script::Value;
+
+// ---- expressions as the report writes them ----
+
+enum class AggregateKind { Sum, Count, Min, Max, Avg };
+
+struct Aggregate {
+    AggregateKind kind = AggregateKind::Sum;
+    const Band* dataBand = nullptr;
+    const Band* holder = nullptr; // the band whose printing ends the aggregate's span
+    struct CompiledText* argument = nullptr; // empty for COUNT
+    // The running state.
+    double sum = 0;
+    qint64 count = 0;
+    Value extreme;
+    void reset() {
+        sum = 0;
+        count = 0;
+        extreme = Value();
+    }
+};
+
+// What a placeholder name of a rewritten expression stands for.
+struct Reference {
+    enum class Kind { Field, Name, Aggregate } kind = Kind::Name;
+    QString dataset, field; // Field
+    QString name;           // Name
+    int aggregate = -1;     // Aggregate
+};
+
+struct CompiledText {
+    QString text; // as the template writes it
+    script::Expression expression;
+    std::vector<Reference> references; // "__rN" is references[N]
+    // The whole expression is one field: printed with the data's own text when the object has
+    // no display format.
+    std::optional<Reference> soleField;
+};
+
+bool isNameStart(QChar c) { return c == QLatin1Char('_') || c.isLetter(); }
+bool isNameChar(QChar c) { return c == QLatin1Char('_') || c.isLetterOrNumber(); }
+
+const std::pair<const char*, AggregateKind> aggregateNames[] = {{"SUM", AggregateKind::Sum},
+                                                                {"COUNT", AggregateKind::Count},
+                                                                {"MIN", AggregateKind::Min},
+                                                                {"MAX", AggregateKind::Max},
+                                                                {"AVG", AggregateKind::Avg}};
+
+// A compile-time fault of a report text: the caller adds the object and the text.
+struct RewriteError {
+    QString cause;
+};
+
+class Compiler {
+public:
+    Compiler(const Template& t, const script::Engine& engine) : t_(t), engine_(engine) {}
+
+    // Rewrites the report's spellings (dataset."Field", <name>, aggregates) into names the
+    // expression language reads, and compiles.
+    CompiledText* compile(const QString& text, const Band* holder, const QString& objectName) {
+        auto compiled = std::make_unique<CompiledText>();
+        compiled->text = text;
+        QString rewritten;
+        try {
+            rewritten = rewrite(text, *compiled, holder);
+            compiled->expression = engine_.compile(rewritten);
+        } catch (const RewriteError& e) {
+            throw ReportError(objectName, text, e.cause);
+        } catch (const script::Error& e) {
+            throw ReportError(objectName, text, e.cause());
+        }
+        if (rewritten.trimmed() == QLatin1String("__r0") && compiled->references.size() == 1 &&
+            compiled->references[0].kind == Reference::Kind::Field)
+            compiled->soleField = compiled->references[0];
+        texts_.push_back(std::move(compiled));
+        return texts_.back().get();
+    }
+
+    std::vector<std::unique_ptr<Aggregate>> aggregates;
+
+private:
+    QString placeholder(CompiledText& c, Reference r) {
+        c.references.push_back(std::move(r));
+        return QStringLiteral(" __r%1 ").arg(c.references.size() - 1);
+    }
+
+    // Reads a name at i: letters, digits and '_'; empty when there is none.
+    static QString nameAt(const QString& s, qsizetype& i) {
+        if (i >= s.size() || !isNameStart(s.at(i))) return {};
+        const qsizetype start = i;
+        while (i < s.size() && isNameChar(s.at(i)))
+            ++i;
+        return s.mid(start, i - start);
+    }
+
+    // After a dataset's name: ."Field" or .Field; empty when there is neither.
+    static std::optional<QString> fieldAt(const QString& s, qsizetype& i, bool allowBare) {
+        if (i + 1 >= s.size() || s.at(i) != QLatin1Char('.')) return std::nullopt;
+        qsizetype j = i + 1;
+        if (s.at(j) == QLatin1Char('"')) {
+            const qsizetype end = s.indexOf(QLatin1Char('"'), j + 1);
+            if (end < 0) return std::nullopt;
+            i = end + 1;
+            return s.mid(j + 1, end - j - 1);
+        }
+        if (!allowBare) return std::nullopt;
+        QString field = nameAt(s, j);
+        if (field.isEmpty()) return std::nullopt;
+        i = j;
+        return field;
+    }
+
+    static qsizetype skipString(const QString& s, qsizetype i) {
+        // i at the opening quote; '' inside stands for one quote.
+        for (++i; i < s.size(); ++i)
+            if (s.at(i) == QLatin1Char('\'')) {
+                if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\'')) {
+                    ++i;
+                    continue;
+                }
+                return i + 1;
+            }
+        return s.size();
+    }
+
+    // The arguments of a call whose '(' is at open, split at top-level commas; end is set past
+    // the ')'.
+    static std::optional<QStringList> callArguments(const QString& s, qsizetype open,
+                                                    qsizetype& end) {
+        QStringList args;
+        int depth = 0;
+        qsizetype start = open + 1;
+        for (qsizetype i = open; i < s.size();) {
+            const QChar c = s.at(i);
+            if (c == QLatin1Char('\'')) {
+                i = skipString(s, i);
+                continue;
+            }
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')') && --depth == 0) {
+                args << s.mid(start, i - start);
+                end = i + 1;
+                if (args.size() == 1 && args.front().trimmed().isEmpty()) args.clear();
+                return args;
+            }
+            if (c == QLatin1Char(',') && depth == 1) {
+                args << s.mid(start, i - start);
+                start = i + 1;
+            }
+            ++i;
+        }
+        return std::nullopt;
+    }
+
+    const Band* dataBand(const QString& name) const {
+        const Band* b = t_.band(name.trimmed());
+        return b && (b->type == BandType::MasterData || b->type == BandType::DetailData) ? b
+                                                                                          : nullptr;
+    }
+
+    // The data band an aggregate without one sums over: the footer's own.
+    const Band* defaultDataBand(const Band* holder) const {
+        if (!holder) return nullptr;
+        if (holder->type == BandType::DataFooter) return dataBand(holder->data);
+        if (holder->type == BandType::GroupFooter) {
+            const Band* header = t_.band(holder->group);
+            return header ? dataBand(header->data) : nullptr;
+        }
+        return nullptr;
+    }
+
+    std::optional<QString> aggregateAt(const QString& s, qsizetype& i, const QString& name,
+                                       CompiledText& c, const Band* holder) {
+        AggregateKind kind{};
+        bool found = false;
+        for (const auto& [n, k] : aggregateNames)
+            if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
+                kind = k;
+                found = true;
+            }
+        if (!found) return std::nullopt;
+        qsizetype open = i;
+        while (open < s.size() && s.at(open).isSpace())
+            ++open;
+        if (open >= s.size() || s.at(open) != QLatin1Char('(')) {
+            // COUNT alone counts the rows of the footer's band.
+            if (kind != AggregateKind::Count) return std::nullopt;
+            open = -1;
+        }
+        QStringList args;
+        qsizetype end = i;
+        if (open >= 0) {
+            const auto parsed = callArguments(s, open, end);
+            if (!parsed) return std::nullopt;
+            args = *parsed;
+        }
+        const Band* band = nullptr;
+        const qsizetype valueArgs = kind == AggregateKind::Count ? 0 : 1;
+        if (args.size() > valueArgs) {
+            band = dataBand(args.at(valueArgs));
+            // MIN(a, b) and MAX(a, b) of two values stay the language's own functions.
+            if (!band) {
+                if (kind == AggregateKind::Min || kind == AggregateKind::Max) return std::nullopt;
+                throw RewriteError{QStringLiteral("«%1» не є смугою даних звіту")
+                                       .arg(args.at(valueArgs).trimmed())};
+            }
+        } else if (args.size() < valueArgs) {
+            throw RewriteError{QStringLiteral("%1: не вказано, що підсумовувати").arg(name)};
+        }
+        if (!band) band = defaultDataBand(holder);
+        if (!band)
+            throw RewriteError{QStringLiteral("%1: вкажіть смугу даних другим аргументом").arg(name)};
+        auto agg = std::make_unique<Aggregate>();
+        agg->kind = kind;
+        agg->dataBand = band;
+        agg->holder = holder;
+        if (valueArgs) agg->argument = compile(args.at(0), holder, QString());
+        aggregates.push_back(std::move(agg));
+        i = end;
+        Reference r;
+        r.kind = Reference::Kind::Aggregate;
+        r.aggregate = int(aggregates.size() - 1);
+        return placeholder(c, r);
+    }
+
+    QString rewrite(const QString& s, CompiledText& c, const Band* holder) {
+        QString out;
+        out.reserve(s.size() + 16);
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const QChar ch = s.at(i);
+            if (ch == QLatin1Char('\'')) {
+                const qsizetype end = skipString(s, i);
+                out += s.mid(i, end - i);
+                i = end;
+                continue;
+            }
+            if (ch == QLatin1Char('{')) {
+                const qsizetype end = s.indexOf(QLatin1Char('}'), i);
+                const qsizetype stop = end < 0 ? s.size() : end + 1;
+                out += s.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+            if (ch == QLatin1Char('<') && i + 1 < s.size() && isNameStart(s.at(i + 1))) {
+                qsizetype j = i + 1;
+                const QString name = nameAt(s, j);
+                const auto field = fieldAt(s, j, true);
+                if (j < s.size() && s.at(j) == QLatin1Char('>')) {
+                    Reference r;
+                    if (field) {
+                        r.kind = Reference::Kind::Field;
+                        r.dataset = name;
+                        r.field = *field;
+                    } else {
+                        r.name = name;
+                    }
+                    out += placeholder(c, r);
+                    i = j + 1;
+                    continue;
+                }
+            }
+            const bool afterName = i > 0 && (isNameChar(s.at(i - 1)) || s.at(i - 1) == QLatin1Char('.'));
+            if (isNameStart(ch) && !afterName) {
+                qsizetype j = i;
+                const QString name = nameAt(s, j);
+                if (const auto field = fieldAt(s, j, false)) {
+                    Reference r;
+                    r.kind = Reference::Kind::Field;
+                    r.dataset = name;
+                    r.field = *field;
+                    out += placeholder(c, r);
+                    i = j;
+                    continue;
+                }
+                if (const auto agg = aggregateAt(s, j, name, c, holder)) {
+                    out += *agg;
+                    i = j;
+                    continue;
+                }
+                // Date, Time and Now come from the report, so that a report prepares the same
+                // through both passes.
+                qsizetype k = j;
+                while (k < s.size() && s.at(k).isSpace())
+                    ++k;
+                const bool call = k < s.size() && (s.at(k) == QLatin1Char('(') || s.at(k) == QLatin1Char('.'));
+                const QString upper = name.toUpper();
+                if (!call && (upper == QLatin1String("DATE") || upper == QLatin1String("TIME") ||
+                              upper == QLatin1String("NOW"))) {
+                    Reference r;
+                    r.name = upper;
+                    out += placeholder(c, r);
+                    i = j;
+                    continue;
+                }
+                out += name;
+                i = j;
+                continue;
+            }
+            out += ch;
+            ++i;
+        }
+        return out;
+    }
+
+    const Template& t_;
+    const script::Engine& engine_;
+    std::vector<std::unique_ptr<CompiledText>> texts_;
+};
+
+// ---- the compiled template ----
+
+struct Part {
+    QString literal;
+    CompiledText* expression = nullptr;
+};
+
+struct CompiledObject {
+    const ReportObject* source = nullptr;
+    std::vector<Part> parts;      // Text, RichText: the text; Picture: the file name
+};
+
+struct CompiledBand {
+    const Band* band = nullptr;
+    std::vector<CompiledObject> objects;
+    CompiledText* filter = nullptr;
+    CompiledText* condition = nullptr;
+    CompiledText* outline = nullptr;
+    std::vector<Aggregate*> heldAggregates; // reset once this band has printed
+    std::vector<Aggregate*> fedAggregates;  // fed by each row of this (data) band
+};
+
+// Splits a text at its [expression] parts. A ']' inside a quoted string of the expression does
+// not end it; brackets may nest.
+std::vector<Part> splitParts(const QString& text, Compiler& compiler, const Band* band,
+                             const QString& objectName) {
+    std::vector<Part> parts;
+    QString literal;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) != QLatin1Char('[')) {
+            literal += text.at(i++);
+            continue;
+        }
+        int depth = 0;
+        qsizetype j = i;
+        bool inString = false;
+        for (; j < text.size(); ++j) {
+            const QChar c = text.at(j);
+            if (c == QLatin1Char('\'')) inString = !inString;
+            if (inString) continue;
+            if (c == QLatin1Char('[')) ++depth;
+            if (c == QLatin1Char(']') && --depth == 0) break;
+        }
+        if (j >= text.size())
+            throw ReportError(objectName, text.mid(i), QStringLiteral("немає закривної дужки «]»"));
+        if (!literal.isEmpty()) parts.push_back({literal, nullptr});
+        literal.clear();
+        parts.push_back({QString(), compiler.compile(text.mid(i + 1, j - i - 1), band, objectName)});
+        i = j + 1;
+    }
+    if (!literal.isEmpty()) parts.push_back({literal, nullptr});
+    return parts;
+}
+
+bool usesTotalPages(const std::vector<CompiledBand>& bands) {
+    for (const CompiledBand& b : bands)
+        for (const CompiledObject& o : b.objects)
+            for (const Part& p : o.parts)
+                if (p.expression && p.expression->text.contains(QLatin1String("TotalPages"),
+                                                                Qt::CaseInsensitive))
+                    return true;
+    return false;
+}
+
+// A band printed, before it finds its place on a page: items measured from the block's top.
+struct Block {
+    double height = 0;
+    std::vector<PreparedItem> items;
+};
+
+// ---- one pass over the report ----
+
+class Run {
+public:
+    Run(const Template& t, std::vector<std::vector<CompiledBand>>& pages,
+        std::vector<std::unique_ptr<Aggregate>>& aggregates,
+        std::map<QString, CompiledText*>& variables, DataProvider& data,
+        const Variables& programVariables, const QDateTime& now, int totalPages,
+        QStringList& messages)
+        : t_(t), pages_(pages), aggregates_(aggregates), templateVariables_(variables),
+          data_(data), variables_(programVariables), now_(now), totalPages_(totalPages),
+          messages_(messages) {
+        for (auto& a : aggregates_)
+            a->reset();
+    }
+
+    PreparedReport run() {
+        out_.title = t_.title;
+        for (size_t p = 0; p < t_.pages.size(); ++p) {
+            page_ = &t_.pages[p];
+            bands_ = &pages_[p];
+            runPage();
+        }
+        return std::move(out_);
+    }
+
+private:
+    const CompiledBand* find(BandType type) const {
+        for (const CompiledBand& b : *bands_)
+            if (b.band->type == type) return &b;
+        return nullptr;
+    }
+    std::vector<const CompiledBand*> linked(BandType type, const QString& name, bool byGroup = false) const {
+        std::vector<const CompiledBand*> out;
+        for (const CompiledBand& b : *bands_)
+            if (b.band->type == type &&
+                (byGroup ? b.band->group : type == BandType::DetailData ? b.band->master : b.band->data)
+                        .compare(name, Qt::CaseInsensitive) == 0)
+                out.push_back(&b);
+        return out;
+    }
+
+    // ---- names ----
+
+    DataCursor* cursor(const QString& dataset) {
+        const QString key = dataset.toUpper();
+        if (const auto it = cursors_.find(key); it != cursors_.end()) return it->second;
+        DataCursor* c = data_.cursor(dataset);
+        if (!c) message(QStringLiteral("Набір даних «%1» не знайдено").arg(dataset));
+        cursors_[key] = c;
+        return c;
+    }
+
+    void message(const QString& text) {
+        if (!messages_.contains(text)) messages_ << text;
+    }
+
+    Value field(const QString& dataset, const QString& name) {
+        DataCursor* c = cursor(dataset);
+        if (!c || c->eof()) return Value();
+        const QVariant v = c->value(name);
+        if (!v.isValid() && !c->fieldNames().contains(name, Qt::CaseInsensitive))
+            script::fail(QStringLiteral("У наборі даних «%1» немає поля «%2»").arg(dataset, name));
+        return Value::fromVariant(v);
+    }
+
+    std::optional<Value> name(const QString& n) {
+        const QString upper = n.toUpper();
+        if (upper == QLatin1String("PAGE")) return Value(qint64(pageNumber_));
+        if (upper == QLatin1String("TOTALPAGES")) return Value(qint64(totalPages_));
+        if (upper == QLatin1String("LINE")) return Value(qint64(line_));
+        if (upper == QLatin1String("DATE")) return Value(now_.date());
+        if (upper == QLatin1String("NOW")) return Value(now_);
+        if (upper == QLatin1String("TIME"))
+            return Value(QDateTime(QDate(1899, 12, 30), now_.time()));
+        if (const auto v = variables_.value(n)) return v;
+        if (const auto it = templateVariables_.find(upper); it != templateVariables_.end()) {
+            if (depth_ > 32)
+                script::fail(QStringLiteral("Змінна «%1» посилається сама на себе").arg(n));
+            ++depth_;
+            struct Leave {
+                int& d;
+                ~Leave() { --d; }
+            } leave{depth_};
+            return evaluate(*it->second);
+        }
+        const qsizetype dot = n.indexOf(QLatin1Char('.'));
+        if (dot > 0) return field(n.left(dot), n.mid(dot + 1));
+        return std::nullopt;
+    }
+
+    Value evaluate(const CompiledText& c) {
+        return c.expression.evaluate([this, &c](const QString& n) -> std::optional<Value> {
+            if (n.startsWith(QLatin1String("__r"))) {
+                bool ok = false;
+                const int index = n.mid(3).toInt(&ok);
+                if (ok && index >= 0 && size_t(index) < c.references.size()) {
+                    const Reference& r = c.references[size_t(index)];
+                    switch (r.kind) {
+                    case Reference::Kind::Field:
+                        return field(r.dataset, r.field);
+                    case Reference::Kind::Aggregate:
+                        return aggregateValue(*aggregates_[size_t(r.aggregate)]);
+                    case Reference::Kind::Name:
+                        if (auto v = name(r.name)) return v;
+                        script::fail(QStringLiteral("Невідома назва: %1").arg(r.name));
+                    }
+                }
+            }
+            return name(n);
+        });
+    }
+
+    Value evaluateFor(const CompiledText& c, const QString& objectName) {
+        try {
+            return evaluate(c);
+        } catch (const script::Error& e) {
+            throw ReportError(objectName, c.text, e.message());
+        } catch (const std::exception& e) {
+            throw ReportError(objectName, c.text, QString::fromUtf8(e.what()));
+        }
+    }
+
+    // ---- aggregates ----
+
+    static Value aggregateValue(const Aggregate& a) {
+        switch (a.kind) {
+        case AggregateKind::Sum:
+            return a.sum;
+        case AggregateKind::Count:
+            return a.count;
+        case AggregateKind::Avg:
+            return a.count ? Value(a.sum / double(a.count)) : Value();
+        default:
+            return a.extreme;
+        }
+    }
+
+    void feed(const CompiledBand& data) {
+        for (Aggregate* a : data.fedAggregates) {
+            if (a->kind == AggregateKind::Count) {
+                ++a->count;
+                continue;
+            }
+            const Value v = evaluateFor(*a->argument, data.band->name);
+            if (v.isNull()) continue;
+            if (a->kind == AggregateKind::Min || a->kind == AggregateKind::Max) {
+                const bool first = a->extreme.isNull();
+                const auto x = numberOf(v), e = numberOf(a->extreme);
+                const bool better = first || (x && e && (a->kind == AggregateKind::Min ? *x < *e : *x > *e));
+                if (better) a->extreme = v;
+                continue;
+            }
+            const auto x = numberOf(v);
+            if (!x)
+                throw ReportError(data.band->name, a->argument->text,
+                                  QStringLiteral("підсумок можливий лише для чисел, а отримано %1")
+                                      .arg(script::describe(v)));
+            a->sum += *x;
+            ++a->count;
+        }
+    }
+
+    // ---- printing a band into a block ----
+
+    QString fill(const CompiledObject& o, bool html, QVariant* sole) {
+        const ReportObject& src = *o.source;
+        QString text;
+        for (const Part& p : o.parts) {
+            if (!p.expression) {
+                text += p.literal;
+                continue;
+            }
+            const Value v = evaluateFor(*p.expression, src.name);
+            QString piece;
+            const auto number = numberOf(v);
+            if (src.hideZeros && v.isNumber() && number && *number == 0) {
+                piece.clear();
+            } else if (src.displayFormat.isEmpty() && p.expression->soleField && !v.isNull()) {
+                DataCursor* c = cursor(p.expression->soleField->dataset);
+                piece = c ? c->displayText(p.expression->soleField->field) : plainText(v);
+            } else {
+                piece = formatValue(v, src.displayFormat);
+            }
+            if (sole && o.parts.size() == 1 &&
+                (v.isNumber() || v.type() == Value::Type::DateTime))
+                *sole = v.toVariant();
+            text += html ? piece.toHtmlEscaped() : piece;
+        }
+        return text;
+    }
+
+    QImage picture(const CompiledObject& o) {
+        const ReportObject& src = *o.source;
+        if (!src.pictureData.isEmpty()) {
+            QImage image = QImage::fromData(src.pictureData);
+            if (image.isNull()) message(QStringLiteral("Зображення об'єкта %1 пошкоджене").arg(src.name));
+            return image;
+        }
+        QString file = fill(o, false, nullptr).trimmed();
+        if (file.isEmpty()) return {};
+        if (QFileInfo(file).isRelative() && !t_.fileName.isEmpty())
+            file = QFileInfo(t_.fileName).dir().filePath(file);
+        QImage image(file);
+        if (image.isNull())
+            message(QStringLiteral("Не вдається відкрити зображення «%1» (об'єкт %2)")
+                        .arg(QDir::toNativeSeparators(file), src.name));
+        return image;
+    }
+
+    Block render(const CompiledBand& cb) {
+        const Band& band = *cb.band;
+        Block block;
+        block.height = band.height;
+        double grown = band.height;
+        for (const CompiledObject& o : cb.objects) {
+            const ReportObject& src = *o.source;
+            PreparedItem item;
+            item.name = src.name;
+            item.rect = src.rect;
+            item.style = src.style;
+            item.frame = src.frame;
+            item.fill = src.fill;
+            item.displayFormat = src.displayFormat;
+            switch (src.kind) {
+            case ReportObject::Kind::Text:
+                item.kind = PreparedItem::Kind::Text;
+                item.text = fill(o, false, &item.value);
+                if (src.stretch && band.stretch)
+                    item.rect.setHeight(std::max(src.rect.height(),
+                                                 textHeight(item.text, item.style, src.rect.width())));
+                break;
+            case ReportObject::Kind::RichText:
+                item.kind = PreparedItem::Kind::RichText;
+                item.text = fill(o, true, nullptr);
+                if (src.stretch && band.stretch)
+                    item.rect.setHeight(std::max(
+                        src.rect.height(), richTextHeight(item.text, item.style, src.rect.width())));
+                break;
+            case ReportObject::Kind::Line:
+                item.kind = PreparedItem::Kind::Line;
+                break;
+            case ReportObject::Kind::Rect:
+                item.kind = PreparedItem::Kind::Rect;
+                break;
+            case ReportObject::Kind::Picture: {
+                item.kind = PreparedItem::Kind::Picture;
+                item.picture = picture(o);
+                if (!item.picture.isNull() && src.keepAspectRatio) {
+                    QSizeF fitted = QSizeF(item.picture.size()).scaled(src.rect.size(), Qt::KeepAspectRatio);
+                    item.rect = QRectF(src.rect.topLeft() + QPointF((src.rect.width() - fitted.width()) / 2,
+                                                                    (src.rect.height() - fitted.height()) / 2),
+                                       fitted);
+                }
+                break;
+            }
+            }
+            if (item.kind != PreparedItem::Kind::Line) grown = std::max(grown, item.rect.bottom());
+            block.items.push_back(std::move(item));
+        }
+        if (band.stretch && grown > band.height) {
+            // Objects that reach the band's bottom edge follow it down, so that the cells of a
+            // table row keep one height.
+            for (size_t i = 0; i < block.items.size(); ++i) {
+                const ReportObject& src = *cb.objects[i].source;
+                PreparedItem& item = block.items[i];
+                if (item.kind != PreparedItem::Kind::Line && item.kind != PreparedItem::Kind::Picture &&
+                    std::abs(src.rect.bottom() - band.height) < 0.01)
+                    item.rect.setBottom(grown);
+            }
+            block.height = grown;
+        }
+        if (cb.outline) {
+            const Value caption = evaluateFor(*cb.outline, band.name);
+            out_.outline.push_back({plainText(caption), int(out_.pages.size()) - 1,
+                                    outlineLevel_});
+        }
+        for (Aggregate* a : cb.heldAggregates)
+            a->reset();
+        return block;
+    }
+
+    // ---- pages ----
+
+    double bottomLimit() const {
+        const CompiledBand* footer = find(BandType::PageFooter);
+        return page_->printedSize().height() - page_->margins.bottom() -
+               (footer ? footer->band->height : 0);
+    }
+
+    void put(Block& b) {
+        PreparedPage& page = out_.pages.back();
+        for (PreparedItem& item : b.items) {
+            item.rect.translate(page_->margins.left(), y_);
+            page.items.push_back(std::move(item));
+        }
+        y_ += b.height;
+    }
+
+    void startPage() {
+        PreparedPage page;
+        page.size = page_->printedSize();
+        page.landscape = page_->landscape;
+        out_.pages.push_back(std::move(page));
+        ++pageNumber_;
+        y_ = page_->margins.top();
+        if (const CompiledBand* h = find(BandType::PageHeader);
+            h && (pageNumber_ > 1 || h->band->printOnFirstPage) && !titlePending_) {
+            Block b = render(*h);
+            put(b);
+        }
+        if (const CompiledBand* h = find(BandType::ColumnHeader); h && !titlePending_) {
+            Block b = render(*h);
+            put(b);
+        }
+        bodyTop_ = y_;
+    }
+
+    void finishPage(bool last) {
+        const CompiledBand* f = find(BandType::PageFooter);
+        if (!f) return;
+        if (pageNumber_ == 1 && !f->band->printOnFirstPage) return;
+        if (last && !f->band->printOnLastPage && pageNumber_ > 1) return;
+        Block b = render(*f);
+        y_ = page_->printedSize().height() - page_->margins.bottom() - b.height;
+        put(b);
+    }
+
+    void newPage() {
+        finishPage(false);
+        startPage();
+    }
+
+    // The room a band has on a page that holds only its headers.
+    double freshRoom() const { return bottomLimit() - bodyTop_; }
+
+    // Cuts a block at height h: what stays on this page and the rest.
+    static std::pair<Block, Block> split(Block b, double h) {
+        Block first, rest;
+        first.height = h;
+        rest.height = b.height - h;
+        for (PreparedItem& item : b.items) {
+            if (item.rect.bottom() <= h + 0.001) {
+                first.items.push_back(std::move(item));
+                continue;
+            }
+            if (item.rect.top() >= h - 0.001) {
+                item.rect.translate(0, -h);
+                rest.items.push_back(std::move(item));
+                continue;
+            }
+            if (item.kind == PreparedItem::Kind::Text && item.style.rotation == 0) {
+                const auto lines = layoutText(item.text, item.style, item.rect.width(), item.rect.height());
+                const double spacing = lineHeight(item.style);
+                const qsizetype fit = qsizetype(std::floor((h - item.rect.top() - 0.25) / spacing));
+                if (fit > 0 && fit < qsizetype(lines.size())) {
+                    PreparedItem upper = item;
+                    QStringList top, bottom;
+                    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i)
+                        (i < fit ? top : bottom) << lines[size_t(i)].text.trimmed();
+                    upper.text = top.join(QLatin1Char('\n'));
+                    upper.rect.setBottom(h);
+                    upper.value = QVariant();
+                    item.text = bottom.join(QLatin1Char('\n'));
+                    item.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
+                    first.items.push_back(std::move(upper));
+                    rest.items.push_back(std::move(item));
+                    continue;
+                }
+            }
+            if (item.kind == PreparedItem::Kind::Rect) {
+                PreparedItem upper = item;
+                upper.rect.setBottom(h);
+                item.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
+                first.items.push_back(std::move(upper));
+                rest.items.push_back(std::move(item));
+                continue;
+            }
+            // Whole to the next page, from its top.
+            const double shift = item.rect.top();
+            item.rect.translate(0, -shift);
+            rest.height = std::max(rest.height, item.rect.bottom());
+            rest.items.push_back(std::move(item));
+        }
+        return {std::move(first), std::move(rest)};
+    }
+
+    void place(Block b) {
+        if (pending_) {
+            held_.push_back(std::move(b));
+            return;
+        }
+        for (int guard = 0; guard < 10000; ++guard) {
+            const double room = bottomLimit() - y_;
+            if (b.height <= room + 0.001) {
+                put(b);
+                return;
+            }
+            const bool fresh = y_ <= bodyTop_ + 0.001;
+            if (!allowSplit_ && !fresh && b.height <= freshRoom() + 0.001) {
+                newPage();
+                continue;
+            }
+            if (room <= 0.5) {
+                if (fresh) { // nothing fits on an empty page: print it cut off rather than loop
+                    b.height = std::max(0.0, room);
+                    put(b);
+                    return;
+                }
+                newPage();
+                continue;
+            }
+            auto [first, rest] = split(std::move(b), room);
+            put(first);
+            newPage();
+            b = std::move(rest);
+        }
+    }
+
+    void beginTogether() { ++pending_; }
+    void endTogether() {
+        if (--pending_ > 0) return;
+        std::vector<Block> blocks = std::move(held_);
+        held_.clear();
+        double total = 0;
+        for (const Block& b : blocks)
+            total += b.height;
+        if (total > bottomLimit() - y_ + 0.001 && total <= freshRoom() + 0.001 && y_ > bodyTop_ + 0.001)
+            newPage();
+        for (Block& b : blocks)
+            place(std::move(b));
+    }
+
+    void print(const CompiledBand& cb) {
+        const bool saved = allowSplit_;
+        allowSplit_ = cb.band->allowSplit;
+        Block b = render(cb);
+        place(std::move(b));
+        allowSplit_ = saved;
+    }
+
+    // ---- data ----
+
+    void runData(const CompiledBand& data, int level) {
+        const Band& band = *data.band;
+        DataCursor* c = band.dataset.isEmpty() ? nullptr : cursor(band.dataset);
+        if (band.dataset.isEmpty())
+            message(QStringLiteral("Для смуги %1 не вказано набір даних").arg(band.name));
+        const auto headers = linked(BandType::DataHeader, band.name);
+        const auto footers = linked(BandType::DataFooter, band.name);
+        const auto groups = linked(BandType::GroupHeader, band.name);
+        const auto details = linked(BandType::DetailData, band.name);
+        std::vector<std::vector<const CompiledBand*>> groupFooters;
+        for (const CompiledBand* g : groups)
+            groupFooters.push_back(linked(BandType::GroupFooter, g->band->name, true));
+        std::vector<std::optional<Value>> groupValues(groups.size());
+
+        const auto closeGroups = [&](size_t from) {
+            for (size_t i = groups.size(); i-- > from;) {
+                if (!groupValues[i]) continue;
+                for (const CompiledBand* f : groupFooters[i])
+                    print(*f);
+                groupValues[i].reset();
+                if (groups[i]->band->keepTogether) endTogether();
+            }
+        };
+
+        const auto printRow = [&] {
+            ++lines_[band.name.toUpper()];
+            line_ = lines_[band.name.toUpper()];
+            feed(data);
+            if (band.startNewPage && y_ > bodyTop_ + 0.001 && !pending_) newPage();
+            if (band.keepTogether) beginTogether();
+            outlineLevel_ = level;
+            print(data);
+            for (const CompiledBand* d : details)
+                runData(*d, level + 1);
+            if (band.keepTogether) endTogether();
+        };
+
+        lines_[band.name.toUpper()] = 0;
+        bool any = false;
+        if (c) {
+            c->first();
+            for (int row = 0; !c->eof(); ++row) {
+                if (evaluateFilter(data)) {
+                    if (!any) {
+                        for (const CompiledBand* h : headers)
+                            print(*h);
+                        any = true;
+                    }
+                    // A change in an outer group closes the inner ones too.
+                    size_t changed = groups.size();
+                    std::vector<Value> values;
+                    for (size_t i = 0; i < groups.size(); ++i) {
+                        const Value v = groups[i]->condition
+                                            ? evaluateFor(*groups[i]->condition, groups[i]->band->name)
+                                            : Value();
+                        values.push_back(v);
+                        if (changed == groups.size() && (!groupValues[i] || !(*groupValues[i] == v)))
+                            changed = i;
+                    }
+                    closeGroups(changed);
+                    for (size_t i = changed; i < groups.size(); ++i) {
+                        if (groups[i]->band->keepTogether) beginTogether();
+                        groupValues[i] = values[i];
+                        outlineLevel_ = level;
+                        print(*groups[i]);
+                    }
+                    printRow();
+                }
+                c->next();
+            }
+        }
+        if (!any && band.printIfEmpty) {
+            for (const CompiledBand* h : headers)
+                print(*h);
+            ++lines_[band.name.toUpper()];
+            line_ = 1;
+            outlineLevel_ = level;
+            print(data);
+            any = true;
+        } else if (any) {
+            closeGroups(0);
+        }
+        if (any)
+            for (const CompiledBand* f : footers)
+                print(*f);
+    }
+
+    bool evaluateFilter(const CompiledBand& cb) {
+        if (!cb.filter) return true;
+        const Value v = evaluateFor(*cb.filter, cb.band->name);
+        if (v.isNull()) return false;
+        if (v.type() != Value::Type::Boolean)
+            throw ReportError(cb.band->name, cb.filter->text,
+                              QStringLiteral("умова має бути логічною, а отримано %1")
+                                  .arg(script::describe(v)));
+        return v.boolean();
+    }
+
+    void runPage() {
+        const CompiledBand* title = find(BandType::ReportTitle);
+        // The title opens the report above the page's headers.
+        titlePending_ = title != nullptr;
+        startPage();
+        titlePending_ = false;
+        if (title) {
+            const size_t pagesBefore = out_.pages.size();
+            print(*title);
+            if (out_.pages.size() == pagesBefore) {
+                if (const CompiledBand* h = find(BandType::PageHeader);
+                    h && (pageNumber_ > 1 || h->band->printOnFirstPage)) {
+                    Block b = render(*h);
+                    put(b);
+                }
+                if (const CompiledBand* h = find(BandType::ColumnHeader)) {
+                    Block b = render(*h);
+                    put(b);
+                }
+                bodyTop_ = y_;
+            }
+        }
+        for (const CompiledBand& b : *bands_)
+            if (b.band->type == BandType::MasterData) runData(b, 0);
+        if (const CompiledBand* s = find(BandType::ReportSummary)) {
+            outlineLevel_ = 0;
+            print(*s);
+        }
+        finishPage(true);
+    }
+
+    const Template& t_;
+    std::vector<std::vector<CompiledBand>>& pages_;
+    std::vector<std::unique_ptr<Aggregate>>& aggregates_;
+    std::map<QString, CompiledText*>& templateVariables_;
+    DataProvider& data_;
+    const Variables& variables_;
+    QDateTime now_;
+    int totalPages_;
+    QStringList& messages_;
+
+    PreparedReport out_;
+    const TemplatePage* page_ = nullptr;
+    std::vector<CompiledBand>* bands_ = nullptr;
+    std::map<QString, DataCursor*> cursors_;
+    QHash<QString, int> lines_;
+    int line_ = 0;
+    int pageNumber_ = 0;
+    int depth_ = 0;
+    int outlineLevel_ = 0;
+    double y_ = 0;
+    double bodyTop_ = 0;
+    bool titlePending_ = false;
+    bool allowSplit_ = false;
+    int pending_ = 0;
+    std::vector<Block> held_;
+};
+
+} // namespace
+
+PreparedReport prepare(const Template& tmpl, DataProvider& data, const script::Engine& engine,
+                       const Variables& variables, QStringList* messages,
+                       const PrepareOptions& options) {
+    installFontSubstitutions();
+    Compiler compiler(tmpl, engine);
+    std::map<QString, CompiledText*> templateVariables;
+    for (const TemplateVariable& v : tmpl.variables)
+        if (!variables.contains(v.name))
+            templateVariables[v.name.toUpper()] = compiler.compile(
+                v.expression.trimmed().isEmpty() ? QStringLiteral("''") : v.expression, nullptr, v.name);
+
+    std::vector<std::vector<CompiledBand>> pages;
+    for (const TemplatePage& page : tmpl.pages) {
+        std::vector<CompiledBand> bands;
+        for (const Band& band : page.bands) {
+            CompiledBand cb;
+            cb.band = &band;
+            const bool isData = band.type == BandType::MasterData || band.type == BandType::DetailData;
+            if (isData && !band.filter.trimmed().isEmpty())
+                cb.filter = compiler.compile(band.filter, &band, band.name);
+            if (band.type == BandType::GroupHeader && !band.condition.trimmed().isEmpty())
+                cb.condition = compiler.compile(band.condition, &band, band.name);
+            if (!band.outline.trimmed().isEmpty())
+                cb.outline = compiler.compile(band.outline, &band, band.name);
+            for (const ReportObject& o : band.objects) {
+                CompiledObject co;
+                co.source = &o;
+                if (o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::RichText)
+                    co.parts = splitParts(o.text, compiler, &band, o.name);
+                else if (o.kind == ReportObject::Kind::Picture && o.pictureData.isEmpty())
+                    co.parts = splitParts(o.pictureFile, compiler, &band, o.name);
+                cb.objects.push_back(std::move(co));
+            }
+            bands.push_back(std::move(cb));
+        }
+        pages.push_back(std::move(bands));
+    }
+    QStringList notes;
+    for (size_t p = 0; p < tmpl.pages.size(); ++p)
+        for (CompiledBand& cb : pages[p]) {
+            const Band& band = *cb.band;
+            if (band.type == BandType::DetailData && !tmpl.pages[p].band(band.master))
+                notes << QStringLiteral("Смуга %1 посилається на відсутню головну смугу «%2»")
+                             .arg(band.name, band.master);
+            for (const auto& a : compiler.aggregates) {
+                if (a->holder == &band) cb.heldAggregates.push_back(a.get());
+                if (a->dataBand == &band) cb.fedAggregates.push_back(a.get());
+            }
+        }
+    const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
+    bool twoPasses = false;
+    for (const auto& bands : pages)
+        twoPasses = twoPasses || usesTotalPages(bands);
+    for (const auto& [name, text] : templateVariables)
+        twoPasses = twoPasses || text->text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive);
+
+    int totalPages = 0;
+    PreparedReport result;
+    for (int pass = 0; pass < (twoPasses ? 2 : 1); ++pass) {
+        QStringList passMessages = notes;
+        Run run(tmpl, pages, compiler.aggregates, templateVariables, data, variables, now,
+                totalPages, passMessages);
+        result = run.run();
+        totalPages = int(result.pages.size());
+        if (messages) *messages = passMessages;
+    }
+    return result;
+}
+
+} // namespace report

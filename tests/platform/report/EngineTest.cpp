@@ -1,0 +1,333 @@
+#include "ReportTestSupport.h"
+
+#include "platform/report/Engine.h"
+#include "platform/sys/FormatSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+using reporttest::band;
+using reporttest::dump;
+using reporttest::Tables;
+using reporttest::text;
+using reporttest::texts;
+
+namespace {
+
+const QString nbsp = QString(QChar(0x00A0));
+
+class ReportEngine : public ::testing::Test {
+protected:
+    ReportEngine() : pinned_(sys::FormatSettings{}) {
+        tables.add(QStringLiteral("frxCost"), {QStringLiteral("Cost_Number"), QStringLiteral("Cust_Name")},
+                 {{15, QStringLiteral("ТОВ «Геодезія»")}});
+        tables.add(QStringLiteral("frxCostSrv"), {QStringLiteral("ID"), QStringLiteral("Name")},
+                 {{1, QStringLiteral("Польові роботи")}, {2, QStringLiteral("Камеральні роботи")}});
+        tables.add(QStringLiteral("frxCostLnk"),
+                 {QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")},
+                 {{1, QStringLiteral("Зйомка"), 1234.5},
+                  {1, QStringLiteral("Нівелювання"), 100},
+                  {2, QStringLiteral("Креслення"), 765.5}});
+        page.paperSize = QSizeF(100, 80);
+    }
+
+    Band data(const QString& name, const QString& dataset, double height,
+              std::vector<ReportObject> objects) {
+        Band b = band(BandType::MasterData, name, height, std::move(objects));
+        b.dataset = dataset;
+        return b;
+    }
+
+    PreparedReport run(QStringList* messages = nullptr) {
+        Template t;
+        t.pages.push_back(page);
+        t.variables = variables;
+        return prepare(t, tables, engine, programVariables, messages, options);
+    }
+
+    // The estimate's services with their lines under them.
+    void masterDetail() {
+        page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+                                  {text(QStringLiteral("Title"), 0, 0, 80, 10,
+                                        QStringLiteral("Кошторис № [frxCost.\"Cost_Number\"] "
+                                                       "для [<frxCost.\"Cust_Name\">]"))}));
+        page.bands.push_back(data(QStringLiteral("Srv"), QStringLiteral("frxCostSrv"), 6,
+                                  {text(QStringLiteral("SrvName"), 0, 0, 80, 6,
+                                        QStringLiteral("[Line]. [frxCostSrv.\"Name\"]"))}));
+        ReportObject sum = text(QStringLiteral("LnkSum"), 50, 0, 30, 5, QStringLiteral("[frxCostLnk.\"Sum\"]"));
+        sum.displayFormat = QStringLiteral("%2.2n");
+        sum.style.alignment = Qt::AlignRight | Qt::AlignTop;
+        Band lnk = band(BandType::DetailData, QStringLiteral("Lnk"), 5,
+                        {text(QStringLiteral("LnkName"), 0, 0, 50, 5, QStringLiteral("[frxCostLnk.\"Name\"]")),
+                         sum});
+        lnk.dataset = QStringLiteral("frxCostLnk");
+        lnk.master = QStringLiteral("Srv");
+        lnk.filter = QStringLiteral("<frxCostLnk.\"ID_Srv\"> = <frxCostSrv.\"ID\">");
+        page.bands.push_back(lnk);
+        ReportObject footer = text(QStringLiteral("FooterSum"), 0, 0, 80, 5,
+                                   QStringLiteral("Разом: [SUM(<frxCostLnk.\"Sum\">)]"));
+        footer.displayFormat = QStringLiteral("#,##0.00");
+        Band lnkFooter = band(BandType::DataFooter, QStringLiteral("LnkFooter"), 5, {footer});
+        lnkFooter.data = QStringLiteral("Lnk");
+        page.bands.push_back(lnkFooter);
+        ReportObject total = text(QStringLiteral("Summary"), 0, 0, 80, 5,
+                                  QStringLiteral("Усього: [SUM(frxCostLnk.\"Sum\", Lnk)] у [COUNT(Lnk)] "
+                                                 "рядках, найбільша [MAX(<frxCostLnk.\"Sum\">, Lnk)], "
+                                                 "[MAX(2, 3)]"));
+        page.bands.push_back(band(BandType::ReportSummary, QStringLiteral("Summary"), 5, {total}));
+        page.bands.push_back(band(BandType::PageFooter, QStringLiteral("PageFooter"), 5,
+                                  {text(QStringLiteral("PageNo"), 0, 0, 80, 5,
+                                        QStringLiteral("Сторінка [Page] з [TotalPages]"))}));
+    }
+
+    sys::PinnedFormatSettings pinned_;
+    Tables tables;
+    TemplatePage page;
+    script::Engine engine;
+    Variables programVariables;
+    std::vector<TemplateVariable> variables;
+    PrepareOptions options{QDateTime(QDate(2026, 12, 14), QTime(9, 30))};
+};
+
+TEST_F(ReportEngine, FillsMasterAndDetailRowsWithTheirFootersAndTheSummary) {
+    masterDetail();
+    const QString expected = QStringLiteral(
+        "page 1 100.0x80.0\n"
+        "  Title 10.0 10.0 80.0 10.0 |Кошторис № 15 для ТОВ «Геодезія»|\n"
+        "  SrvName 10.0 20.0 80.0 6.0 |1. Польові роботи|\n"
+        "  LnkName 10.0 26.0 50.0 5.0 |Зйомка|\n"
+        "  LnkSum 60.0 26.0 30.0 5.0 |1~234,50|\n"
+        "  LnkName 10.0 31.0 50.0 5.0 |Нівелювання|\n"
+        "  LnkSum 60.0 31.0 30.0 5.0 |100,00|\n"
+        "  FooterSum 10.0 36.0 80.0 5.0 |Разом: 1~334,50|\n"
+        "  SrvName 10.0 41.0 80.0 6.0 |2. Камеральні роботи|\n"
+        "  LnkName 10.0 47.0 50.0 5.0 |Креслення|\n"
+        "  LnkSum 60.0 47.0 30.0 5.0 |765,50|\n"
+        "  FooterSum 10.0 52.0 80.0 5.0 |Разом: 765,50|\n"
+        "  Summary 10.0 57.0 80.0 5.0 |Усього: 2100 у 3 рядках, найбільша 1234,5, 3|\n"
+        "  PageNo 10.0 65.0 80.0 5.0 |Сторінка 1 з 1|\n");
+    EXPECT_EQ(dump(run()), QString(expected).replace(QLatin1Char('~'), nbsp));
+}
+
+TEST_F(ReportEngine, NumbersAndDatesKeepTheirValueBesideTheText) {
+    masterDetail();
+    const PreparedReport r = run();
+    for (const PreparedItem& item : r.pages[0].items) {
+        if (item.name == QLatin1String("LnkSum")) {
+            EXPECT_TRUE(item.value.typeId() == QMetaType::Double ||
+                        item.value.typeId() == QMetaType::LongLong);
+        }
+        if (item.name == QLatin1String("SrvName")) {
+            EXPECT_FALSE(item.value.isValid());
+        }
+    }
+}
+
+TEST_F(ReportEngine, BreaksPagesWithHeadersAndFootersOnEachAndCountsThePages) {
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 25; ++i)
+        rows.push_back({i});
+    tables.add(QStringLiteral("frxRows"), {QStringLiteral("N")}, rows);
+    page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+                              {text(QStringLiteral("Title"), 0, 0, 80, 10, QStringLiteral("Кошторис"))}));
+    Band header = band(BandType::PageHeader, QStringLiteral("Header"), 5,
+                       {text(QStringLiteral("Header"), 0, 0, 80, 5, QStringLiteral("Шапка [Page]"))});
+    header.printOnFirstPage = false;
+    page.bands.push_back(header);
+    page.bands.push_back(band(BandType::ColumnHeader, QStringLiteral("Columns"), 5,
+                              {text(QStringLiteral("Columns"), 0, 0, 80, 5, QStringLiteral("№ | Назва"))}));
+    page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 5,
+                              {text(QStringLiteral("Row"), 0, 0, 80, 5, QStringLiteral("[frxRows.\"N\"]"))}));
+    page.bands.push_back(band(BandType::PageFooter, QStringLiteral("Footer"), 5,
+                              {text(QStringLiteral("Footer"), 0, 0, 80, 5,
+                                    QStringLiteral("Сторінка [Page] з [TotalPages]"))}));
+    // 80 mm less the margins and the footer leave 55 mm: the title, the column header and 8 rows
+    // on the first page, then the header, the column header and 9 rows on each further one.
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 3u);
+    const struct {
+        QStringList first;
+        int rows;
+        int firstRow;
+    } expected[] = {{{QStringLiteral("Кошторис"), QStringLiteral("№ | Назва")}, 8, 1},
+                    {{QStringLiteral("Шапка 2"), QStringLiteral("№ | Назва")}, 9, 9},
+                    {{QStringLiteral("Шапка 3"), QStringLiteral("№ | Назва")}, 8, 18}};
+    for (size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList all = texts(r.pages[p]);
+        EXPECT_EQ(all.mid(0, 2), expected[p].first);
+        const QStringList rowTexts = texts(r.pages[p], QStringLiteral("Row"));
+        ASSERT_EQ(rowTexts.size(), expected[p].rows);
+        EXPECT_EQ(rowTexts.front(), QString::number(expected[p].firstRow));
+        EXPECT_EQ(all.back(), QStringLiteral("Сторінка %1 з 3").arg(p + 1));
+        EXPECT_DOUBLE_EQ(r.pages[p].items.back().rect.top(), 65);
+        for (const PreparedItem& item : r.pages[p].items)
+            EXPECT_LE(item.rect.bottom(), 70.001) << item.name.toStdString();
+    }
+}
+
+TEST_F(ReportEngine, GroupsOpenAndCloseOnTheirConditionWithTheirOwnSums) {
+    tables.add(QStringLiteral("frxWork"), {QStringLiteral("Section"), QStringLiteral("Name"), QStringLiteral("Price")},
+             {{QStringLiteral("Польові"), QStringLiteral("Зйомка"), 10},
+              {QStringLiteral("Польові"), QStringLiteral("Розбивка"), 20},
+              {QStringLiteral("Камеральні"), QStringLiteral("План"), 5}});
+    page.paperSize = QSizeF(100, 200);
+    Band group = band(BandType::GroupHeader, QStringLiteral("Group"), 5,
+                      {text(QStringLiteral("G"), 0, 0, 80, 5, QStringLiteral("Розділ [frxWork.\"Section\"]"))});
+    group.data = QStringLiteral("Work");
+    group.condition = QStringLiteral("frxWork.\"Section\"");
+    page.bands.push_back(group);
+    page.bands.push_back(data(QStringLiteral("Work"), QStringLiteral("frxWork"), 5,
+                              {text(QStringLiteral("W"), 0, 0, 80, 5, QStringLiteral("[Line] [frxWork.\"Name\"]"))}));
+    Band groupFooter = band(BandType::GroupFooter, QStringLiteral("GroupFooter"), 5,
+                            {text(QStringLiteral("F"), 0, 0, 80, 5,
+                                  QStringLiteral("[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)]"))});
+    groupFooter.group = QStringLiteral("Group");
+    page.bands.push_back(groupFooter);
+    EXPECT_EQ(texts(run().pages[0]),
+              QStringList({QStringLiteral("Розділ Польові"), QStringLiteral("1 Зйомка"),
+                           QStringLiteral("2 Розбивка"), QStringLiteral("2: 30, середня 15"),
+                           QStringLiteral("Розділ Камеральні"), QStringLiteral("3 План"),
+                           QStringLiteral("1: 5, середня 5")}));
+}
+
+TEST_F(ReportEngine, LongTextStretchesItsBandAndSplitsAcrossPages) {
+    QStringList words;
+    for (int i = 1; i <= 160; ++i)
+        words << QStringLiteral("слово%1").arg(i);
+    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")}, {{words.join(QLatin1Char(' '))}});
+    ReportObject body = text(QStringLiteral("Body"), 0, 0, 80, 5, QStringLiteral("[frxText.\"Body\"]"));
+    body.stretch = true;
+    ReportObject cell = text(QStringLiteral("Cell"), 0, 0, 10, 5, QStringLiteral("№"));
+    cell.frame.sides = AllSides;
+    Band b = data(QStringLiteral("Text"), QStringLiteral("frxText"), 5, {cell, body});
+    b.stretch = true;
+    b.allowSplit = true;
+    page.bands.push_back(b);
+    page.bands.push_back(band(BandType::ReportSummary, QStringLiteral("End"), 5,
+                              {text(QStringLiteral("End"), 0, 0, 80, 5, QStringLiteral("Кінець"))}));
+    const PreparedReport r = run();
+    ASSERT_GE(r.pages.size(), 2u);
+    QStringList printed;
+    for (const PreparedPage& p : r.pages) {
+        for (const QString& t : texts(p, QStringLiteral("Body")))
+            printed << t.simplified();
+        for (const PreparedItem& item : p.items)
+            EXPECT_LE(item.rect.bottom(), 70.001);
+    }
+    EXPECT_EQ(printed.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
+    // The cell reaching the band's bottom grows with it on the first page.
+    EXPECT_DOUBLE_EQ(r.pages[0].items[0].rect.bottom(), 70);
+    EXPECT_EQ(texts(r.pages.back()).back(), QStringLiteral("Кінець"));
+}
+
+TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 3; ++i)
+        rows.push_back({i});
+    tables.add(QStringLiteral("frxRows"), {QStringLiteral("N")}, rows);
+    page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 25,
+                              {text(QStringLiteral("Row"), 0, 0, 80, 25, QStringLiteral("[frxRows.\"N\"]"))}));
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[0]), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(texts(r.pages[1]), QStringList({QStringLiteral("3")}));
+    EXPECT_DOUBLE_EQ(r.pages[1].items[0].rect.top(), 10);
+}
+
+TEST_F(ReportEngine, VariablesComeFromTheProgramThenTheTemplate) {
+    programVariables.set(QStringLiteral("FirmName"), QStringLiteral("ТОВ «Меридіан»"));
+    programVariables.set(QStringLiteral("PercentNDS"), QStringLiteral("20"));
+    variables = {{QStringLiteral("PercentNDS"), QStringLiteral("'0'")},
+                 {QStringLiteral("Sign"), QStringLiteral("'Директор ' + FirmName")}};
+    ReportObject dated = text(QStringLiteral("Date"), 0, 10, 80, 5, QStringLiteral("[Date] [Now] [Time]"));
+    dated.displayFormat = QStringLiteral("dd.mm.yyyy hh:nn");
+    page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 20,
+                              {text(QStringLiteral("Firm"), 0, 0, 80, 5,
+                                    QStringLiteral("[<FirmName>], ПДВ [PercentNDS]%, [Sign]")),
+                               dated}));
+    EXPECT_EQ(texts(run().pages[0]),
+              QStringList({QStringLiteral("ТОВ «Меридіан», ПДВ 20%, Директор ТОВ «Меридіан»"),
+                           QStringLiteral("14.12.2026 00:00 14.12.2026 09:30 30.12.1899 09:30")}));
+}
+
+TEST_F(ReportEngine, AFailingExpressionNamesItsObjectAndItsText) {
+    const struct {
+        const char* text;
+        const char* expression;
+    } cases[] = {
+        {"Сума [1 div 0]", "1 div 0"},
+        {"[frxCost.\"Nope\"]", "frxCost.\"Nope\""},
+        {"[NoSuchName + 1]", "NoSuchName + 1"},
+        {"[1 +]", "1 +"},
+        {"[SUM(<frxCost.\"Cost_Number\">, Title)]", "SUM(<frxCost.\"Cost_Number\">, Title)"},
+        {"[SUM(<frxCost.\"Cost_Number\">)]", "SUM(<frxCost.\"Cost_Number\">)"},
+        {"Ціна [IIF(1, 2", "[IIF(1, 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+                           {text(QStringLiteral("Memo7"), 0, 0, 80, 10, QString::fromUtf8(c.text))})};
+        try {
+            run();
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.objectName(), QStringLiteral("Memo7"));
+            EXPECT_EQ(e.expression(), QString::fromUtf8(c.expression));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Memo7")));
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expression)));
+        }
+    }
+}
+
+TEST_F(ReportEngine, AMissingDatasetOrPictureIsAMessageAndTheRestPrints) {
+    ReportObject picture;
+    picture.kind = ReportObject::Kind::Picture;
+    picture.name = QStringLiteral("Logo");
+    picture.pictureFile = QStringLiteral("/немає/logo.png");
+    page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+                              {picture, text(QStringLiteral("T"), 0, 0, 80, 5, QStringLiteral("Рахунок"))}));
+    page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxNowhere"), 5,
+                              {text(QStringLiteral("Row"), 0, 0, 80, 5, QStringLiteral("[frxNowhere.\"N\"]"))}));
+    Band empty = data(QStringLiteral("Empty"), QStringLiteral("frxMissing"), 5,
+                      {text(QStringLiteral("E"), 0, 0, 80, 5, QStringLiteral("[frxMissing.\"N\"]-"))});
+    empty.printIfEmpty = true;
+    page.bands.push_back(empty);
+    QStringList messages;
+    const PreparedReport r = run(&messages);
+    EXPECT_EQ(texts(r.pages[0]), QStringList({QString(), QStringLiteral("Рахунок"), QStringLiteral("-")}));
+    ASSERT_EQ(messages.size(), 3) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("/немає/logo.png")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("frxNowhere")));
+    EXPECT_TRUE(messages[2].contains(QStringLiteral("frxMissing")));
+}
+
+TEST(ReportFormat, DisplayFormats) {
+    sys::PinnedFormatSettings pinned{sys::FormatSettings{}};
+    const QString s = QString(QChar(0x00A0));
+    const struct {
+        script::Value value;
+        const char* format;
+        QString expected;
+    } cases[] = {
+        {1234.5, "%2.2n", QStringLiteral("1") + s + QStringLiteral("234,50")},
+        {qint64(-1234567), "%2.0n", QStringLiteral("-1") + s + QStringLiteral("234") + s + QStringLiteral("567")},
+        {1234.5, "#,##0.00", QStringLiteral("1") + s + QStringLiteral("234,50")},
+        {1234.5, "%2.2f", QStringLiteral("1234,50")},
+        {1234.567, "%g", QStringLiteral("1234,567")},
+        {7.5, "%d", QStringLiteral("8")},
+        {QStringLiteral("20"), "%2.2f", QStringLiteral("20,00")},
+        {QStringLiteral("немає"), "%2.2n", QStringLiteral("немає")},
+        {script::Value(), "%2.2n", QString()},
+        {0.5, "", QStringLiteral("0,5")},
+        {QDate(2026, 3, 5), "dd.mm.yyyy", QStringLiteral("05.03.2026")},
+        {QDate(2026, 3, 5), "", QStringLiteral("05.03.2026")},
+        {QDate(2026, 3, 5), "%2.2n", QStringLiteral("05.03.2026")},
+        {true, "", QStringLiteral("True")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatValue(c.value, QString::fromUtf8(c.format)), c.expected)
+            << c.format << " " << script::debugText(c.value).toStdString();
+}
+
+} // namespace
