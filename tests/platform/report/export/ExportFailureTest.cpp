@@ -1,0 +1,44 @@
+#include "ExportTestReport.h"
+#include "platform/report/export/ExportError.h"
+#include "platform/report/export/GifExport.h"
+#include "platform/report/export/HtmlExport.h"
+#include "platform/report/export/RtfExport.h"
+#include "platform/report/export/XlsxExport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Export = std::function<void(const report::PreparedReport&, const QString&)>;
+
+const std::pair<const char*, Export> exports[] = {
+    {"html", report::exportHtml},
+    {"rtf", report::exportRtf},
+    {"xlsx", report::exportXlsx},
+    {"gif",
+     [](const report::PreparedReport& r, const QString& f) {
+         report::exportGif(r, f, [](QPainter&, const report::PreparedPage&, double) {});
+     }},
+};
+
+TEST(ExportFailure, AFileThatCannotBeWrittenIsNamedInTheMessage) {
+    QTemporaryDir folder;
+    for (const auto& [suffix, write] : exports) {
+        const QString file =
+            folder.filePath(QStringLiteral("немає/Кошторис.%1").arg(QLatin1String(suffix)));
+        try {
+            write(sampleReport(), file);
+            ADD_FAILURE() << suffix << ": no error";
+        } catch (const report::ExportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не вдалося записати файл")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+        }
+    }
+}
+
+} // namespace
