@@ -40,6 +40,10 @@ class Template;
 struct ReportPreview {
     report::PreparedReport report;
     QString fileName;
+    // The template's paper, orientation and margins (of its first page), as it was prepared.
+    QSizeF paper{210, 297};
+    bool landscape = false;
+    QMarginsF margins{10, 10, 10, 10};
     // Empty for a prepared document, which has no template to prepare again. Raises the engine's
     // errors as preparing does.
     std::function<report::PreparedReport(const QSizeF& paper, bool landscape, const QMarginsF& margins)>

@@ -251,6 +251,11 @@ void TMain::previewTemplate(const QString& fileName) {
     auto tmpl = std::make_shared<const report::Template>(report::Template::load(fileName));
     ReportPreview preview;
     preview.fileName = fileName;
+    if (!tmpl->pages.empty()) {
+        preview.paper = tmpl->pages.front().paperSize;
+        preview.landscape = tmpl->pages.front().landscape;
+        preview.margins = tmpl->pages.front().margins;
+    }
     preview.report = prepareReport(*tmpl);
     preview.prepareOn = [this, tmpl](const QSizeF& paper, bool landscape,
                                      const QMarginsF& margins) {

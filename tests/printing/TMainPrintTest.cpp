@@ -6,6 +6,7 @@
 #include "data/module/TDM4.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/report/Template.h"
+#include "platform/report/preview/PreviewWindow.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
@@ -91,14 +92,15 @@ protected:
         QDir::setCurrent(previous);
         sys::setRegistryFile(QString());
     }
-    void start() {
+    void start(bool recordPreviews = true) {
         program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
         dm = &program->dm();
         main = &program->main();
         RecordingHost host;
         program->open(host);
         ASSERT_FALSE(host.failed);
-        main->showPreview = [this](ReportPreview p) { previews.push_back(std::move(p)); };
+        if (recordPreviews)
+            main->showPreview = [this](ReportPreview p) { previews.push_back(std::move(p)); };
         main->show();
     }
     void stop() {
@@ -268,4 +270,21 @@ TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
     actions[9]->trigger();
     EXPECT_EQ(messages, QStringList({QStringLiteral("Не знайдено файл з шаблоном документу - ") +
                                      QDir(work).filePath(QStringLiteral("немає.fr3"))}));
+}
+
+TEST_F(Printing, TheProgramShowsTheDocumentInThePreviewWindowWithPageSetup) {
+    start(false);
+    onEstimate("2/2026");
+    main->aPrint1->trigger();
+    auto* preview = main->findChild<report::PreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Смета"));
+    EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    // Another paper prepares the template again.
+    ASSERT_TRUE(preview->applyPageSetup({QSizeF(210, 297), true, QMarginsF(10, 10, 10, 10)}));
+    ASSERT_FALSE(preview->report().pages.empty());
+    EXPECT_TRUE(preview->report().pages.front().landscape);
+    EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    preview->close();
 }
