@@ -27,7 +27,8 @@ namespace {
 
 // A template whose title prints the text given (with its [expressions]) and whose data band
 // prints one line for each collection of the estimate.
-void writeTemplate(const QString& file, const QString& title) {
+void writeTemplate(const QString& file, const QString& title,
+                   const QString& rowText = QStringLiteral("збірник [frxCostSrv.\"Number\"]")) {
     report::Template t;
     t.title = title;
     report::TemplatePage page;
@@ -49,7 +50,7 @@ void writeTemplate(const QString& file, const QString& title) {
     report::ReportObject row;
     row.name = QStringLiteral("Collection");
     row.rect = QRectF(0, 0, 190, 5);
-    row.text = QStringLiteral("збірник [frxCostSrv.\"Number\"]");
+    row.text = rowText;
     rows.objects.push_back(row);
     page.bands = {head, rows};
     t.pages.push_back(page);
@@ -287,4 +288,25 @@ TEST_F(Printing, TheProgramShowsTheDocumentInThePreviewWindowWithPageSetup) {
     EXPECT_TRUE(preview->report().pages.front().landscape);
     EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
     preview->close();
+}
+
+TEST_F(Printing, ATemplateThatCannotBeReadOrPreparedIsReportedAndTheListStaysPut) {
+    QFile broken(QDir(work).filePath(QStringLiteral("Счёт.fr3")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<report version=\"1\"><page");
+    broken.close();
+    writeTemplate(QDir(work).filePath(QStringLiteral("Акт здачи выполненных работ.fr3")),
+                  QStringLiteral("Акт"), QStringLiteral("[frxCostSrv.\"Number\" div 0]"));
+    start();
+    onEstimate("2/2026");
+    dm->TbCostSrv.last();
+    main->aPrintScore->trigger();
+    main->aPrintAkt->trigger();
+    EXPECT_TRUE(previews.empty());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Счёт.fr3"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Collection"))) << messages[1].toStdString();
+    EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(),
+              QStringLiteral("2/2026"));
+    EXPECT_EQ(dm->TbCostSrv.recNo(), 2);
 }
