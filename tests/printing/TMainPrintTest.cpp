@@ -246,7 +246,7 @@ TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
     list.write(sys::toCp1251(QStringLiteral(
         "// Документи фірми\r\n"
         "caption=-\r\n"
-        "caption=\"Кошторис фірми\"; document=СМЕТА.FR3; shortcut=Ctrl+Shift+F7 // свій\r\n"
+        "caption=\"Кошторис фірми\"; document=СМЕТА.FR3; shortcut=ctrl+SHIFT+f7 // свій\r\n"
         "caption=Збережений;document=Кошторис.fp3\r\n"
         "caption=Відсутній;document=Немає.fr3;shortcut=не клавіша\r\n")));
     list.close();
