@@ -1,6 +1,32 @@
 #include "app/Program.h"
 
 #include "app/Desktop.h"
+#include "platform/report/preview/PreviewWindow.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A document in its preview window, modal over the main window: the page setup prepares the
+// estimate that was current when it opened.
+void showInPreview(TMain& main, ReportPreview document) {
+    auto* window = new report::PreviewWindow(std::move(document.report), &main);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setFolder(main.ReportPath);
+    if (document.prepareOn) {
+        auto prepareOn = document.prepareOn;
+        window->setPageSetup(
+            {document.paper, document.landscape, document.margins},
+            [prepareOn](const report::PageSetup& setup) -> std::optional<report::PreparedReport> {
+                return prepareOn(setup.paper, setup.landscape, setup.margins);
+            });
+    }
+    window->setWindowTitle(QFileInfo(document.fileName).completeBaseName());
+    window->setWindowModality(Qt::WindowModal);
+    window->show();
+}
+
+} // namespace
 
 Program::Program(const QString& version, const QString& cipherKey) {
     prepareDesktop();
@@ -12,12 +38,17 @@ Program::Program(const QString& version, const QString& cipherKey) {
     Main = main_.get();
     NoteKey = cipherKey;
     // The calculation reads the settings file of the start folder the window has at each run.
-    calculator_ = std::make_unique<calc::TCostCalc>(*dm_, calc::settingsOfStartFolder(main_->Paths));
+    calculator_ =
+        std::make_unique<calc::TCostCalc>(*dm_, calc::settingsOfStartFolder(main_->Paths));
     main_->calculate = [this](TMain&) { calculator_->nCalcClick(); };
+    main_->showPreview = [this](ReportPreview document) {
+        showInPreview(*main_, std::move(document));
+    };
 }
 
 Program::~Program() {
     main_->calculate = nullptr;
+    main_->showPreview = nullptr;
     Main = nullptr;
     main_.reset();
     calculator_.reset();
@@ -25,4 +56,6 @@ Program::~Program() {
     dm_.reset();
 }
 
-void Program::open(StartupHost& host) { dm_->DataModuleCreate(host); }
+void Program::open(StartupHost& host) {
+    dm_->DataModuleCreate(host);
+}

@@ -61,7 +61,9 @@ void TMain::givePictures() {
         {"tbNext", "go-next"}, {"tbLast", "go-last"}, {"tbAppend", "document-new"},
         {"tbEdit", "document-edit"}, {"tbEditParam", "document-properties"},
         {"tbFind", "edit-find"}, {"tbSave", "document-save"}, {"tbCalc", "accessories-calculator"},
-        {"tbShowDownTable", "view-split-top-bottom"}, {"tbPrint", "document-print"},
+        {"tbShowDownTable", "view-split-top-bottom"}, {"aPrint1", "document-print"},
+        {"aPrint2", "document-multiple"}, {"aPrintScore", "wallet-open"},
+        {"aPrintAgreement", "document-sign"}, {"aPrintAkt", "view-certificate"},
         {"tbFROpen", "document-open"}, {"tbFREdit", "document-edit-sign"},
         {"tbListService", "view-catalog"}, {"tbListTemplate", "document-new-from-template"},
         {"N16", "document-new"}, {"N17", "document-edit"}, {"N18", "edit-delete"},
@@ -114,7 +116,7 @@ void TMain::buildToolBar() {
         ToolBar2->addAction(a);
         return a;
     };
-    // Commands of the estimate editors, printing and the catalogue come with those windows.
+    // Commands of the estimate editors and the catalogue come with those windows.
     tbDelete = tool("tbDelete", QStringLiteral("Видалити"), false);
     tbFirst = tool("tbFirst", QStringLiteral("Перший запис"));
     tbPrior = tool("tbPrior", QStringLiteral("Попередній запис"));
@@ -131,9 +133,9 @@ void TMain::buildToolBar() {
     tbShowDownTable = tool("tbShowDownTable", QStringLiteral("Відображення панелі розділів"));
     tbShowDownTable->setCheckable(true);
     ToolBar2->addSeparator();
-    tbPrint = tool("tbPrint", QStringLiteral("Друк"), false);
-    tbFROpen = tool("tbFROpen", QStringLiteral("Відкрити шаблон"), false);
-    tbFREdit = tool("tbFREdit", QStringLiteral("Змінити шаблон"), false);
+    ToolBar2->addWidget(makePrintButton());
+    tbFROpen = tool("tbFROpen", QStringLiteral("Відкрити шаблон"));
+    tbFREdit = tool("tbFREdit", QStringLiteral("Змінити шаблон"));
     ToolBar2->addSeparator();
     tbListService = tool("tbListService", QStringLiteral("Збірники цін"), false);
     tbListTemplate = tool("tbListTemplate", QStringLiteral("Шаблони кошторисів"), false);
@@ -205,8 +207,6 @@ void TMain::buildMenus() {
     nFROpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     nFREdit = nPrint->addAction(QStringLiteral("Змінити"));
     nFRCreate = nPrint->addAction(QStringLiteral("Створити"));
-    for (QAction* a : {nPrintNorel, nPrintNorel2, nFROpen, nFREdit, nFRCreate})
-        a->setEnabled(false);
 
     const struct {
         QString title;
@@ -286,8 +286,7 @@ void TMain::buildMenus() {
     pmCostSrv->addAction(N5);
     pmCostSrv->addSeparator();
     pmCostSrv->addAction(N26);
-    pmPrint = new QMenu(this);
-    pmPrint->setObjectName(QStringLiteral("pmPrint"));
+    connectPrintCommands();
 }
 
 void TMain::buildPanels() {

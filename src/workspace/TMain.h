@@ -3,6 +3,8 @@
 // parameters and values below it, every command of the estimates workspace, and the layout the
 // settings file keeps between runs.
 
+#include "platform/report/Prepared.h"
+#include "printing/ReportVariables.h"
 #include "settings/Settings.h"
 
 #include <QAction>
@@ -29,6 +31,25 @@ namespace ui {
 class DbGrid;
 }
 
+namespace report {
+class Template;
+}
+
+// A document ready for the preview window: its pages, the file they came from, and for a
+// template a way to prepare it again on other paper (the preview's page setup).
+struct ReportPreview {
+    report::PreparedReport report;
+    QString fileName;
+    // The template's paper, orientation and margins (of its first page), as it was prepared.
+    QSizeF paper{210, 297};
+    bool landscape = false;
+    QMarginsF margins{10, 10, 10, 10};
+    // Empty for a prepared document, which has no template to prepare again. Raises the engine's
+    // errors as preparing does.
+    std::function<report::PreparedReport(const QSizeF& paper, bool landscape, const QMarginsF& margins)>
+        prepareOn;
+};
+
 class TMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,6 +68,13 @@ public:
     // The calculation's entry: given by the program when the calculation is linked in; the
     // Calculate command is disabled without it.
     std::function<void(TMain&)> calculate;
+
+    // The preview of a document: given by the program when the preview window is linked in; a
+    // plain message says so without it.
+    std::function<void(ReportPreview)> showPreview;
+    // The template or document the open dialog gives, starting in the folder; empty when the
+    // dialog is cancelled. Tests answer instead of a person.
+    std::function<QString(const QString& folder)> chooseReportFile;
 
     // Settings window, created on first use.
     TSetup* setupWindow();
@@ -70,6 +98,27 @@ public:
     void N20Click(); // find next
     void N12Click(); // settings
     void nCalcClick();
+
+    // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
+    // template in the designer (a prepared document is previewed), 2 starts a new template.
+    void OpenReport(const QString& FileName, int Mode);
+    // Every report variable from the settings file and the current estimate.
+    void SetReportVariables();
+    // Sets a report variable, adding it when the report has none of that name (any letter case).
+    void SetReportVariable(const QString& Name, const QVariant& Value);
+    const printing::Variables& reportVariables() const { return reportVariables_; }
+    void aPrint1Execute();
+    void aPrint2Execute();
+    void aPrintScoreExecute();
+    void aPrintAgreementExecute();
+    void aPrintAktExecute();
+    void nPrintNorelClick();
+    void nPrintNorel2Click();
+    void nFROpenClick();
+    void nFREditClick();
+    void nFRCreateClick();
+    // An item of "reports.lst" in the print menu.
+    void nPrintClick(QAction* item);
     // The program is told to end from outside (a signal, the desktop session ending): the window
     // closes as on a confirmed exit, without the question, and the run ends.
     void endSession();
@@ -91,8 +140,11 @@ public:
     ui::DbGrid *DBGridCost, *DBGridCostSrv, *DBGridCostLnk, *DBGridCostParam, *DBGridCostValue;
     QToolBar* ToolBar2;
     QAction *tbDelete, *tbFirst, *tbPrior, *tbNext, *tbLast, *tbAppend, *tbEdit, *tbEditParam,
-        *tbFind, *tbSave, *tbCalc, *tbShowDownTable, *tbPrint, *tbFROpen, *tbFREdit,
-        *tbListService, *tbListTemplate;
+        *tbFind, *tbSave, *tbCalc, *tbShowDownTable, *tbFROpen, *tbFREdit, *tbListService,
+        *tbListTemplate;
+    // Prints the estimate form chosen last; its menu holds every print command (pmPrint).
+    QToolButton* tbPrint;
+    QAction *aPrint1, *aPrint2, *aPrintScore, *aPrintAgreement, *aPrintAkt;
     QComboBox* cbFilter;
     QWidget *Panel1, *Panel2, *PanelBottom, *Panel4;
     QSplitter *Splitter3, *Splitter1, *SplitterLower;
@@ -125,6 +177,17 @@ private:
     void applyPanelSizes();
     void takePanelSizes();
     void fitColumns();
+    // The print actions, their menu and the tool button that holds them.
+    QToolButton* makePrintButton();
+    void connectPrintCommands();
+    // The items of "reports.lst" at the end of the print menu.
+    void loadReportsList();
+    // The document of a template in the template folder.
+    QString reportFile(const QString& name) const;
+    void previewTemplate(const QString& fileName);
+    void previewDocument(const QString& fileName);
+    report::PreparedReport prepareReport(const report::Template& tmpl);
+    void showReport(ReportPreview preview);
 
     // The lower panels' sizes: read at start, kept while the panel is hidden, written at exit.
     struct PanelSizes {
@@ -143,6 +206,7 @@ private:
 
     std::unique_ptr<TSetup> setup_;
     std::unique_ptr<TSeekCost> seek_;
+    printing::Variables reportVariables_;
     bool shown_ = false;
     // Cleared when the program is told to end from outside: the close then asks nothing.
     bool askOnClose_ = true;

@@ -189,6 +189,7 @@ void TMain::showEvent(QShowEvent* event) {
 
 void TMain::FormShow() {
     fitColumns();
+    loadReportsList();
     if (DM4 && DM4->TbCost.isActive()) {
         if (sortCode() != 2)
             SortCostList();

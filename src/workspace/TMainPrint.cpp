@@ -1,0 +1,310 @@
+// The main window's printing: the print commands and their tool button, the template commands,
+// the documents "reports.lst" adds to the print menu, and opening a document with the report
+// variables of the settings and the current estimate.
+
+#include "TMain.h"
+
+#include "TSetup.h"
+#include "frxQirLib.h"
+
+#include "data/module/TDM4.h"
+#include "platform/report/Engine.h"
+#include "platform/report/PreparedFile.h"
+#include "platform/report/Template.h"
+#include "platform/script/Value.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/MessageBox.h"
+#include "printing/ReportData.h"
+#include "printing/ReportsList.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kMissingTemplate = QStringLiteral("Не знайдено файл з шаблоном документу - ");
+const QString kNoDesigner =
+    QStringLiteral("Конструктор шаблонів документів ще не доступний у цій версії програми.");
+const QString kNoPreview =
+    QStringLiteral("Вікно перегляду документів не доступне у цій версії програми.");
+// The open dialog's choices: every template and document, templates, prepared documents.
+const QString kReportFilter = QStringLiteral("Усі шаблони та документи (*.fr3 *.fp3);;"
+                                             "Шаблони документів (*.fr3);;"
+                                             "Підготовлені документи (*.fp3)");
+
+// A file the report can be read from: a directory of that name is none.
+bool fileExists(const QString& fileName) {
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+// The sources of a run without the data module: every one missing.
+class NoData : public report::DataProvider {
+public:
+    report::DataCursor* cursor(const QString&) override { return nullptr; }
+    QStringList names() const override { return {}; }
+};
+
+// The key a "reports.lst" short-cut text gives; none for a text that is not one key.
+QKeySequence shortcutOf(const QString& text) {
+    if (text.isEmpty()) return {};
+    const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown || seq[0].key() == 0) return {};
+    return seq;
+}
+
+} // namespace
+
+// ---- construction -----------------------------------------------------------------------------
+
+QToolButton* TMain::makePrintButton() {
+    auto print = [this](const char* name, const QString& caption, const QString& hint) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        return a;
+    };
+    aPrint1 = print("aPrint1", QStringLiteral("кошторис"), QStringLiteral("Друк кошторису"));
+    aPrint2 = print("aPrint2", QStringLiteral("кошторис (форма 2)"),
+                    QStringLiteral("Друк кошторису (форма 2)"));
+    aPrintScore = print("aPrintScore", QStringLiteral("рахунок"), QStringLiteral("Друк рахунку"));
+    aPrintAgreement =
+        print("aPrintAgreement", QStringLiteral("договір"), QStringLiteral("Друк договору"));
+    aPrintAkt = print("aPrintAkt", QStringLiteral("акт"), QStringLiteral("Друк акту"));
+    connect(aPrint1, &QAction::triggered, this, &TMain::aPrint1Execute);
+    connect(aPrint2, &QAction::triggered, this, &TMain::aPrint2Execute);
+    connect(aPrintScore, &QAction::triggered, this, &TMain::aPrintScoreExecute);
+    connect(aPrintAgreement, &QAction::triggered, this, &TMain::aPrintAgreementExecute);
+    connect(aPrintAkt, &QAction::triggered, this, &TMain::aPrintAktExecute);
+
+    pmPrint = new QMenu(this);
+    pmPrint->setObjectName(QStringLiteral("pmPrint"));
+    pmPrint->addAction(aPrint1);
+    pmPrint->addAction(aPrint2);
+    pmPrint->addSeparator();
+    pmPrint->addAction(aPrintScore);
+    pmPrint->addAction(aPrintAgreement);
+    pmPrint->addAction(aPrintAkt);
+
+    // The button itself repeats the estimate form chosen last; its arrow opens every command.
+    tbPrint = new QToolButton(ToolBar2);
+    tbPrint->setObjectName(QStringLiteral("tbPrint"));
+    tbPrint->setAutoRaise(true);
+    tbPrint->setIconSize(ToolBar2->iconSize());
+    connect(ToolBar2, &QToolBar::iconSizeChanged, tbPrint, &QToolButton::setIconSize);
+    tbPrint->setMenu(pmPrint);
+    tbPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    tbPrint->setDefaultAction(aPrint1);
+    return tbPrint;
+}
+
+void TMain::connectPrintCommands() {
+    connect(nPrintNorel, &QAction::triggered, this, &TMain::nPrintNorelClick);
+    connect(nPrintNorel2, &QAction::triggered, this, &TMain::nPrintNorel2Click);
+    connect(nFROpen, &QAction::triggered, this, &TMain::nFROpenClick);
+    connect(nFREdit, &QAction::triggered, this, &TMain::nFREditClick);
+    connect(nFRCreate, &QAction::triggered, this, &TMain::nFRCreateClick);
+    connect(tbFROpen, &QAction::triggered, this, &TMain::nFROpenClick);
+    connect(tbFREdit, &QAction::triggered, this, &TMain::nFREditClick);
+    chooseReportFile = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QString(), folder, kReportFilter);
+    };
+}
+
+// Read once, when the window is first shown; a missing file adds nothing.
+void TMain::loadReportsList() {
+    for (const printing::ReportsListItem& entry : printing::readReportsList(StartPath)) {
+        auto* item = new QAction(entry.caption, this);
+        if (entry.isSeparator()) {
+            item->setSeparator(true);
+        } else {
+            item->setShortcut(shortcutOf(entry.shortcut));
+            item->setData(entry.document);
+            connect(item, &QAction::triggered, this, [this, item] { nPrintClick(item); });
+        }
+        nPrint->addAction(item);
+    }
+}
+
+// ---- the commands -----------------------------------------------------------------------------
+
+QString TMain::reportFile(const QString& name) const {
+    return ReportPath + QLatin1Char('/') + name;
+}
+
+void TMain::aPrint1Execute() {
+    OpenReport(reportFile(printing::kEstimateTemplate), 0);
+    tbPrint->setDefaultAction(aPrint1);
+}
+
+void TMain::aPrint2Execute() {
+    OpenReport(reportFile(printing::kEstimateTemplate2), 0);
+    tbPrint->setDefaultAction(aPrint2);
+}
+
+void TMain::nPrintNorelClick() {
+    aPrint1Execute();
+}
+
+void TMain::nPrintNorel2Click() {
+    aPrint2Execute();
+}
+
+void TMain::aPrintScoreExecute() {
+    OpenReport(reportFile(printing::kInvoiceTemplate), 0);
+}
+
+// A customer with a signing person and a post is a legal entity.
+void TMain::aPrintAgreementExecute() {
+    QVariant fio, post;
+    if (DM4 && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty()) {
+        fio = DM4->TbCost.fieldByName(QStringLiteral("Cust_FIO")).value();
+        post = DM4->TbCost.fieldByName(QStringLiteral("Cust_Post")).value();
+    }
+    OpenReport(reportFile(printing::contractTemplate(fio, post)), 0);
+}
+
+void TMain::aPrintAktExecute() {
+    OpenReport(reportFile(printing::kActTemplate), 0);
+}
+
+void TMain::nFROpenClick() {
+    const QString file = chooseReportFile ? chooseReportFile(ReportPath) : QString();
+    if (!file.isEmpty()) OpenReport(file, 0);
+}
+
+void TMain::nFREditClick() {
+    const QString file = chooseReportFile ? chooseReportFile(ReportPath) : QString();
+    if (!file.isEmpty()) OpenReport(file, 1);
+}
+
+void TMain::nFRCreateClick() {
+    OpenReport(QString(), 2);
+}
+
+// The item keeps its document name lower-cased; only a template ("fr3") opens.
+void TMain::nPrintClick(QAction* item) {
+    const QString document = item->data().toString();
+    if (document.isEmpty()) return;
+    item->setData(printing::documentName(document));
+    if (const std::optional<QString> file = printing::documentFile(document, ReportPath))
+        OpenReport(*file, 0);
+}
+
+// ---- opening a document -----------------------------------------------------------------------
+
+void TMain::SetReportVariable(const QString& Name, const QVariant& Value) {
+    for (printing::Variable& v : reportVariables_)
+        if (v.first.compare(Name, Qt::CaseInsensitive) == 0) {
+            v.second = Value;
+            return;
+        }
+    reportVariables_.emplace_back(Name, Value);
+}
+
+// The values are the settings file's as it is now, whatever the settings window shows.
+void TMain::SetReportVariables() {
+    setupWindow()->TransferSettings(1);
+    const printing::EstimateFlags flags =
+        DM4 ? printing::estimateFlags(DM4->TbCost) : printing::EstimateFlags{};
+    for (const auto& [name, value] : printing::reportVariables(Settings, Paths, flags))
+        SetReportVariable(name, value);
+    if (DM4 && DM4->fdbNorel.isConnected() && !DM4->TbCostField.isActive()) DM4->TbCostField.open();
+}
+
+void TMain::OpenReport(const QString& FileName, int Mode) {
+    if ((Mode == 0 || Mode == 1) && !fileExists(FileName)) {
+        ui::ShowMessage(kMissingTemplate + FileName);
+        return;
+    }
+    try {
+        SetReportVariables();
+        const QString ending = FileName.right(3).toUpper();
+        const bool isTemplate = ending == QLatin1String("FR3");
+        const bool isDocument = ending == QLatin1String("FP3");
+        if (Mode == 2 || (Mode == 1 && isTemplate)) {
+            ui::ShowMessage(kNoDesigner);
+            return;
+        }
+        if (Mode != 0 && Mode != 1) return;
+        if (isTemplate)
+            previewTemplate(FileName);
+        else if (isDocument)
+            previewDocument(FileName); // also from the design command: a document is not designed
+    } catch (const report::TemplateError& e) {
+        ui::ErrorBox(e.message());
+    } catch (const report::ReportError& e) {
+        ui::ErrorBox(e.message());
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::previewTemplate(const QString& fileName) {
+    // What is being typed in the grids prints too.
+    if (!ui::postRecord(this)) return;
+    auto tmpl = std::make_shared<const report::Template>(report::Template::load(fileName));
+    ReportPreview preview;
+    preview.fileName = fileName;
+    if (!tmpl->pages.empty()) {
+        preview.paper = tmpl->pages.front().paperSize;
+        preview.landscape = tmpl->pages.front().landscape;
+        preview.margins = tmpl->pages.front().margins;
+    }
+    preview.report = prepareReport(*tmpl);
+    preview.prepareOn = [this, tmpl](const QSizeF& paper, bool landscape,
+                                     const QMarginsF& margins) {
+        report::Template other = *tmpl;
+        for (report::TemplatePage& page : other.pages) {
+            page.paperSize = paper;
+            page.landscape = landscape;
+            page.margins = margins;
+        }
+        return prepareReport(other);
+    };
+    showReport(std::move(preview));
+}
+
+void TMain::previewDocument(const QString& fileName) {
+    ReportPreview preview;
+    preview.fileName = fileName;
+    QString error;
+    if (!report::loadPrepared(fileName, preview.report, &error)) {
+        ui::ErrorBox(error);
+        return;
+    }
+    showReport(std::move(preview));
+}
+
+// The engine gets the whole report-function library and the variables set last; the datasets
+// stand where they stood once the pages are made.
+report::PreparedReport TMain::prepareReport(const report::Template& tmpl) {
+    script::Engine engine;
+    TfrxQirLib lib(engine);
+    report::Variables variables;
+    for (const auto& [name, value] : reportVariables_)
+        variables.set(name, script::Value::fromVariant(value));
+    QStringList messages;
+    report::PreparedReport pages;
+    if (DM4) {
+        printing::EstimateReportData data(*DM4);
+        pages = report::prepare(tmpl, data, engine, variables, &messages);
+    } else {
+        NoData data;
+        pages = report::prepare(tmpl, data, engine, variables, &messages);
+    }
+    if (!messages.isEmpty()) ui::ShowMessage(messages.join(QLatin1Char('\n')));
+    return pages;
+}
+
+void TMain::showReport(ReportPreview preview) {
+    if (showPreview)
+        showPreview(std::move(preview));
+    else
+        ui::ShowMessage(kNoPreview);
+}

@@ -1,0 +1,312 @@
+#include "Admin.h"
+#include "StartupHosts.h"
+#include "TestDatabases.h"
+
+#include "app/Program.h"
+#include "data/module/TDM4.h"
+#include "platform/report/PreparedFile.h"
+#include "platform/report/Template.h"
+#include "platform/report/preview/PreviewWindow.h"
+#include "platform/sys/CodePage.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Registry.h"
+#include "platform/ui/MessageBox.h"
+#include "workspace/TMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using testing_support::TempFolder;
+
+namespace {
+
+// A template whose title prints the text given (with its [expressions]) and whose data band
+// prints one line for each collection of the estimate.
+void writeTemplate(const QString& file, const QString& title,
+                   const QString& rowText = QStringLiteral("збірник [frxCostSrv.\"Number\"]")) {
+    report::Template t;
+    t.title = title;
+    report::TemplatePage page;
+    page.name = QStringLiteral("Page1");
+    report::Band head;
+    head.type = report::BandType::ReportTitle;
+    head.name = QStringLiteral("ReportTitle1");
+    head.height = 10;
+    report::ReportObject text;
+    text.name = QStringLiteral("Title");
+    text.rect = QRectF(0, 0, 190, 8);
+    text.text = title;
+    head.objects.push_back(text);
+    report::Band rows;
+    rows.type = report::BandType::MasterData;
+    rows.name = QStringLiteral("Collections");
+    rows.dataset = QStringLiteral("frxCostSrv");
+    rows.height = 6;
+    report::ReportObject row;
+    row.name = QStringLiteral("Collection");
+    row.rect = QRectF(0, 0, 190, 5);
+    row.text = rowText;
+    rows.objects.push_back(row);
+    page.bands = {head, rows};
+    t.pages.push_back(page);
+    t.save(file);
+}
+
+QStringList texts(const report::PreparedReport& r) {
+    QStringList out;
+    for (const report::PreparedPage& p : r.pages)
+        for (const report::PreparedItem& i : p.items)
+            if (!i.text.isEmpty()) out << i.text;
+    return out;
+}
+
+// The demo work folder as the current folder, the program started on it, every preview and
+// message recorded instead of shown.
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = QDir::currentPath();
+        sys::setRegistryFile(folder.file(QStringLiteral("registry.ini")));
+        work = folder.file(QStringLiteral("work"));
+        admin::createDemo(work);
+        QDir::setCurrent(work);
+        sys::IniFile ini(QStringLiteral("norel.ini"));
+        ini.writeString(QStringLiteral("Организация"),
+                        QStringLiteral("Название проектной организации"),
+                        QStringLiteral("ТОВ Межа"));
+        ini.writeBool(QStringLiteral("Организация"), QStringLiteral("НДС"), false);
+        for (const QString& name : {QStringLiteral("Смета.fr3"), QStringLiteral("Смета2.fr3"),
+                                    QStringLiteral("Договор для юридических лиц.fr3"),
+                                    QStringLiteral("Договор для физических лиц.fr3")})
+            writeTemplate(
+                QDir(work).filePath(name),
+                name.chopped(4) +
+                    QStringLiteral(" [frxCost.\"Cost_Number\"] ПДВ [PercentNDS] [FirmName]"));
+    }
+    void TearDown() override {
+        stop();
+        QDir::setCurrent(previous);
+        sys::setRegistryFile(QString());
+    }
+    void start(bool recordPreviews = true) {
+        program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
+        dm = &program->dm();
+        main = &program->main();
+        RecordingHost host;
+        program->open(host);
+        ASSERT_FALSE(host.failed);
+        if (recordPreviews)
+            main->showPreview = [this](ReportPreview p) { previews.push_back(std::move(p)); };
+        main->show();
+    }
+    void stop() {
+        if (!program) return;
+        main->close();
+        main = nullptr;
+        program.reset();
+    }
+    void onEstimate(const char* number) {
+        ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("Cost_Number"), QString::fromUtf8(number)));
+    }
+    // The first text of the last document previewed.
+    QString shown() const {
+        return previews.empty() ? QString() : texts(previews.back().report).value(0);
+    }
+
+    QString previous, work;
+    TempFolder folder;
+    QStringList messages;
+    ui::ScopedMessageBoxHandler answer{[this](ui::MessageBoxKind, const QString& text) {
+        messages << text;
+        return int(QMessageBox::Ok);
+    }};
+    std::vector<ReportPreview> previews;
+    std::unique_ptr<Program> program;
+    TDM4* dm = nullptr;
+    TMain* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(Printing, ThePrintButtonRepeatsTheEstimateFormChosenLast) {
+    start();
+    onEstimate("2/2026");
+    QStringList menu;
+    for (QAction* a : main->pmPrint->actions())
+        menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(menu,
+              QStringList({"кошторис", "кошторис (форма 2)", "-", "рахунок", "договір", "акт"}));
+    EXPECT_EQ(main->tbPrint->popupMode(), QToolButton::MenuButtonPopup);
+
+    main->tbPrint->click();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews.back().fileName, QDir(work).filePath(QStringLiteral("Смета.fr3")));
+    // The estimate, its collections, and the variables: VAT applies by the estimate's own flag
+    // though the settings switch it off; the percent is the settings' text.
+    EXPECT_EQ(texts(previews.back().report),
+              QStringList({"Смета 2/2026 ПДВ 20 ТОВ Межа", "збірник 1", "збірник 2"}));
+
+    main->aPrint2->trigger(); // from the drop-down menu
+    EXPECT_EQ(shown(), QStringLiteral("Смета2 2/2026 ПДВ 20 ТОВ Межа"));
+    EXPECT_EQ(main->tbPrint->defaultAction(), main->aPrint2);
+    EXPECT_EQ(main->tbPrint->toolTip(), QStringLiteral("Друк кошторису (форма 2)"));
+    main->tbPrint->click();
+    EXPECT_EQ(shown(), QStringLiteral("Смета2 2/2026 ПДВ 20 ТОВ Межа"));
+    main->aPrintAkt->trigger(); // another document leaves the button as it is (its file is missing)
+    EXPECT_EQ(main->tbPrint->defaultAction(), main->aPrint2);
+    main->nPrintNorel->trigger(); // "Друк" / "Кошторису" is form 1 again
+    EXPECT_EQ(main->tbPrint->defaultAction(), main->aPrint1);
+    main->tbPrint->click();
+    EXPECT_EQ(shown(), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    EXPECT_EQ(previews.size(), 5u);
+    EXPECT_EQ(dm->TbCostSrv.recNo(), 1); // the collections stand where they stood
+
+    // With the estimate's flag NULL the settings' switch decides: no VAT.
+    onEstimate("1/2026");
+    main->nPrintNorel2->trigger();
+    EXPECT_EQ(shown(), QStringLiteral("Смета2 1/2026 ПДВ 0 ТОВ Межа"));
+    EXPECT_EQ(main->tbPrint->defaultAction(), main->aPrint2);
+    EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Printing, TheContractFollowsTheCustomerAndAMissingTemplateSaysSo) {
+    start();
+    // A customer with a signing person and a post is a legal entity.
+    onEstimate("2/2026");
+    main->aPrintAgreement->trigger();
+    onEstimate("1/2026"); // a signing person without a post
+    main->aPrintAgreement->trigger();
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(QFileInfo(previews[0].fileName).fileName(),
+              QStringLiteral("Договор для юридических лиц.fr3"));
+    EXPECT_EQ(QFileInfo(previews[1].fileName).fileName(),
+              QStringLiteral("Договор для физических лиц.fr3"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // No invoice template in the folder: the message names the file, nothing is prepared, no
+    // variable set.
+    stop();
+    previews.clear();
+    messages.clear(); // the exit question
+    start();
+    main->aPrintScore->trigger();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Не знайдено файл з шаблоном документу - ") +
+                                     QDir(work).filePath(QStringLiteral("Счёт.fr3"))}));
+    EXPECT_TRUE(previews.empty());
+    EXPECT_TRUE(main->reportVariables().empty());
+}
+
+TEST_F(Printing, TemplatesAndDocumentsOpenFromTheDialogAndTheDesignerIsNotThereYet) {
+    start();
+    onEstimate("2/2026");
+    const QString document = QDir(work).filePath(QStringLiteral("Кошторис 2.fp3"));
+    main->aPrint1->trigger();
+    ASSERT_EQ(previews.size(), 1u);
+    ASSERT_TRUE(report::savePrepared(previews[0].report, document));
+    EXPECT_TRUE(static_cast<bool>(previews[0].prepareOn)); // a template can be prepared again
+    const QString folderAsked = main->ReportPath;
+    QString asked;
+    QString choice = document;
+    main->chooseReportFile = [&](const QString& folder) {
+        asked = folder;
+        return choice;
+    };
+    // A prepared document opened through the design command is previewed, not designed.
+    main->nFREdit->trigger();
+    EXPECT_EQ(asked, folderAsked);
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].fileName, document);
+    EXPECT_EQ(texts(previews[1].report), texts(previews[0].report));
+    EXPECT_FALSE(static_cast<bool>(previews[1].prepareOn));
+    main->tbFROpen->trigger();
+    EXPECT_EQ(previews.size(), 3u);
+
+    // Templates in the designer, and a new one, give a plain message.
+    choice = QDir(work).filePath(QStringLiteral("Смета.fr3"));
+    main->tbFREdit->trigger();
+    main->nFRCreate->trigger();
+    EXPECT_EQ(previews.size(), 3u);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Конструктор")));
+    // A cancelled dialog does nothing.
+    choice.clear();
+    main->nFROpen->trigger();
+    EXPECT_EQ(previews.size(), 3u);
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
+    QFile list(QDir(work).filePath(QStringLiteral("reports.lst")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(sys::toCp1251(QStringLiteral(
+        "// Документи фірми\r\n"
+        "caption=-\r\n"
+        "caption=\"Кошторис фірми\"; document=СМЕТА.FR3; shortcut=ctrl+SHIFT+f7 // свій\r\n"
+        "caption=Збережений;document=Кошторис.fp3\r\n"
+        "caption=Відсутній;document=Немає.fr3;shortcut=не клавіша\r\n")));
+    list.close();
+    start();
+    onEstimate("2/2026");
+    const QList<QAction*> actions = main->nPrint->actions();
+    ASSERT_EQ(actions.size(), 6 + 4); // the built-in items, then the file's
+    EXPECT_TRUE(actions[6]->isSeparator());
+    QAction* own = actions[7];
+    EXPECT_EQ(own->text(), QStringLiteral("Кошторис фірми"));
+    EXPECT_EQ(own->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7));
+    EXPECT_TRUE(actions[9]->shortcut().isEmpty());
+
+    // The bare name is looked for in the template folder, whatever its letter case.
+    own->trigger();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].fileName, QDir(work).filePath(QStringLiteral("Смета.fr3")));
+    EXPECT_EQ(own->data().toString(), QStringLiteral("смета.fr3"));
+    actions[8]->trigger(); // a prepared document is not an item's document
+    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(messages.isEmpty());
+    actions[9]->trigger();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Не знайдено файл з шаблоном документу - ") +
+                                     QDir(work).filePath(QStringLiteral("немає.fr3"))}));
+}
+
+TEST_F(Printing, TheProgramShowsTheDocumentInThePreviewWindowWithPageSetup) {
+    start(false);
+    onEstimate("2/2026");
+    main->aPrint1->trigger();
+    auto* preview = main->findChild<report::PreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Смета"));
+    EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    // Another paper prepares the template again.
+    ASSERT_TRUE(preview->applyPageSetup({QSizeF(210, 297), true, QMarginsF(10, 10, 10, 10)}));
+    ASSERT_FALSE(preview->report().pages.empty());
+    EXPECT_TRUE(preview->report().pages.front().landscape);
+    EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    preview->close();
+}
+
+TEST_F(Printing, ATemplateThatCannotBeReadOrPreparedIsReportedAndTheListStaysPut) {
+    QFile broken(QDir(work).filePath(QStringLiteral("Счёт.fr3")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<report version=\"1\"><page");
+    broken.close();
+    writeTemplate(QDir(work).filePath(QStringLiteral("Акт здачи выполненных работ.fr3")),
+                  QStringLiteral("Акт"), QStringLiteral("[frxCostSrv.\"Number\" div 0]"));
+    start();
+    onEstimate("2/2026");
+    dm->TbCostSrv.last();
+    main->aPrintScore->trigger();
+    main->aPrintAkt->trigger();
+    EXPECT_TRUE(previews.empty());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Счёт.fr3"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Collection"))) << messages[1].toStdString();
+    EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(),
+              QStringLiteral("2/2026"));
+    EXPECT_EQ(dm->TbCostSrv.recNo(), 2);
+}
