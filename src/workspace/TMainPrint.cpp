@@ -13,6 +13,7 @@
 #include "platform/report/Template.h"
 #include "platform/script/Value.h"
 #include "platform/ui/DbControls.h"
+#include "platform/sys/FormatSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "printing/ReportData.h"
 #include "printing/ReportsList.h"
@@ -284,6 +285,9 @@ void TMain::previewDocument(const QString& fileName) {
 // The engine gets the whole report-function library and the variables set last; the datasets
 // stand where they stood once the pages are made.
 report::PreparedReport TMain::prepareReport(const report::Template& tmpl) {
+    // A document reads the same on every machine: amounts as "22 468,20" and dates as
+    // "15.01.2026", whatever the user's regional settings are.
+    const sys::PinnedFormatSettings documentFormats{sys::FormatSettings{}};
     script::Engine engine;
     TfrxQirLib lib(engine);
     report::Variables variables;

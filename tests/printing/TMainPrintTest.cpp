@@ -8,11 +8,13 @@
 #include "platform/report/Template.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/FormatSettings.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/TMain.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -309,4 +311,21 @@ TEST_F(Printing, ATemplateThatCannotBeReadOrPreparedIsReportedAndTheListStaysPut
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(),
               QStringLiteral("2/2026"));
     EXPECT_EQ(dm->TbCostSrv.recNo(), 2);
+}
+
+// Amounts and dates print alike whatever the machine's regional settings are.
+TEST_F(Printing, DocumentsReadTheSameOnEveryMachine) {
+    sys::FormatSettings english;
+    english.decimalSeparator = u'.';
+    english.thousandSeparator = u',';
+    english.shortDateFormat = QStringLiteral("MM/dd/yyyy");
+    const sys::PinnedFormatSettings machine(english);
+    writeTemplate(QDir(work).filePath(QStringLiteral("Смета.fr3")),
+                  QStringLiteral("[FormatFloat('#,##0.00', 22468.2)] [DateToStr(Date)]"));
+    start();
+    main->tbPrint->click();
+    ASSERT_EQ(previews.size(), 1u);
+    const QStringList printed = texts(previews.back().report);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(printed[0], QStringLiteral("22\u00A0468,20 ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
