@@ -21,9 +21,9 @@ namespace report {
 
 ReportError::ReportError(const QString& objectName, const QString& expression, const QString& cause)
     : objectName_(objectName), expression_(expression), cause_(cause) {
-    message_ = QStringLiteral("Помилка у виразі «%1» об'єкта %2: %3")
-                   .arg(expression, objectName.isEmpty() ? QStringLiteral("звіту") : objectName,
-                        cause);
+    message_ =
+        QStringLiteral("Помилка у виразі «%1» об'єкта %2: %3")
+            .arg(expression, objectName.isEmpty() ? QStringLiteral("звіту") : objectName, cause);
     utf8_ = message_.toUtf8();
 }
 
@@ -106,7 +106,8 @@ QString formatValue(const script::Value& value, const QString& displayFormat) {
     if (displayFormat.isEmpty() || value.isNull()) return plainText(value);
     const bool printf = displayFormat.startsWith(QLatin1Char('%'));
     if (value.type() == script::Value::Type::DateTime)
-        return printf ? plainText(value) : sys::formatDateTime(displayFormat, script::toQDateTime(value.dateTime()));
+        return printf ? plainText(value)
+                      : sys::formatDateTime(displayFormat, script::toQDateTime(value.dateTime()));
     const auto number = numberOf(value);
     if (!number) return plainText(value);
     if (printf) {
@@ -128,7 +129,7 @@ enum class AggregateKind { Sum, Count, Min, Max, Avg };
 struct Aggregate {
     AggregateKind kind = AggregateKind::Sum;
     const Band* dataBand = nullptr;
-    const Band* holder = nullptr; // the band whose printing ends the aggregate's span
+    const Band* holder = nullptr;            // the band whose printing ends the aggregate's span
     struct CompiledText* argument = nullptr; // empty for COUNT
     // The running state.
     double sum = 0;
@@ -158,8 +159,12 @@ struct CompiledText {
     std::optional<Reference> soleField;
 };
 
-bool isNameStart(QChar c) { return c == QLatin1Char('_') || c.isLetter(); }
-bool isNameChar(QChar c) { return c == QLatin1Char('_') || c.isLetterOrNumber(); }
+bool isNameStart(QChar c) {
+    return c == QLatin1Char('_') || c.isLetter();
+}
+bool isNameChar(QChar c) {
+    return c == QLatin1Char('_') || c.isLetterOrNumber();
+}
 
 const std::pair<const char*, AggregateKind> aggregateNames[] = {{"SUM", AggregateKind::Sum},
                                                                 {"COUNT", AggregateKind::Count},
@@ -276,7 +281,7 @@ private:
     const Band* dataBand(const QString& name) const {
         const Band* b = t_.band(name.trimmed());
         return b && (b->type == BandType::MasterData || b->type == BandType::DetailData) ? b
-                                                                                          : nullptr;
+                                                                                         : nullptr;
     }
 
     // The data band an aggregate without one sums over: the footer's own.
@@ -330,7 +335,8 @@ private:
         }
         if (!band) band = defaultDataBand(holder);
         if (!band)
-            throw RewriteError{QStringLiteral("%1: вкажіть смугу даних другим аргументом").arg(name)};
+            throw RewriteError{
+                QStringLiteral("%1: вкажіть смугу даних другим аргументом").arg(name)};
         auto agg = std::make_unique<Aggregate>();
         agg->kind = kind;
         agg->dataBand = band;
@@ -381,7 +387,8 @@ private:
                     continue;
                 }
             }
-            const bool afterName = i > 0 && (isNameChar(s.at(i - 1)) || s.at(i - 1) == QLatin1Char('.'));
+            const bool afterName =
+                i > 0 && (isNameChar(s.at(i - 1)) || s.at(i - 1) == QLatin1Char('.'));
             if (isNameStart(ch) && !afterName) {
                 qsizetype j = i;
                 const QString name = nameAt(s, j);
@@ -404,7 +411,8 @@ private:
                 qsizetype k = j;
                 while (k < s.size() && s.at(k).isSpace())
                     ++k;
-                const bool call = k < s.size() && (s.at(k) == QLatin1Char('(') || s.at(k) == QLatin1Char('.'));
+                const bool call =
+                    k < s.size() && (s.at(k) == QLatin1Char('(') || s.at(k) == QLatin1Char('.'));
                 const QString upper = name.toUpper();
                 if (!call && (upper == QLatin1String("DATE") || upper == QLatin1String("TIME") ||
                               upper == QLatin1String("NOW"))) {
@@ -438,7 +446,7 @@ struct Part {
 
 struct CompiledObject {
     const ReportObject* source = nullptr;
-    std::vector<Part> parts;      // Text, RichText: the text; Picture: the file name
+    std::vector<Part> parts; // Text, RichText: the text; Picture: the file name
 };
 
 struct CompiledBand {
@@ -477,7 +485,8 @@ std::vector<Part> splitParts(const QString& text, Compiler& compiler, const Band
             throw ReportError(objectName, text.mid(i), QStringLiteral("немає закривної дужки «]»"));
         if (!literal.isEmpty()) parts.push_back({literal, nullptr});
         literal.clear();
-        parts.push_back({QString(), compiler.compile(text.mid(i + 1, j - i - 1), band, objectName)});
+        parts.push_back(
+            {QString(), compiler.compile(text.mid(i + 1, j - i - 1), band, objectName)});
         i = j + 1;
     }
     if (!literal.isEmpty()) parts.push_back({literal, nullptr});
@@ -488,8 +497,8 @@ bool usesTotalPages(const std::vector<CompiledBand>& bands) {
     for (const CompiledBand& b : bands)
         for (const CompiledObject& o : b.objects)
             for (const Part& p : o.parts)
-                if (p.expression && p.expression->text.contains(QLatin1String("TotalPages"),
-                                                                Qt::CaseInsensitive))
+                if (p.expression &&
+                    p.expression->text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
                     return true;
     return false;
 }
@@ -509,9 +518,8 @@ public:
         std::map<QString, CompiledText*>& variables, DataProvider& data,
         const Variables& programVariables, const QDateTime& now, int totalPages,
         QStringList& messages)
-        : t_(t), pages_(pages), aggregates_(aggregates), templateVariables_(variables),
-          data_(data), variables_(programVariables), now_(now), totalPages_(totalPages),
-          messages_(messages) {
+        : t_(t), pages_(pages), aggregates_(aggregates), templateVariables_(variables), data_(data),
+          variables_(programVariables), now_(now), totalPages_(totalPages), messages_(messages) {
         for (auto& a : aggregates_)
             a->reset();
     }
@@ -532,12 +540,14 @@ private:
             if (b.band->type == type) return &b;
         return nullptr;
     }
-    std::vector<const CompiledBand*> linked(BandType type, const QString& name, bool byGroup = false) const {
+    std::vector<const CompiledBand*> linked(BandType type, const QString& name,
+                                            bool byGroup = false) const {
         std::vector<const CompiledBand*> out;
         for (const CompiledBand& b : *bands_)
-            if (b.band->type == type &&
-                (byGroup ? b.band->group : type == BandType::DetailData ? b.band->master : b.band->data)
-                        .compare(name, Qt::CaseInsensitive) == 0)
+            if (b.band->type == type && (byGroup                        ? b.band->group
+                                         : type == BandType::DetailData ? b.band->master
+                                                                        : b.band->data)
+                                                .compare(name, Qt::CaseInsensitive) == 0)
                 out.push_back(&b);
         return out;
     }
@@ -649,7 +659,8 @@ private:
             if (a->kind == AggregateKind::Min || a->kind == AggregateKind::Max) {
                 const bool first = a->extreme.isNull();
                 const auto x = numberOf(v), e = numberOf(a->extreme);
-                const bool better = first || (x && e && (a->kind == AggregateKind::Min ? *x < *e : *x > *e));
+                const bool better =
+                    first || (x && e && (a->kind == AggregateKind::Min ? *x < *e : *x > *e));
                 if (better) a->extreme = v;
                 continue;
             }
@@ -684,8 +695,7 @@ private:
             } else {
                 piece = formatValue(v, src.displayFormat);
             }
-            if (sole && o.parts.size() == 1 &&
-                (v.isNumber() || v.type() == Value::Type::DateTime))
+            if (sole && o.parts.size() == 1 && (v.isNumber() || v.type() == Value::Type::DateTime))
                 *sole = v.toVariant();
             text += html ? piece.toHtmlEscaped() : piece;
         }
@@ -696,7 +706,8 @@ private:
         const ReportObject& src = *o.source;
         if (!src.pictureData.isEmpty()) {
             QImage image = QImage::fromData(src.pictureData);
-            if (image.isNull()) message(QStringLiteral("Зображення об'єкта %1 пошкоджене").arg(src.name));
+            if (image.isNull())
+                message(QStringLiteral("Зображення об'єкта %1 пошкоджене").arg(src.name));
             return image;
         }
         QString file = fill(o, false, nullptr).trimmed();
@@ -729,15 +740,16 @@ private:
                 item.kind = PreparedItem::Kind::Text;
                 item.text = fill(o, false, &item.value);
                 if (src.stretch && band.stretch)
-                    item.rect.setHeight(std::max(src.rect.height(),
-                                                 textHeight(item.text, item.style, src.rect.width())));
+                    item.rect.setHeight(std::max(
+                        src.rect.height(), textHeight(item.text, item.style, src.rect.width())));
                 break;
             case ReportObject::Kind::RichText:
                 item.kind = PreparedItem::Kind::RichText;
                 item.text = fill(o, true, nullptr);
                 if (src.stretch && band.stretch)
-                    item.rect.setHeight(std::max(
-                        src.rect.height(), richTextHeight(item.text, item.style, src.rect.width())));
+                    item.rect.setHeight(
+                        std::max(src.rect.height(),
+                                 richTextHeight(item.text, item.style, src.rect.width())));
                 break;
             case ReportObject::Kind::Line:
                 item.kind = PreparedItem::Kind::Line;
@@ -749,9 +761,11 @@ private:
                 item.kind = PreparedItem::Kind::Picture;
                 item.picture = picture(o);
                 if (!item.picture.isNull() && src.keepAspectRatio) {
-                    QSizeF fitted = QSizeF(item.picture.size()).scaled(src.rect.size(), Qt::KeepAspectRatio);
-                    item.rect = QRectF(src.rect.topLeft() + QPointF((src.rect.width() - fitted.width()) / 2,
-                                                                    (src.rect.height() - fitted.height()) / 2),
+                    QSizeF fitted =
+                        QSizeF(item.picture.size()).scaled(src.rect.size(), Qt::KeepAspectRatio);
+                    item.rect = QRectF(src.rect.topLeft() +
+                                           QPointF((src.rect.width() - fitted.width()) / 2,
+                                                   (src.rect.height() - fitted.height()) / 2),
                                        fitted);
                 }
                 break;
@@ -766,7 +780,8 @@ private:
             for (size_t i = 0; i < block.items.size(); ++i) {
                 const ReportObject& src = *cb.objects[i].source;
                 PreparedItem& item = block.items[i];
-                if (item.kind != PreparedItem::Kind::Line && item.kind != PreparedItem::Kind::Picture &&
+                if (item.kind != PreparedItem::Kind::Line &&
+                    item.kind != PreparedItem::Kind::Picture &&
                     std::abs(src.rect.bottom() - band.height) < 0.01)
                     item.rect.setBottom(grown);
             }
@@ -774,8 +789,7 @@ private:
         }
         if (cb.outline) {
             const Value caption = evaluateFor(*cb.outline, band.name);
-            out_.outline.push_back({plainText(caption), int(out_.pages.size()) - 1,
-                                    outlineLevel_});
+            out_.outline.push_back({plainText(caption), int(out_.pages.size()) - 1, outlineLevel_});
         }
         for (Aggregate* a : cb.heldAggregates)
             a->reset();
@@ -852,7 +866,8 @@ private:
                 continue;
             }
             if (item.kind == PreparedItem::Kind::Text && item.style.rotation == 0) {
-                const auto lines = layoutText(item.text, item.style, item.rect.width(), item.rect.height());
+                const auto lines =
+                    layoutText(item.text, item.style, item.rect.width(), item.rect.height());
                 const double spacing = lineHeight(item.style);
                 const qsizetype fit = qsizetype(std::floor((h - item.rect.top() - 0.25) / spacing));
                 if (fit > 0 && fit < qsizetype(lines.size())) {
@@ -864,7 +879,8 @@ private:
                     upper.rect.setBottom(h);
                     upper.value = QVariant();
                     item.text = bottom.join(QLatin1Char('\n'));
-                    item.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
+                    item.rect =
+                        QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
                     first.items.push_back(std::move(upper));
                     rest.items.push_back(std::move(item));
                     continue;
@@ -927,7 +943,8 @@ private:
         double total = 0;
         for (const Block& b : blocks)
             total += b.height;
-        if (total > bottomLimit() - y_ + 0.001 && total <= freshRoom() + 0.001 && y_ > bodyTop_ + 0.001)
+        if (total > bottomLimit() - y_ + 0.001 && total <= freshRoom() + 0.001 &&
+            y_ > bodyTop_ + 0.001)
             newPage();
         for (Block& b : blocks)
             place(std::move(b));
@@ -995,11 +1012,12 @@ private:
                     size_t changed = groups.size();
                     std::vector<Value> values;
                     for (size_t i = 0; i < groups.size(); ++i) {
-                        const Value v = groups[i]->condition
-                                            ? evaluateFor(*groups[i]->condition, groups[i]->band->name)
-                                            : Value();
+                        const Value v = groups[i]->condition ? evaluateFor(*groups[i]->condition,
+                                                                           groups[i]->band->name)
+                                                             : Value();
                         values.push_back(v);
-                        if (changed == groups.size() && (!groupValues[i] || !(*groupValues[i] == v)))
+                        if (changed == groups.size() &&
+                            (!groupValues[i] || !(*groupValues[i] == v)))
                             changed = i;
                     }
                     closeGroups(changed);
@@ -1035,9 +1053,9 @@ private:
         const Value v = evaluateFor(*cb.filter, cb.band->name);
         if (v.isNull()) return false;
         if (v.type() != Value::Type::Boolean)
-            throw ReportError(cb.band->name, cb.filter->text,
-                              QStringLiteral("умова має бути логічною, а отримано %1")
-                                  .arg(script::describe(v)));
+            throw ReportError(
+                cb.band->name, cb.filter->text,
+                QStringLiteral("умова має бути логічною, а отримано %1").arg(script::describe(v)));
         return v.boolean();
     }
 
@@ -1110,7 +1128,8 @@ PreparedReport prepare(const Template& tmpl, DataProvider& data, const script::E
     for (const TemplateVariable& v : tmpl.variables)
         if (!variables.contains(v.name))
             templateVariables[v.name.toUpper()] = compiler.compile(
-                v.expression.trimmed().isEmpty() ? QStringLiteral("''") : v.expression, nullptr, v.name);
+                v.expression.trimmed().isEmpty() ? QStringLiteral("''") : v.expression, nullptr,
+                v.name);
 
     std::vector<std::vector<CompiledBand>> pages;
     for (const TemplatePage& page : tmpl.pages) {
@@ -1118,7 +1137,8 @@ PreparedReport prepare(const Template& tmpl, DataProvider& data, const script::E
         for (const Band& band : page.bands) {
             CompiledBand cb;
             cb.band = &band;
-            const bool isData = band.type == BandType::MasterData || band.type == BandType::DetailData;
+            const bool isData =
+                band.type == BandType::MasterData || band.type == BandType::DetailData;
             if (isData && !band.filter.trimmed().isEmpty())
                 cb.filter = compiler.compile(band.filter, &band, band.name);
             if (band.type == BandType::GroupHeader && !band.condition.trimmed().isEmpty())
@@ -1155,7 +1175,8 @@ PreparedReport prepare(const Template& tmpl, DataProvider& data, const script::E
     for (const auto& bands : pages)
         twoPasses = twoPasses || usesTotalPages(bands);
     for (const auto& [name, text] : templateVariables)
-        twoPasses = twoPasses || text->text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive);
+        twoPasses =
+            twoPasses || text->text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive);
 
     int totalPages = 0;
     PreparedReport result;

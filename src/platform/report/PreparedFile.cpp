@@ -17,11 +17,13 @@ constexpr quint32 maxPages = 100000;
 constexpr quint32 maxItems = 1000000;
 
 void write(QDataStream& s, const PreparedItem& item) {
-    s << qint32(item.kind) << item.name << item.rect << item.text << item.value << item.displayFormat;
+    s << qint32(item.kind) << item.name << item.rect << item.text << item.value
+      << item.displayFormat;
     const TextStyle& t = item.style;
     s << t.family << t.pointSize << t.bold << t.italic << t.underline << t.color
       << qint32(t.alignment.toInt()) << t.wordWrap << t.rotation;
-    s << quint32(item.frame.sides) << item.frame.width << item.frame.color << qint32(item.frame.style);
+    s << quint32(item.frame.sides) << item.frame.width << item.frame.color
+      << qint32(item.frame.style);
     s << item.fill;
     s << !item.picture.isNull();
     if (!item.picture.isNull()) s << item.picture;
@@ -79,7 +81,8 @@ bool preparedFromBytes(const QByteArray& bytes, PreparedReport& report, QString*
     s >> m >> v;
     if (s.status() != QDataStream::Ok || m != magic) return failed(damaged);
     if (v > version)
-        return failed(QStringLiteral("документ збережено новішою версією програми (формат %1)").arg(v));
+        return failed(
+            QStringLiteral("документ збережено новішою версією програми (формат %1)").arg(v));
     PreparedReport out;
     quint32 pages = 0;
     s >> out.title >> pages;
@@ -119,7 +122,8 @@ bool savePrepared(const PreparedReport& report, const QString& fileName, QString
         if (f.commit()) return true;
     }
     if (error)
-        *error = QStringLiteral("Не вдається записати документ %1: %2").arg(fileName, f.errorString());
+        *error =
+            QStringLiteral("Не вдається записати документ %1: %2").arg(fileName, f.errorString());
     return false;
 }
 
@@ -127,7 +131,8 @@ bool loadPrepared(const QString& fileName, PreparedReport& report, QString* erro
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Не вдається відкрити документ %1: %2").arg(fileName, f.errorString());
+            *error = QStringLiteral("Не вдається відкрити документ %1: %2")
+                         .arg(fileName, f.errorString());
         return false;
     }
     QString why;

@@ -24,7 +24,9 @@ constexpr double unitsPerMm = 720.0 / 25.4;
 // The room between an object's frame and its text.
 constexpr double padX = 0.5, padY = 0.25; // mm
 
-bool isVertical(const TextStyle& s) { return s.rotation == 90 || s.rotation == 270; }
+bool isVertical(const TextStyle& s) {
+    return s.rotation == 90 || s.rotation == 270;
+}
 
 QPaintDevice* layoutDevice();
 void setupDocument(QTextDocument& doc, const QString& html, const TextStyle& style, double widthMm);
@@ -146,7 +148,8 @@ QPaintDevice* layoutDevice() {
     return &device;
 }
 
-void setupDocument(QTextDocument& doc, const QString& html, const TextStyle& style, double widthMm) {
+void setupDocument(QTextDocument& doc, const QString& html, const TextStyle& style,
+                   double widthMm) {
     doc.documentLayout()->setPaintDevice(layoutDevice());
     doc.setDefaultFont(layoutFont(style));
     doc.setDocumentMargin(0);
@@ -252,8 +255,7 @@ void renderPage(QPainter& painter, const PreparedPage& page, double scale) {
 
 bool exportPdf(const PreparedReport& report, const QString& fileName, QString* error) {
     const auto failed = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("Не вдається записати файл %1: %2").arg(fileName, why);
+        if (error) *error = QStringLiteral("Не вдається записати файл %1: %2").arg(fileName, why);
         return false;
     };
     if (report.pages.empty()) return failed(QStringLiteral("у документі немає сторінок"));

@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QSet>
 
 #include <optional>
 #include <stdexcept>
@@ -44,10 +44,10 @@ namespace {
 using Kind = ReportObject::Kind;
 
 const std::pair<Kind, const char*> kindNames[] = {{Kind::Text, "text"},
-                                                   {Kind::Line, "line"},
-                                                   {Kind::Rect, "rect"},
-                                                   {Kind::Picture, "picture"},
-                                                   {Kind::RichText, "richText"}};
+                                                  {Kind::Line, "line"},
+                                                  {Kind::Rect, "rect"},
+                                                  {Kind::Picture, "picture"},
+                                                  {Kind::RichText, "richText"}};
 
 const std::pair<BandType, const char*> bandNames[] = {
     {BandType::ReportTitle, "reportTitle"},   {BandType::PageHeader, "pageHeader"},
@@ -146,21 +146,29 @@ std::optional<Qt::PenStyle> parsePenStyle(const QString& s) {
     return std::nullopt;
 }
 
-bool isTextual(const ReportObject& o) { return o.kind == Kind::Text || o.kind == Kind::RichText; }
-bool isText(const ReportObject& o) { return o.kind == Kind::Text; }
-bool hasFill(const ReportObject& o) { return o.kind != Kind::Line && o.kind != Kind::Picture; }
+bool isTextual(const ReportObject& o) {
+    return o.kind == Kind::Text || o.kind == Kind::RichText;
+}
+bool isText(const ReportObject& o) {
+    return o.kind == Kind::Text;
+}
+bool hasFill(const ReportObject& o) {
+    return o.kind != Kind::Line && o.kind != Kind::Picture;
+}
 
-template <class T> Property<T> prop(const char* name, QMetaType::Type type,
-                                    std::function<QVariant(const T&)> get,
-                                    std::function<void(T&, const QVariant&)> set,
-                                    std::function<bool(const T&)> applies = {}) {
+template <class T>
+Property<T> prop(const char* name, QMetaType::Type type, std::function<QVariant(const T&)> get,
+                 std::function<void(T&, const QVariant&)> set,
+                 std::function<bool(const T&)> applies = {}) {
     if (!applies) applies = [](const T&) { return true; };
     return {name, type, std::move(get), std::move(set), std::move(applies)};
 }
 
 // The setters receive values already converted to the property's type; those that can still
 // refuse a value (names out of a fixed list) throw std::invalid_argument.
-[[noreturn]] void badValue() { throw std::invalid_argument("value"); }
+[[noreturn]] void badValue() {
+    throw std::invalid_argument("value");
+}
 
 } // namespace
 
@@ -180,90 +188,115 @@ const std::vector<Property<ReportObject>>& objectProperties() {
     using O = ReportObject;
     using M = QMetaType;
     static const std::vector<Property<O>> list = {
-        prop<O>("name", M::QString, [](const O& o) { return QVariant(o.name); },
-                [](O& o, const QVariant& v) { o.name = v.toString(); }),
-        prop<O>("left", M::Double, [](const O& o) { return QVariant(o.rect.left()); },
-                [](O& o, const QVariant& v) { o.rect.moveLeft(v.toDouble()); }),
-        prop<O>("top", M::Double, [](const O& o) { return QVariant(o.rect.top()); },
-                [](O& o, const QVariant& v) { o.rect.moveTop(v.toDouble()); }),
-        prop<O>("width", M::Double, [](const O& o) { return QVariant(o.rect.width()); },
-                [](O& o, const QVariant& v) { o.rect.setWidth(v.toDouble()); }),
-        prop<O>("height", M::Double, [](const O& o) { return QVariant(o.rect.height()); },
-                [](O& o, const QVariant& v) { o.rect.setHeight(v.toDouble()); }),
-        prop<O>("text", M::QString, [](const O& o) { return QVariant(o.text); },
-                [](O& o, const QVariant& v) { o.text = v.toString(); }, isTextual),
-        prop<O>("format", M::QString, [](const O& o) { return QVariant(o.displayFormat); },
-                [](O& o, const QVariant& v) { o.displayFormat = v.toString(); }, isText),
-        prop<O>("hideZeros", M::Bool, [](const O& o) { return QVariant(o.hideZeros); },
-                [](O& o, const QVariant& v) { o.hideZeros = v.toBool(); }, isText),
-        prop<O>("stretch", M::Bool, [](const O& o) { return QVariant(o.stretch); },
-                [](O& o, const QVariant& v) { o.stretch = v.toBool(); }, isTextual),
-        prop<O>("font", M::QString, [](const O& o) { return QVariant(o.style.family); },
-                [](O& o, const QVariant& v) { o.style.family = v.toString(); }, isTextual),
-        prop<O>("fontSize", M::Double, [](const O& o) { return QVariant(o.style.pointSize); },
-                [](O& o, const QVariant& v) {
-                    if (v.toDouble() <= 0 || v.toDouble() > 500) badValue();
-                    o.style.pointSize = v.toDouble();
-                },
-                isTextual),
-        prop<O>("bold", M::Bool, [](const O& o) { return QVariant(o.style.bold); },
-                [](O& o, const QVariant& v) { o.style.bold = v.toBool(); }, isTextual),
-        prop<O>("italic", M::Bool, [](const O& o) { return QVariant(o.style.italic); },
-                [](O& o, const QVariant& v) { o.style.italic = v.toBool(); }, isTextual),
-        prop<O>("underline", M::Bool, [](const O& o) { return QVariant(o.style.underline); },
-                [](O& o, const QVariant& v) { o.style.underline = v.toBool(); }, isTextual),
-        prop<O>("color", M::QColor, [](const O& o) { return QVariant(o.style.color); },
-                [](O& o, const QVariant& v) { o.style.color = v.value<QColor>(); }, isTextual),
-        prop<O>("align", M::QString,
-                [](const O& o) { return QVariant(alignName(o.style.alignment)); },
-                [](O& o, const QVariant& v) {
-                    if (!setAlign(o.style.alignment, v.toString(), QString())) badValue();
-                },
-                isTextual),
-        prop<O>("valign", M::QString,
-                [](const O& o) { return QVariant(valignName(o.style.alignment)); },
-                [](O& o, const QVariant& v) {
-                    if (!setAlign(o.style.alignment, QString(), v.toString())) badValue();
-                },
-                isTextual),
-        prop<O>("wordWrap", M::Bool, [](const O& o) { return QVariant(o.style.wordWrap); },
-                [](O& o, const QVariant& v) { o.style.wordWrap = v.toBool(); }, isTextual),
-        prop<O>("rotation", M::Double, [](const O& o) { return QVariant(o.style.rotation); },
-                [](O& o, const QVariant& v) {
-                    const double r = v.toDouble();
-                    if (r != 0 && r != 90 && r != 180 && r != 270) badValue();
-                    o.style.rotation = r;
-                },
-                isText),
-        prop<O>("frame", M::QString, [](const O& o) { return QVariant(sidesName(o.frame.sides)); },
-                [](O& o, const QVariant& v) {
-                    const auto sides = parseSides(v.toString());
-                    if (!sides) badValue();
-                    o.frame.sides = *sides;
-                },
-                hasFill),
-        prop<O>("frameWidth", M::Double, [](const O& o) { return QVariant(o.frame.width); },
-                [](O& o, const QVariant& v) {
-                    if (v.toDouble() < 0 || v.toDouble() > 50) badValue();
-                    o.frame.width = v.toDouble();
-                }),
-        prop<O>("frameColor", M::QColor, [](const O& o) { return QVariant(o.frame.color); },
-                [](O& o, const QVariant& v) { o.frame.color = v.value<QColor>(); }),
-        prop<O>("frameStyle", M::QString,
-                [](const O& o) { return QVariant(penStyleName(o.frame.style)); },
-                [](O& o, const QVariant& v) {
-                    const auto s = parsePenStyle(v.toString());
-                    if (!s) badValue();
-                    o.frame.style = *s;
-                }),
-        prop<O>("fill", M::QColor, [](const O& o) { return QVariant(o.fill); },
-                [](O& o, const QVariant& v) { o.fill = v.value<QColor>(); }, hasFill),
-        prop<O>("file", M::QString, [](const O& o) { return QVariant(o.pictureFile); },
-                [](O& o, const QVariant& v) { o.pictureFile = v.toString(); },
-                [](const O& o) { return o.kind == Kind::Picture; }),
-        prop<O>("keepAspectRatio", M::Bool, [](const O& o) { return QVariant(o.keepAspectRatio); },
-                [](O& o, const QVariant& v) { o.keepAspectRatio = v.toBool(); },
-                [](const O& o) { return o.kind == Kind::Picture; }),
+        prop<O>(
+            "name", M::QString, [](const O& o) { return QVariant(o.name); },
+            [](O& o, const QVariant& v) { o.name = v.toString(); }),
+        prop<O>(
+            "left", M::Double, [](const O& o) { return QVariant(o.rect.left()); },
+            [](O& o, const QVariant& v) { o.rect.moveLeft(v.toDouble()); }),
+        prop<O>(
+            "top", M::Double, [](const O& o) { return QVariant(o.rect.top()); },
+            [](O& o, const QVariant& v) { o.rect.moveTop(v.toDouble()); }),
+        prop<O>(
+            "width", M::Double, [](const O& o) { return QVariant(o.rect.width()); },
+            [](O& o, const QVariant& v) { o.rect.setWidth(v.toDouble()); }),
+        prop<O>(
+            "height", M::Double, [](const O& o) { return QVariant(o.rect.height()); },
+            [](O& o, const QVariant& v) { o.rect.setHeight(v.toDouble()); }),
+        prop<O>(
+            "text", M::QString, [](const O& o) { return QVariant(o.text); },
+            [](O& o, const QVariant& v) { o.text = v.toString(); }, isTextual),
+        prop<O>(
+            "format", M::QString, [](const O& o) { return QVariant(o.displayFormat); },
+            [](O& o, const QVariant& v) { o.displayFormat = v.toString(); }, isText),
+        prop<O>(
+            "hideZeros", M::Bool, [](const O& o) { return QVariant(o.hideZeros); },
+            [](O& o, const QVariant& v) { o.hideZeros = v.toBool(); }, isText),
+        prop<O>(
+            "stretch", M::Bool, [](const O& o) { return QVariant(o.stretch); },
+            [](O& o, const QVariant& v) { o.stretch = v.toBool(); }, isTextual),
+        prop<O>(
+            "font", M::QString, [](const O& o) { return QVariant(o.style.family); },
+            [](O& o, const QVariant& v) { o.style.family = v.toString(); }, isTextual),
+        prop<O>(
+            "fontSize", M::Double, [](const O& o) { return QVariant(o.style.pointSize); },
+            [](O& o, const QVariant& v) {
+                if (v.toDouble() <= 0 || v.toDouble() > 500) badValue();
+                o.style.pointSize = v.toDouble();
+            },
+            isTextual),
+        prop<O>(
+            "bold", M::Bool, [](const O& o) { return QVariant(o.style.bold); },
+            [](O& o, const QVariant& v) { o.style.bold = v.toBool(); }, isTextual),
+        prop<O>(
+            "italic", M::Bool, [](const O& o) { return QVariant(o.style.italic); },
+            [](O& o, const QVariant& v) { o.style.italic = v.toBool(); }, isTextual),
+        prop<O>(
+            "underline", M::Bool, [](const O& o) { return QVariant(o.style.underline); },
+            [](O& o, const QVariant& v) { o.style.underline = v.toBool(); }, isTextual),
+        prop<O>(
+            "color", M::QColor, [](const O& o) { return QVariant(o.style.color); },
+            [](O& o, const QVariant& v) { o.style.color = v.value<QColor>(); }, isTextual),
+        prop<O>(
+            "align", M::QString, [](const O& o) { return QVariant(alignName(o.style.alignment)); },
+            [](O& o, const QVariant& v) {
+                if (!setAlign(o.style.alignment, v.toString(), QString())) badValue();
+            },
+            isTextual),
+        prop<O>(
+            "valign", M::QString,
+            [](const O& o) { return QVariant(valignName(o.style.alignment)); },
+            [](O& o, const QVariant& v) {
+                if (!setAlign(o.style.alignment, QString(), v.toString())) badValue();
+            },
+            isTextual),
+        prop<O>(
+            "wordWrap", M::Bool, [](const O& o) { return QVariant(o.style.wordWrap); },
+            [](O& o, const QVariant& v) { o.style.wordWrap = v.toBool(); }, isTextual),
+        prop<O>(
+            "rotation", M::Double, [](const O& o) { return QVariant(o.style.rotation); },
+            [](O& o, const QVariant& v) {
+                const double r = v.toDouble();
+                if (r != 0 && r != 90 && r != 180 && r != 270) badValue();
+                o.style.rotation = r;
+            },
+            isText),
+        prop<O>(
+            "frame", M::QString, [](const O& o) { return QVariant(sidesName(o.frame.sides)); },
+            [](O& o, const QVariant& v) {
+                const auto sides = parseSides(v.toString());
+                if (!sides) badValue();
+                o.frame.sides = *sides;
+            },
+            hasFill),
+        prop<O>(
+            "frameWidth", M::Double, [](const O& o) { return QVariant(o.frame.width); },
+            [](O& o, const QVariant& v) {
+                if (v.toDouble() < 0 || v.toDouble() > 50) badValue();
+                o.frame.width = v.toDouble();
+            }),
+        prop<O>(
+            "frameColor", M::QColor, [](const O& o) { return QVariant(o.frame.color); },
+            [](O& o, const QVariant& v) { o.frame.color = v.value<QColor>(); }),
+        prop<O>(
+            "frameStyle", M::QString,
+            [](const O& o) { return QVariant(penStyleName(o.frame.style)); },
+            [](O& o, const QVariant& v) {
+                const auto s = parsePenStyle(v.toString());
+                if (!s) badValue();
+                o.frame.style = *s;
+            }),
+        prop<O>(
+            "fill", M::QColor, [](const O& o) { return QVariant(o.fill); },
+            [](O& o, const QVariant& v) { o.fill = v.value<QColor>(); }, hasFill),
+        prop<O>(
+            "file", M::QString, [](const O& o) { return QVariant(o.pictureFile); },
+            [](O& o, const QVariant& v) { o.pictureFile = v.toString(); },
+            [](const O& o) { return o.kind == Kind::Picture; }),
+        prop<O>(
+            "keepAspectRatio", M::Bool, [](const O& o) { return QVariant(o.keepAspectRatio); },
+            [](O& o, const QVariant& v) { o.keepAspectRatio = v.toBool(); },
+            [](const O& o) { return o.kind == Kind::Picture; }),
     };
     return list;
 }
@@ -278,49 +311,64 @@ const std::vector<Property<Band>>& bandProperties() {
         return b.type == BandType::PageHeader || b.type == BandType::PageFooter;
     };
     static const std::vector<Property<B>> list = {
-        prop<B>("name", M::QString, [](const B& b) { return QVariant(b.name); },
-                [](B& b, const QVariant& v) { b.name = v.toString(); }),
-        prop<B>("height", M::Double, [](const B& b) { return QVariant(b.height); },
-                [](B& b, const QVariant& v) {
-                    if (v.toDouble() < 0) badValue();
-                    b.height = v.toDouble();
-                }),
-        prop<B>("dataset", M::QString, [](const B& b) { return QVariant(b.dataset); },
-                [](B& b, const QVariant& v) { b.dataset = v.toString(); }, dataBand),
-        prop<B>("filter", M::QString, [](const B& b) { return QVariant(b.filter); },
-                [](B& b, const QVariant& v) { b.filter = v.toString(); }, dataBand),
-        prop<B>("master", M::QString, [](const B& b) { return QVariant(b.master); },
-                [](B& b, const QVariant& v) { b.master = v.toString(); },
-                [](const B& b) { return b.type == BandType::DetailData; }),
-        prop<B>("data", M::QString, [](const B& b) { return QVariant(b.data); },
-                [](B& b, const QVariant& v) { b.data = v.toString(); },
-                [](const B& b) {
-                    return b.type == BandType::DataHeader || b.type == BandType::DataFooter ||
-                           b.type == BandType::GroupHeader;
-                }),
-        prop<B>("group", M::QString, [](const B& b) { return QVariant(b.group); },
-                [](B& b, const QVariant& v) { b.group = v.toString(); },
-                [](const B& b) { return b.type == BandType::GroupFooter; }),
-        prop<B>("condition", M::QString, [](const B& b) { return QVariant(b.condition); },
-                [](B& b, const QVariant& v) { b.condition = v.toString(); },
-                [](const B& b) { return b.type == BandType::GroupHeader; }),
-        prop<B>("stretch", M::Bool, [](const B& b) { return QVariant(b.stretch); },
-                [](B& b, const QVariant& v) { b.stretch = v.toBool(); }),
-        prop<B>("allowSplit", M::Bool, [](const B& b) { return QVariant(b.allowSplit); },
-                [](B& b, const QVariant& v) { b.allowSplit = v.toBool(); }),
-        prop<B>("startNewPage", M::Bool, [](const B& b) { return QVariant(b.startNewPage); },
-                [](B& b, const QVariant& v) { b.startNewPage = v.toBool(); }),
-        prop<B>("keepTogether", M::Bool, [](const B& b) { return QVariant(b.keepTogether); },
-                [](B& b, const QVariant& v) { b.keepTogether = v.toBool(); }),
-        prop<B>("printIfEmpty", M::Bool, [](const B& b) { return QVariant(b.printIfEmpty); },
-                [](B& b, const QVariant& v) { b.printIfEmpty = v.toBool(); }, dataBand),
-        prop<B>("printOnFirstPage", M::Bool,
-                [](const B& b) { return QVariant(b.printOnFirstPage); },
-                [](B& b, const QVariant& v) { b.printOnFirstPage = v.toBool(); }, pageBand),
-        prop<B>("printOnLastPage", M::Bool, [](const B& b) { return QVariant(b.printOnLastPage); },
-                [](B& b, const QVariant& v) { b.printOnLastPage = v.toBool(); }, pageBand),
-        prop<B>("outline", M::QString, [](const B& b) { return QVariant(b.outline); },
-                [](B& b, const QVariant& v) { b.outline = v.toString(); }),
+        prop<B>(
+            "name", M::QString, [](const B& b) { return QVariant(b.name); },
+            [](B& b, const QVariant& v) { b.name = v.toString(); }),
+        prop<B>(
+            "height", M::Double, [](const B& b) { return QVariant(b.height); },
+            [](B& b, const QVariant& v) {
+                if (v.toDouble() < 0) badValue();
+                b.height = v.toDouble();
+            }),
+        prop<B>(
+            "dataset", M::QString, [](const B& b) { return QVariant(b.dataset); },
+            [](B& b, const QVariant& v) { b.dataset = v.toString(); }, dataBand),
+        prop<B>(
+            "filter", M::QString, [](const B& b) { return QVariant(b.filter); },
+            [](B& b, const QVariant& v) { b.filter = v.toString(); }, dataBand),
+        prop<B>(
+            "master", M::QString, [](const B& b) { return QVariant(b.master); },
+            [](B& b, const QVariant& v) { b.master = v.toString(); },
+            [](const B& b) { return b.type == BandType::DetailData; }),
+        prop<B>(
+            "data", M::QString, [](const B& b) { return QVariant(b.data); },
+            [](B& b, const QVariant& v) { b.data = v.toString(); },
+            [](const B& b) {
+                return b.type == BandType::DataHeader || b.type == BandType::DataFooter ||
+                       b.type == BandType::GroupHeader;
+            }),
+        prop<B>(
+            "group", M::QString, [](const B& b) { return QVariant(b.group); },
+            [](B& b, const QVariant& v) { b.group = v.toString(); },
+            [](const B& b) { return b.type == BandType::GroupFooter; }),
+        prop<B>(
+            "condition", M::QString, [](const B& b) { return QVariant(b.condition); },
+            [](B& b, const QVariant& v) { b.condition = v.toString(); },
+            [](const B& b) { return b.type == BandType::GroupHeader; }),
+        prop<B>(
+            "stretch", M::Bool, [](const B& b) { return QVariant(b.stretch); },
+            [](B& b, const QVariant& v) { b.stretch = v.toBool(); }),
+        prop<B>(
+            "allowSplit", M::Bool, [](const B& b) { return QVariant(b.allowSplit); },
+            [](B& b, const QVariant& v) { b.allowSplit = v.toBool(); }),
+        prop<B>(
+            "startNewPage", M::Bool, [](const B& b) { return QVariant(b.startNewPage); },
+            [](B& b, const QVariant& v) { b.startNewPage = v.toBool(); }),
+        prop<B>(
+            "keepTogether", M::Bool, [](const B& b) { return QVariant(b.keepTogether); },
+            [](B& b, const QVariant& v) { b.keepTogether = v.toBool(); }),
+        prop<B>(
+            "printIfEmpty", M::Bool, [](const B& b) { return QVariant(b.printIfEmpty); },
+            [](B& b, const QVariant& v) { b.printIfEmpty = v.toBool(); }, dataBand),
+        prop<B>(
+            "printOnFirstPage", M::Bool, [](const B& b) { return QVariant(b.printOnFirstPage); },
+            [](B& b, const QVariant& v) { b.printOnFirstPage = v.toBool(); }, pageBand),
+        prop<B>(
+            "printOnLastPage", M::Bool, [](const B& b) { return QVariant(b.printOnLastPage); },
+            [](B& b, const QVariant& v) { b.printOnLastPage = v.toBool(); }, pageBand),
+        prop<B>(
+            "outline", M::QString, [](const B& b) { return QVariant(b.outline); },
+            [](B& b, const QVariant& v) { b.outline = v.toString(); }),
     };
     return list;
 }
@@ -329,29 +377,36 @@ const std::vector<Property<TemplatePage>>& pageProperties() {
     using P = TemplatePage;
     using M = QMetaType;
     static const std::vector<Property<P>> list = {
-        prop<P>("name", M::QString, [](const P& p) { return QVariant(p.name); },
-                [](P& p, const QVariant& v) { p.name = v.toString(); }),
-        prop<P>("width", M::Double, [](const P& p) { return QVariant(p.paperSize.width()); },
-                [](P& p, const QVariant& v) {
-                    if (v.toDouble() < 10 || v.toDouble() > 5000) badValue();
-                    p.paperSize.setWidth(v.toDouble());
-                }),
-        prop<P>("height", M::Double, [](const P& p) { return QVariant(p.paperSize.height()); },
-                [](P& p, const QVariant& v) {
-                    if (v.toDouble() < 10 || v.toDouble() > 5000) badValue();
-                    p.paperSize.setHeight(v.toDouble());
-                }),
-        prop<P>("landscape", M::Bool, [](const P& p) { return QVariant(p.landscape); },
-                [](P& p, const QVariant& v) { p.landscape = v.toBool(); }),
-        prop<P>("marginLeft", M::Double, [](const P& p) { return QVariant(p.margins.left()); },
-                [](P& p, const QVariant& v) { p.margins.setLeft(v.toDouble()); }),
-        prop<P>("marginTop", M::Double, [](const P& p) { return QVariant(p.margins.top()); },
-                [](P& p, const QVariant& v) { p.margins.setTop(v.toDouble()); }),
-        prop<P>("marginRight", M::Double, [](const P& p) { return QVariant(p.margins.right()); },
-                [](P& p, const QVariant& v) { p.margins.setRight(v.toDouble()); }),
-        prop<P>("marginBottom", M::Double,
-                [](const P& p) { return QVariant(p.margins.bottom()); },
-                [](P& p, const QVariant& v) { p.margins.setBottom(v.toDouble()); }),
+        prop<P>(
+            "name", M::QString, [](const P& p) { return QVariant(p.name); },
+            [](P& p, const QVariant& v) { p.name = v.toString(); }),
+        prop<P>(
+            "width", M::Double, [](const P& p) { return QVariant(p.paperSize.width()); },
+            [](P& p, const QVariant& v) {
+                if (v.toDouble() < 10 || v.toDouble() > 5000) badValue();
+                p.paperSize.setWidth(v.toDouble());
+            }),
+        prop<P>(
+            "height", M::Double, [](const P& p) { return QVariant(p.paperSize.height()); },
+            [](P& p, const QVariant& v) {
+                if (v.toDouble() < 10 || v.toDouble() > 5000) badValue();
+                p.paperSize.setHeight(v.toDouble());
+            }),
+        prop<P>(
+            "landscape", M::Bool, [](const P& p) { return QVariant(p.landscape); },
+            [](P& p, const QVariant& v) { p.landscape = v.toBool(); }),
+        prop<P>(
+            "marginLeft", M::Double, [](const P& p) { return QVariant(p.margins.left()); },
+            [](P& p, const QVariant& v) { p.margins.setLeft(v.toDouble()); }),
+        prop<P>(
+            "marginTop", M::Double, [](const P& p) { return QVariant(p.margins.top()); },
+            [](P& p, const QVariant& v) { p.margins.setTop(v.toDouble()); }),
+        prop<P>(
+            "marginRight", M::Double, [](const P& p) { return QVariant(p.margins.right()); },
+            [](P& p, const QVariant& v) { p.margins.setRight(v.toDouble()); }),
+        prop<P>(
+            "marginBottom", M::Double, [](const P& p) { return QVariant(p.margins.bottom()); },
+            [](P& p, const QVariant& v) { p.margins.setBottom(v.toDouble()); }),
     };
     return list;
 }
@@ -360,7 +415,9 @@ const std::vector<Property<TemplatePage>>& pageProperties() {
 
 namespace {
 
-QString numberText(double v) { return QString::number(v, 'g', 10); }
+QString numberText(double v) {
+    return QString::number(v, 'g', 10);
+}
 
 QString colorText(const QColor& c) {
     if (!c.isValid()) return {};
@@ -381,9 +438,9 @@ QString attributeText(const QVariant& v, QMetaType::Type type) {
 }
 
 // Writes only what differs from a default-made T, so that files stay short and readable.
-template <class T> void writeProperties(QXmlStreamWriter& w, const std::vector<Property<T>>& props,
-                                        const T& value, const T& defaults,
-                                        const QSet<QString>& skip) {
+template <class T>
+void writeProperties(QXmlStreamWriter& w, const std::vector<Property<T>>& props, const T& value,
+                     const T& defaults, const QSet<QString>& skip) {
     for (const Property<T>& p : props) {
         const QString name = QLatin1String(p.name);
         if (skip.contains(name) || !p.applies(value)) continue;
@@ -447,10 +504,12 @@ QByteArray Template::toXml() const {
 void Template::save(const QString& file) const {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
-        throw TemplateError(file, QStringLiteral("не вдається записати файл (%1)").arg(f.errorString()));
+        throw TemplateError(file,
+                            QStringLiteral("не вдається записати файл (%1)").arg(f.errorString()));
     f.write(toXml());
     if (!f.commit())
-        throw TemplateError(file, QStringLiteral("не вдається записати файл (%1)").arg(f.errorString()));
+        throw TemplateError(file,
+                            QStringLiteral("не вдається записати файл (%1)").arg(f.errorString()));
 }
 
 // ---- reading ----
@@ -470,8 +529,7 @@ public:
         const QString version = r_.attributes().value(QLatin1String("version")).toString();
         bool ok = false;
         const int v = version.toInt(&ok);
-        if (!ok || v < 1)
-            fail(QStringLiteral("не вказано версію формату (version)"));
+        if (!ok || v < 1) fail(QStringLiteral("не вказано версію формату (version)"));
         if (v > Template::formatVersion)
             fail(QStringLiteral("версія формату %1 новіша за ту, яку знає програма (%2)")
                      .arg(v)
@@ -528,8 +586,9 @@ private:
         return name;
     }
 
-    template <class T> void readProperties(T& target, const std::vector<Property<T>>& props,
-                                           const QSet<QString>& known) {
+    template <class T>
+    void readProperties(T& target, const std::vector<Property<T>>& props,
+                        const QSet<QString>& known) {
         for (const QXmlStreamAttribute& a : r_.attributes()) {
             const QString name = a.name().toString();
             if (known.contains(name)) continue;
@@ -564,7 +623,8 @@ private:
                     ok = false;
                 }
             }
-            if (!ok) fail(QStringLiteral("неприпустиме значення властивості %1: «%2»").arg(name, text));
+            if (!ok)
+                fail(QStringLiteral("неприпустиме значення властивості %1: «%2»").arg(name, text));
         }
     }
 
@@ -628,7 +688,8 @@ Template Template::fromXml(const QByteArray& xml, const QString& fileName) {
 Template Template::load(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw TemplateError(fileName, QStringLiteral("не вдається відкрити файл (%1)").arg(f.errorString()));
+        throw TemplateError(fileName,
+                            QStringLiteral("не вдається відкрити файл (%1)").arg(f.errorString()));
     return fromXml(f.readAll(), fileName);
 }
 

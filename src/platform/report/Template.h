@@ -47,7 +47,7 @@ struct ReportObject {
 
     // Text and RichText: the text, with [expression] parts filled in when the band prints.
     QString text;
-    QString displayFormat; // see TemplateFormat.md: "%2.2n", "#,##0.00", "dd.mm.yyyy"...
+    QString displayFormat;  // see TemplateFormat.md: "%2.2n", "#,##0.00", "dd.mm.yyyy"...
     bool hideZeros = false; // a value of 0 prints as nothing
     bool stretch = false;   // the height grows to hold the whole text (band stretch allowing)
     TextStyle style;
@@ -83,16 +83,16 @@ struct Band {
     // must meet to print (an expression; empty: every row).
     QString dataset;
     QString filter;
-    QString master; // DetailData: the name of its master (or outer detail) band
-    QString data;   // DataHeader, DataFooter, GroupHeader: the name of the data band it serves
-    QString group;  // GroupFooter: the name of its group header
+    QString master;    // DetailData: the name of its master (or outer detail) band
+    QString data;      // DataHeader, DataFooter, GroupHeader: the name of the data band it serves
+    QString group;     // GroupFooter: the name of its group header
     QString condition; // GroupHeader: the expression whose change starts a new group
-    bool stretch = false;      // grows with its stretching objects
-    bool allowSplit = false;   // may be cut across pages instead of moving whole to the next
-    bool startNewPage = false; // starts a new page before it prints (not before the first)
-    bool keepTogether = false; // data and group headers: keeps the row with its details (the
-                               // group with its rows) on one page when they fit on one
-    bool printIfEmpty = false; // data bands: prints once with empty fields when there is no row
+    bool stretch = false;         // grows with its stretching objects
+    bool allowSplit = false;      // may be cut across pages instead of moving whole to the next
+    bool startNewPage = false;    // starts a new page before it prints (not before the first)
+    bool keepTogether = false;    // data and group headers: keeps the row with its details (the
+                                  // group with its rows) on one page when they fit on one
+    bool printIfEmpty = false;    // data bands: prints once with empty fields when there is no row
     bool printOnFirstPage = true; // page header and footer
     bool printOnLastPage = true;  // page header and footer
     QString outline; // an expression: when not empty, each printing adds an outline entry
@@ -104,7 +104,7 @@ struct TemplatePage {
     QSizeF paperSize{210, 297}; // mm, portrait
     bool landscape = false;
     QMarginsF margins{10, 10, 10, 10}; // mm
-    std::vector<Band> bands; // in the order they appear in the designer
+    std::vector<Band> bands;           // in the order they appear in the designer
 
     // The page as it prints (landscape swaps the sides).
     QSizeF printedSize() const;

@@ -19,15 +19,17 @@ const QString nbsp = QString(QChar(0x00A0));
 class ReportEngine : public ::testing::Test {
 protected:
     ReportEngine() : pinned_(sys::FormatSettings{}) {
-        tables.add(QStringLiteral("frxCost"), {QStringLiteral("Cost_Number"), QStringLiteral("Cust_Name")},
-                 {{15, QStringLiteral("ТОВ «Геодезія»")}});
-        tables.add(QStringLiteral("frxCostSrv"), {QStringLiteral("ID"), QStringLiteral("Name")},
-                 {{1, QStringLiteral("Польові роботи")}, {2, QStringLiteral("Камеральні роботи")}});
+        tables.add(QStringLiteral("frxCost"),
+                   {QStringLiteral("Cost_Number"), QStringLiteral("Cust_Name")},
+                   {{15, QStringLiteral("ТОВ «Геодезія»")}});
+        tables.add(
+            QStringLiteral("frxCostSrv"), {QStringLiteral("ID"), QStringLiteral("Name")},
+            {{1, QStringLiteral("Польові роботи")}, {2, QStringLiteral("Камеральні роботи")}});
         tables.add(QStringLiteral("frxCostLnk"),
-                 {QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")},
-                 {{1, QStringLiteral("Зйомка"), 1234.5},
-                  {1, QStringLiteral("Нівелювання"), 100},
-                  {2, QStringLiteral("Креслення"), 765.5}});
+                   {QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")},
+                   {{1, QStringLiteral("Зйомка"), 1234.5},
+                    {1, QStringLiteral("Нівелювання"), 100},
+                    {2, QStringLiteral("Креслення"), 765.5}});
         page.paperSize = QSizeF(100, 80);
     }
 
@@ -54,12 +56,14 @@ protected:
         page.bands.push_back(data(QStringLiteral("Srv"), QStringLiteral("frxCostSrv"), 6,
                                   {text(QStringLiteral("SrvName"), 0, 0, 80, 6,
                                         QStringLiteral("[Line]. [frxCostSrv.\"Name\"]"))}));
-        ReportObject sum = text(QStringLiteral("LnkSum"), 50, 0, 30, 5, QStringLiteral("[frxCostLnk.\"Sum\"]"));
+        ReportObject sum =
+            text(QStringLiteral("LnkSum"), 50, 0, 30, 5, QStringLiteral("[frxCostLnk.\"Sum\"]"));
         sum.displayFormat = QStringLiteral("%2.2n");
         sum.style.alignment = Qt::AlignRight | Qt::AlignTop;
-        Band lnk = band(BandType::DetailData, QStringLiteral("Lnk"), 5,
-                        {text(QStringLiteral("LnkName"), 0, 0, 50, 5, QStringLiteral("[frxCostLnk.\"Name\"]")),
-                         sum});
+        Band lnk = band(
+            BandType::DetailData, QStringLiteral("Lnk"), 5,
+            {text(QStringLiteral("LnkName"), 0, 0, 50, 5, QStringLiteral("[frxCostLnk.\"Name\"]")),
+             sum});
         lnk.dataset = QStringLiteral("frxCostLnk");
         lnk.master = QStringLiteral("Srv");
         lnk.filter = QStringLiteral("<frxCostLnk.\"ID_Srv\"> = <frxCostSrv.\"ID\">");
@@ -70,10 +74,11 @@ protected:
         Band lnkFooter = band(BandType::DataFooter, QStringLiteral("LnkFooter"), 5, {footer});
         lnkFooter.data = QStringLiteral("Lnk");
         page.bands.push_back(lnkFooter);
-        ReportObject total = text(QStringLiteral("Summary"), 0, 0, 80, 5,
-                                  QStringLiteral("Усього: [SUM(frxCostLnk.\"Sum\", Lnk)] у [COUNT(Lnk)] "
-                                                 "рядках, найбільша [MAX(<frxCostLnk.\"Sum\">, Lnk)], "
-                                                 "[MAX(2, 3)]"));
+        ReportObject total =
+            text(QStringLiteral("Summary"), 0, 0, 80, 5,
+                 QStringLiteral("Усього: [SUM(frxCostLnk.\"Sum\", Lnk)] у [COUNT(Lnk)] "
+                                "рядках, найбільша [MAX(<frxCostLnk.\"Sum\">, Lnk)], "
+                                "[MAX(2, 3)]"));
         page.bands.push_back(band(BandType::ReportSummary, QStringLiteral("Summary"), 5, {total}));
         page.bands.push_back(band(BandType::PageFooter, QStringLiteral("PageFooter"), 5,
                                   {text(QStringLiteral("PageNo"), 0, 0, 80, 5,
@@ -128,16 +133,20 @@ TEST_F(ReportEngine, BreaksPagesWithHeadersAndFootersOnEachAndCountsThePages) {
     for (int i = 1; i <= 25; ++i)
         rows.push_back({i});
     tables.add(QStringLiteral("frxRows"), {QStringLiteral("N")}, rows);
-    page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 10,
-                              {text(QStringLiteral("Title"), 0, 0, 80, 10, QStringLiteral("Кошторис"))}));
-    Band header = band(BandType::PageHeader, QStringLiteral("Header"), 5,
-                       {text(QStringLiteral("Header"), 0, 0, 80, 5, QStringLiteral("Шапка [Page]"))});
+    page.bands.push_back(
+        band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+             {text(QStringLiteral("Title"), 0, 0, 80, 10, QStringLiteral("Кошторис"))}));
+    Band header =
+        band(BandType::PageHeader, QStringLiteral("Header"), 5,
+             {text(QStringLiteral("Header"), 0, 0, 80, 5, QStringLiteral("Шапка [Page]"))});
     header.printOnFirstPage = false;
     page.bands.push_back(header);
-    page.bands.push_back(band(BandType::ColumnHeader, QStringLiteral("Columns"), 5,
-                              {text(QStringLiteral("Columns"), 0, 0, 80, 5, QStringLiteral("№ | Назва"))}));
-    page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 5,
-                              {text(QStringLiteral("Row"), 0, 0, 80, 5, QStringLiteral("[frxRows.\"N\"]"))}));
+    page.bands.push_back(
+        band(BandType::ColumnHeader, QStringLiteral("Columns"), 5,
+             {text(QStringLiteral("Columns"), 0, 0, 80, 5, QStringLiteral("№ | Назва"))}));
+    page.bands.push_back(
+        data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 5,
+             {text(QStringLiteral("Row"), 0, 0, 80, 5, QStringLiteral("[frxRows.\"N\"]"))}));
     page.bands.push_back(band(BandType::PageFooter, QStringLiteral("Footer"), 5,
                               {text(QStringLiteral("Footer"), 0, 0, 80, 5,
                                     QStringLiteral("Сторінка [Page] з [TotalPages]"))}));
@@ -167,21 +176,27 @@ TEST_F(ReportEngine, BreaksPagesWithHeadersAndFootersOnEachAndCountsThePages) {
 }
 
 TEST_F(ReportEngine, GroupsOpenAndCloseOnTheirConditionWithTheirOwnSums) {
-    tables.add(QStringLiteral("frxWork"), {QStringLiteral("Section"), QStringLiteral("Name"), QStringLiteral("Price")},
-             {{QStringLiteral("Польові"), QStringLiteral("Зйомка"), 10},
-              {QStringLiteral("Польові"), QStringLiteral("Розбивка"), 20},
-              {QStringLiteral("Камеральні"), QStringLiteral("План"), 5}});
+    tables.add(QStringLiteral("frxWork"),
+               {QStringLiteral("Section"), QStringLiteral("Name"), QStringLiteral("Price")},
+               {{QStringLiteral("Польові"), QStringLiteral("Зйомка"), 10},
+                {QStringLiteral("Польові"), QStringLiteral("Розбивка"), 20},
+                {QStringLiteral("Камеральні"), QStringLiteral("План"), 5}});
     page.paperSize = QSizeF(100, 200);
-    Band group = band(BandType::GroupHeader, QStringLiteral("Group"), 5,
-                      {text(QStringLiteral("G"), 0, 0, 80, 5, QStringLiteral("Розділ [frxWork.\"Section\"]"))});
+    Band group = band(
+        BandType::GroupHeader, QStringLiteral("Group"), 5,
+        {text(QStringLiteral("G"), 0, 0, 80, 5, QStringLiteral("Розділ [frxWork.\"Section\"]"))});
     group.data = QStringLiteral("Work");
     group.condition = QStringLiteral("frxWork.\"Section\"");
     page.bands.push_back(group);
-    page.bands.push_back(data(QStringLiteral("Work"), QStringLiteral("frxWork"), 5,
-                              {text(QStringLiteral("W"), 0, 0, 80, 5, QStringLiteral("[Line] [frxWork.\"Name\"]"))}));
-    Band groupFooter = band(BandType::GroupFooter, QStringLiteral("GroupFooter"), 5,
-                            {text(QStringLiteral("F"), 0, 0, 80, 5,
-                                  QStringLiteral("[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)]"))});
+    page.bands.push_back(data(
+        QStringLiteral("Work"), QStringLiteral("frxWork"), 5,
+        {text(QStringLiteral("W"), 0, 0, 80, 5, QStringLiteral("[Line] [frxWork.\"Name\"]"))}));
+    Band groupFooter = band(
+        BandType::GroupFooter, QStringLiteral("GroupFooter"), 5,
+        {text(
+            QStringLiteral("F"), 0, 0, 80, 5,
+            QStringLiteral(
+                "[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)]"))});
     groupFooter.group = QStringLiteral("Group");
     page.bands.push_back(groupFooter);
     EXPECT_EQ(texts(run().pages[0]),
@@ -195,8 +210,10 @@ TEST_F(ReportEngine, LongTextStretchesItsBandAndSplitsAcrossPages) {
     QStringList words;
     for (int i = 1; i <= 160; ++i)
         words << QStringLiteral("слово%1").arg(i);
-    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")}, {{words.join(QLatin1Char(' '))}});
-    ReportObject body = text(QStringLiteral("Body"), 0, 0, 80, 5, QStringLiteral("[frxText.\"Body\"]"));
+    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")},
+               {{words.join(QLatin1Char(' '))}});
+    ReportObject body =
+        text(QStringLiteral("Body"), 0, 0, 80, 5, QStringLiteral("[frxText.\"Body\"]"));
     body.stretch = true;
     ReportObject cell = text(QStringLiteral("Cell"), 0, 0, 10, 5, QStringLiteral("№"));
     cell.frame.sides = AllSides;
@@ -204,8 +221,9 @@ TEST_F(ReportEngine, LongTextStretchesItsBandAndSplitsAcrossPages) {
     b.stretch = true;
     b.allowSplit = true;
     page.bands.push_back(b);
-    page.bands.push_back(band(BandType::ReportSummary, QStringLiteral("End"), 5,
-                              {text(QStringLiteral("End"), 0, 0, 80, 5, QStringLiteral("Кінець"))}));
+    page.bands.push_back(
+        band(BandType::ReportSummary, QStringLiteral("End"), 5,
+             {text(QStringLiteral("End"), 0, 0, 80, 5, QStringLiteral("Кінець"))}));
     const PreparedReport r = run();
     ASSERT_GE(r.pages.size(), 2u);
     QStringList printed;
@@ -226,8 +244,9 @@ TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
     for (int i = 1; i <= 3; ++i)
         rows.push_back({i});
     tables.add(QStringLiteral("frxRows"), {QStringLiteral("N")}, rows);
-    page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 25,
-                              {text(QStringLiteral("Row"), 0, 0, 80, 25, QStringLiteral("[frxRows.\"N\"]"))}));
+    page.bands.push_back(
+        data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 25,
+             {text(QStringLiteral("Row"), 0, 0, 80, 25, QStringLiteral("[frxRows.\"N\"]"))}));
     const PreparedReport r = run();
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_EQ(texts(r.pages[0]), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
@@ -240,7 +259,8 @@ TEST_F(ReportEngine, VariablesComeFromTheProgramThenTheTemplate) {
     programVariables.set(QStringLiteral("PercentNDS"), QStringLiteral("20"));
     variables = {{QStringLiteral("PercentNDS"), QStringLiteral("'0'")},
                  {QStringLiteral("Sign"), QStringLiteral("'Директор ' + FirmName")}};
-    ReportObject dated = text(QStringLiteral("Date"), 0, 10, 80, 5, QStringLiteral("[Date] [Now] [Time]"));
+    ReportObject dated =
+        text(QStringLiteral("Date"), 0, 10, 80, 5, QStringLiteral("[Date] [Now] [Time]"));
     dated.displayFormat = QStringLiteral("dd.mm.yyyy hh:nn");
     page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 20,
                               {text(QStringLiteral("Firm"), 0, 0, 80, 5,
@@ -266,8 +286,9 @@ TEST_F(ReportEngine, AFailingExpressionNamesItsObjectAndItsText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), 10,
-                           {text(QStringLiteral("Memo7"), 0, 0, 80, 10, QString::fromUtf8(c.text))})};
+        page.bands = {
+            band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+                 {text(QStringLiteral("Memo7"), 0, 0, 80, 10, QString::fromUtf8(c.text))})};
         try {
             run();
             ADD_FAILURE() << "no error";
@@ -285,17 +306,21 @@ TEST_F(ReportEngine, AMissingDatasetOrPictureIsAMessageAndTheRestPrints) {
     picture.kind = ReportObject::Kind::Picture;
     picture.name = QStringLiteral("Logo");
     picture.pictureFile = QStringLiteral("/немає/logo.png");
-    page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 10,
-                              {picture, text(QStringLiteral("T"), 0, 0, 80, 5, QStringLiteral("Рахунок"))}));
-    page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxNowhere"), 5,
-                              {text(QStringLiteral("Row"), 0, 0, 80, 5, QStringLiteral("[frxNowhere.\"N\"]"))}));
-    Band empty = data(QStringLiteral("Empty"), QStringLiteral("frxMissing"), 5,
-                      {text(QStringLiteral("E"), 0, 0, 80, 5, QStringLiteral("[frxMissing.\"N\"]-"))});
+    page.bands.push_back(
+        band(BandType::ReportTitle, QStringLiteral("Title"), 10,
+             {picture, text(QStringLiteral("T"), 0, 0, 80, 5, QStringLiteral("Рахунок"))}));
+    page.bands.push_back(
+        data(QStringLiteral("Rows"), QStringLiteral("frxNowhere"), 5,
+             {text(QStringLiteral("Row"), 0, 0, 80, 5, QStringLiteral("[frxNowhere.\"N\"]"))}));
+    Band empty =
+        data(QStringLiteral("Empty"), QStringLiteral("frxMissing"), 5,
+             {text(QStringLiteral("E"), 0, 0, 80, 5, QStringLiteral("[frxMissing.\"N\"]-"))});
     empty.printIfEmpty = true;
     page.bands.push_back(empty);
     QStringList messages;
     const PreparedReport r = run(&messages);
-    EXPECT_EQ(texts(r.pages[0]), QStringList({QString(), QStringLiteral("Рахунок"), QStringLiteral("-")}));
+    EXPECT_EQ(texts(r.pages[0]),
+              QStringList({QString(), QStringLiteral("Рахунок"), QStringLiteral("-")}));
     ASSERT_EQ(messages.size(), 3) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("/немає/logo.png")));
     EXPECT_TRUE(messages[1].contains(QStringLiteral("frxNowhere")));
@@ -311,7 +336,8 @@ TEST(ReportFormat, DisplayFormats) {
         QString expected;
     } cases[] = {
         {1234.5, "%2.2n", QStringLiteral("1") + s + QStringLiteral("234,50")},
-        {qint64(-1234567), "%2.0n", QStringLiteral("-1") + s + QStringLiteral("234") + s + QStringLiteral("567")},
+        {qint64(-1234567), "%2.0n",
+         QStringLiteral("-1") + s + QStringLiteral("234") + s + QStringLiteral("567")},
         {1234.5, "#,##0.00", QStringLiteral("1") + s + QStringLiteral("234,50")},
         {1234.5, "%2.2f", QStringLiteral("1234,50")},
         {1234.567, "%g", QStringLiteral("1234,567")},

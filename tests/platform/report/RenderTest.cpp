@@ -28,16 +28,18 @@ PreparedReport twoPages() {
     PreparedPage first;
     first.items.push_back(textItem(QStringLiteral("T1"), QRectF(10, 10, 190, 10),
                                    QStringLiteral("Рахунок-фактура № 15 від 14.12.2026")));
-    PreparedItem sum = textItem(QStringLiteral("T2"), QRectF(10, 30, 190, 10),
-                                QStringLiteral("Разом: одна тисяча двісті тридцять чотири гривні 50 копійок"));
+    PreparedItem sum =
+        textItem(QStringLiteral("T2"), QRectF(10, 30, 190, 10),
+                 QStringLiteral("Разом: одна тисяча двісті тридцять чотири гривні 50 копійок"));
     sum.frame.sides = AllSides;
     sum.fill = QColor(230, 230, 230);
     first.items.push_back(sum);
     PreparedPage second;
     second.size = QSizeF(297, 210);
     second.landscape = true;
-    second.items.push_back(textItem(QStringLiteral("T3"), QRectF(10, 10, 270, 10),
-                                    QStringLiteral("Акт здачі-приймання виконаних робіт: ЄҐЇІ єґїі ’")));
+    second.items.push_back(
+        textItem(QStringLiteral("T3"), QRectF(10, 10, 270, 10),
+                 QStringLiteral("Акт здачі-приймання виконаних робіт: ЄҐЇІ єґїі ’")));
     r.pages = {first, second};
     return r;
 }
@@ -68,7 +70,8 @@ TEST(ReportPdf, KeepsCyrillicTextAsTextAndEachPageItsOwnSize) {
     EXPECT_TRUE(info.contains(QStringLiteral("Page 1 size: 595 x 842"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Page 2 size: 842 x 595"))) << info.toStdString();
     const QString fonts = run(QStandardPaths::findExecutable(QStringLiteral("pdffonts")), {file});
-    EXPECT_TRUE(fonts.contains(QStringLiteral("Liberation")) || fonts.contains(QStringLiteral("Arial")))
+    EXPECT_TRUE(fonts.contains(QStringLiteral("Liberation")) ||
+                fonts.contains(QStringLiteral("Arial")))
         << fonts.toStdString();
 }
 
@@ -83,8 +86,8 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
 
 TEST(ReportLayout, WrapsAtWordsAndTheRendererDrawsAtAnyScale) {
     TextStyle style;
-    const auto lines = layoutText(QStringLiteral("Польові топографо-геодезичні роботи масштабу 1:500"),
-                                  style, 40, 30);
+    const auto lines = layoutText(
+        QStringLiteral("Польові топографо-геодезичні роботи масштабу 1:500"), style, 40, 30);
     ASSERT_GE(lines.size(), 2u);
     for (const TextLine& line : lines)
         EXPECT_LE(line.x + line.width, 40.001);

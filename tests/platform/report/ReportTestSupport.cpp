@@ -19,8 +19,8 @@ QStringList Tables::names() const {
     return out;
 }
 
-report::ReportObject text(const QString& name, double left, double top, double width,
-                          double height, const QString& content) {
+report::ReportObject text(const QString& name, double left, double top, double width, double height,
+                          const QString& content) {
     report::ReportObject o;
     o.kind = report::ReportObject::Kind::Text;
     o.name = name;
@@ -44,7 +44,9 @@ QString dump(const report::PreparedReport& report) {
     const auto n = [](double v) { return QString::number(std::round(v * 10) / 10, 'f', 1); };
     for (size_t p = 0; p < report.pages.size(); ++p) {
         const auto& page = report.pages[p];
-        out += QStringLiteral("page %1 %2x%3\n").arg(p + 1).arg(n(page.size.width()), n(page.size.height()));
+        out += QStringLiteral("page %1 %2x%3\n")
+                   .arg(p + 1)
+                   .arg(n(page.size.width()), n(page.size.height()));
         for (const auto& item : page.items)
             out += QStringLiteral("  %1 %2 %3 %4 %5 |%6|\n")
                        .arg(item.name, n(item.rect.x()), n(item.rect.y()), n(item.rect.width()),

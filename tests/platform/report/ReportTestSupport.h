@@ -48,8 +48,8 @@ private:
 };
 
 // Builders for templates in tests.
-report::ReportObject text(const QString& name, double left, double top, double width,
-                          double height, const QString& content);
+report::ReportObject text(const QString& name, double left, double top, double width, double height,
+                          const QString& content);
 report::Band band(report::BandType type, const QString& name, double height,
                   std::vector<report::ReportObject> objects = {});
 

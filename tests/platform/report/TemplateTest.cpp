@@ -109,7 +109,8 @@ TEST(ReportTemplate, AFileThatCannotBeReadNamesTheFileAndThePlace) {
             EXPECT_EQ(e.line(), c.line) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QStringLiteral("/звіти/Рахунок.fr3")));
             EXPECT_TRUE(e.message().contains(QStringLiteral("рядок %1").arg(c.line)));
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause)))
+                << e.message().toStdString();
         }
     }
 }
