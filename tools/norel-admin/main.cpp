@@ -17,7 +17,7 @@ namespace {
 int usage() {
     QTextStream(stderr) << "Використання:\n"
                            "  norel-admin create ПАПКА   створити порожні service.fdb і norel.fdb\n"
-                           "  norel-admin demo ПАПКА     створити їх з демонстраційними даними\n"
+                           "  norel-admin demo ПАПКА     створити їх з демонстраційними даними і шаблонами документів\n"
                            "  norel-admin info ПАПКА     показати таблиці обох баз і кількість рядків\n";
     return 2;
 }
