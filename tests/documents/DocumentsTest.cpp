@@ -212,6 +212,40 @@ TEST_F(Documents, TaxesFollowTheEstimateAndTheTotalsAddUp) {
     EXPECT_EQ(itemText(invoice, QStringLiteral("TotalPay")), QStringLiteral("83 790,04"));
 }
 
+TEST_F(Documents, AnEstimateWithoutVatSaysSoOnEveryDocument) {
+    // The estimate's own switch turns VAT off although the settings have it on.
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+    dm.TbCost.edit();
+    dm.TbCost.fieldByName(QStringLiteral("fPDV")).setAsString(QStringLiteral("F"));
+    dm.TbCost.post();
+    calc::TCostCalc(dm, [] { return firmSettings(); }).nCalcClick();
+
+    const report::PreparedReport estimate =
+        prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
+    EXPECT_EQ(itemText(estimate, QStringLiteral("TotVatSum")), QStringLiteral("<none>"));
+    EXPECT_EQ(itemText(estimate, QStringLiteral("TotFullLabel")),
+              QStringLiteral("Всього (без ПДВ)"));
+    EXPECT_EQ(itemText(estimate, QStringLiteral("TotFullSum")), QStringLiteral("23 142,25"));
+    EXPECT_TRUE(
+        itemText(estimate, QStringLiteral("TotalWords")).endsWith(QStringLiteral("без ПДВ.")));
+
+    const report::PreparedReport invoice =
+        prepare(QStringLiteral("1/2026"), printing::kInvoiceTemplate, nullptr);
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalVat")), QStringLiteral("без ПДВ"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalPayLabel")),
+              QStringLiteral("Всього до сплати:"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalPay")), QStringLiteral("23 142,25"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("SupplierTax")),
+              QStringLiteral("Не є платником ПДВ"));
+
+    const report::PreparedReport contract =
+        prepare(QStringLiteral("1/2026"), printing::kPersonContractTemplate, nullptr);
+    EXPECT_TRUE(itemText(contract, QStringLiteral("PriceText"))
+                    .contains(QStringLiteral("23 142,25 грн (Двадцять три тисячі сто сорок дві "
+                                             "гривні 25 копійок), без ПДВ.")))
+        << itemText(contract, QStringLiteral("PriceText")).toStdString();
+}
+
 TEST_F(Documents, TheEstimatePdfHoldsTheTotalInFiguresAndWords) {
     const report::PreparedReport doc =
         prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
