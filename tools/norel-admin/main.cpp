@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << db::userText(e) << '\n';
         return 1;
     }
-    QTextStream(stdout) << QDir(folder).absolutePath() << ": service.fdb, norel.fdb\n";
+    QTextStream(stdout) << QDir(folder).absolutePath() << ": service.fdb, norel.fdb"
+                        << (command == QLatin1String("demo") ? ", шаблони документів\n" : "\n");
     return 0;
 }
