@@ -63,6 +63,38 @@ TEST(Admin, DemoMakesBothDatabasesWithDataAndGeneratorsPastTheLoadedKeys) {
     EXPECT_TRUE(info.contains(QStringLiteral("norel.fdb")));
 }
 
+TEST(Admin, DemoFolderGetsTheSixTemplatesWritableAndAUsersOwnIsKept) {
+    TempFolder folder;
+    const QString work = folder.file(QStringLiteral("demo"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    // A template the user already changed in this folder.
+    QFile own(QDir(work).filePath(QStringLiteral("Счёт.fr3")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("user's own");
+    own.close();
+    admin::createDemo(work);
+    const QStringList six = {QStringLiteral("Акт здачи выполненных работ.fr3"),
+                             QStringLiteral("Договор для физических лиц.fr3"),
+                             QStringLiteral("Договор для юридических лиц.fr3"),
+                             QStringLiteral("Смета.fr3"), QStringLiteral("Смета2.fr3"),
+                             QStringLiteral("Счёт.fr3")};
+    QStringList names = admin::templateNames();
+    names.sort();
+    QStringList want = six;
+    want.sort();
+    EXPECT_EQ(names, want);
+    for (const QString& name : six) {
+        const QFileInfo file(QDir(work).filePath(name));
+        EXPECT_TRUE(file.exists()) << name.toStdString();
+        EXPECT_TRUE(file.isWritable()) << name.toStdString();
+    }
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("user's own"));
+    own.close();
+    // Copying again changes nothing and copies nothing.
+    EXPECT_TRUE(admin::copyTemplates(work).isEmpty());
+}
+
 TEST(Admin, NothingIsOverwritten) {
     TempFolder folder;
     admin::createDatabases(folder.path());

@@ -49,15 +49,15 @@ void load(db::Database& database, const QString& script, DatabaseKind kind) {
     }
     // New rows must not collide with the loaded ones.
     for (const schema::Table& t : schema::tables(kind)) {
-        if (t.generator.isEmpty())
-            continue;
+        if (t.generator.isEmpty()) continue;
         const qint64 largest =
             db::selectValue(tx, QStringLiteral("SELECT MAX(%1) FROM %2")
                                     .arg(schema::sqlName(t.key), schema::sqlName(t.name)))
                 .toLongLong();
         if (largest > 0)
             db::executeImmediate(
-                tx, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(t.generator).arg(largest));
+                tx,
+                QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(t.generator).arg(largest));
     }
     tx.commit();
 }
@@ -75,8 +75,9 @@ void make(const QString& folder, bool demo) {
             schema::createDatabase(database, path, kind);
             if (demo)
                 load(database,
-                     readScript(kind == DatabaseKind::Catalogue ? QStringLiteral(":/demo/service.sql")
-                                                                : QStringLiteral(":/demo/norel.sql")),
+                     readScript(kind == DatabaseKind::Catalogue
+                                    ? QStringLiteral(":/demo/service.sql")
+                                    : QStringLiteral(":/demo/norel.sql")),
                      kind);
             database.detach();
         }
@@ -96,8 +97,7 @@ QStringList splitSqlScript(const QString& script) {
     qsizetype i = 0;
     auto flush = [&] {
         const QString s = current.trimmed();
-        if (!s.isEmpty())
-            statements.append(s);
+        if (!s.isEmpty()) statements.append(s);
         current.clear();
     };
     while (i < n) {
@@ -130,7 +130,9 @@ QStringList splitSqlScript(const QString& script) {
     return statements;
 }
 
-void createDatabases(const QString& folder) { make(folder, false); }
+void createDatabases(const QString& folder) {
+    make(folder, false);
+}
 
 QStringList describe(const QString& folder) {
     QStringList lines;
@@ -142,7 +144,8 @@ QStringList describe(const QString& folder) {
         lines.append(schema::fileName(kind));
         for (const schema::Table& t : schema::tables(kind)) {
             const qint64 rows =
-                db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::sqlName(t.name)))
+                db::selectValue(
+                    tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::sqlName(t.name)))
                     .toLongLong();
             lines.append(QStringLiteral("  %1: %2").arg(t.name, -16).arg(rows));
         }
@@ -151,6 +154,29 @@ QStringList describe(const QString& folder) {
     return lines;
 }
 
-void createDemo(const QString& folder) { make(folder, true); }
+void createDemo(const QString& folder) {
+    make(folder, true);
+    copyTemplates(folder);
+}
+
+QStringList templateNames() {
+    return QDir(QStringLiteral(":/templates")).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList copyTemplates(const QString& folder) {
+    const QDir dir(folder);
+    QStringList copied;
+    for (const QString& name : templateNames()) {
+        const QString target = dir.filePath(name);
+        if (QFileInfo::exists(target)) continue;
+        if (!QFile::copy(QStringLiteral(":/templates/") + name, target))
+            throw db::Error(QStringLiteral("Не вдалося записати шаблон \"%1\"").arg(target));
+        // A copy out of the resources is read-only; the user edits these in the designer.
+        QFile::setPermissions(target,
+                              QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        copied.append(name);
+    }
+    return copied;
+}
 
 } // namespace admin

@@ -15,8 +15,16 @@ QStringList splitSqlScript(const QString& script);
 void createDatabases(const QString& folder);
 
 // As createDatabases, then loads the demo catalogue and estimates and moves every generator past
-// the largest key it loaded.
+// the largest key it loaded, and puts the document templates into the folder (copyTemplates).
 void createDemo(const QString& folder);
+
+// The six document templates the program ships, by file name ("Смета.fr3"...).
+QStringList templateNames();
+
+// Copies the document templates into the folder, writable by their owner. A template already
+// there is kept as it is: the user's own changes are never overwritten. Returns the names of
+// those copied; throws db::Error when one cannot be written.
+QStringList copyTemplates(const QString& folder);
 
 // For each database of the folder: its file name, then each table with its row count.
 QStringList describe(const QString& folder);

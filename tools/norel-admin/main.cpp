@@ -17,7 +17,7 @@ namespace {
 int usage() {
     QTextStream(stderr) << "Використання:\n"
                            "  norel-admin create ПАПКА   створити порожні service.fdb і norel.fdb\n"
-                           "  norel-admin demo ПАПКА     створити їх з демонстраційними даними\n"
+                           "  norel-admin demo ПАПКА     створити їх з демонстраційними даними і шаблонами документів\n"
                            "  norel-admin info ПАПКА     показати таблиці обох баз і кількість рядків\n";
     return 2;
 }
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << db::userText(e) << '\n';
         return 1;
     }
-    QTextStream(stdout) << QDir(folder).absolutePath() << ": service.fdb, norel.fdb\n";
+    QTextStream(stdout) << QDir(folder).absolutePath() << ": service.fdb, norel.fdb"
+                        << (command == QLatin1String("demo") ? ", шаблони документів\n" : "\n");
     return 0;
 }

@@ -578,6 +578,9 @@ private:
         if (const auto it = cursors_.find(key); it != cursors_.end()) return it->second;
         DataCursor* c = data_.cursor(dataset);
         if (!c) message(QStringLiteral("Набір даних «%1» не знайдено").arg(dataset));
+        // Each pass starts every dataset on its first row: the second pass (for TotalPages) must
+        // not find them where the first one left them, past their last row.
+        if (c) c->first();
         cursors_[key] = c;
         return c;
     }

@@ -1,0 +1,268 @@
+// The six document templates prepared on the two demo estimates, as the program prepares them:
+// its variables, its datasets and its report functions. The prepared pages are compared as text
+// with the golden files in golden/ (checked by eye; NOREL_WRITE_GOLDEN=1 writes them anew), and
+// the estimate's PDF read back holds its total in figures and in words. NOREL_DOCUMENTS_PDF=folder
+// also writes every document as PDF there, to look at.
+
+#include "Admin.h"
+#include "StartupHosts.h"
+#include "TestDatabases.h"
+
+#include "calc/TCostCalc.h"
+#include "data/module/TDM4.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Render.h"
+#include "platform/report/Template.h"
+#include "platform/sys/FormatSettings.h"
+#include "printing/ReportData.h"
+#include "printing/ReportVariables.h"
+#include "workspace/frxQirLib.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using testing_support::TempFolder;
+
+namespace {
+
+// A firm as an estimator would fill the settings window in.
+settings::Settings firmSettings() {
+    settings::Settings s;
+    s.firm = QStringLiteral("ТОВ \"Геодезичне бюро «Меридіан»\"");
+    s.boss = QStringLiteral("Бондаренко Сергій Миколайович");
+    s.bossPos = QStringLiteral("Директор");
+    s.bossPos2 = QStringLiteral("директора");
+    s.bossDoc = QStringLiteral("статуту");
+    s.worker = QStringLiteral("Ткаченко Марина Олегівна");
+    s.workerPos = QStringLiteral("Інженер-землевпорядник");
+    s.code = QStringLiteral("38765432");
+    s.license = QStringLiteral("№ 2024-0153");
+    s.bank =
+        QStringLiteral("IBAN UA213223130000026007233566001 в АТ КБ \"ПриватБанк\", МФО 305299");
+    s.city = QStringLiteral("м. Київ");
+    s.address = QStringLiteral("03150, м. Київ, вул. Велика Васильківська, 100, оф. 12");
+    s.phone = QStringLiteral("+380 44 200 10 20");
+    s.eMail = QStringLiteral("office@meridian.example.com");
+    s.ndsCode = QStringLiteral("387654326591");
+    return s;
+}
+
+// One line per page and per item: "name x y w h |text|", lengths in mm to one decimal.
+QString pagesText(const report::PreparedReport& report) {
+    QStringList out;
+    const auto mm = [](double v) { return QString::number(std::round(v * 10) / 10, 'f', 1); };
+    for (size_t p = 0; p < report.pages.size(); ++p) {
+        out << QStringLiteral("page %1").arg(p + 1);
+        for (const report::PreparedItem& item : report.pages[p].items) {
+            QString text = item.text;
+            text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            text.replace(QChar(0x00A0), QLatin1Char(' '));
+            out << QStringLiteral("  %1 %2 %3 %4 %5 |%6|")
+                       .arg(item.name, mm(item.rect.x()), mm(item.rect.y()), mm(item.rect.width()),
+                            mm(item.rect.height()), text);
+        }
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+const QStringList& documents() {
+    static const QStringList names = {
+        printing::kEstimateTemplate,       printing::kEstimateTemplate2,
+        printing::kInvoiceTemplate,        printing::kLegalContractTemplate,
+        printing::kPersonContractTemplate, printing::kActTemplate};
+    return names;
+}
+
+// The demo folder with both estimates calculated, the data module open on it.
+class Documents : public ::testing::Test {
+protected:
+    static sys::FormatSettings ukrainian() {
+        sys::FormatSettings f;
+        f.decimalSeparator = u',';
+        f.thousandSeparator = QChar(0x00A0);
+        f.shortDateFormat = QStringLiteral("dd.MM.yyyy");
+        return f;
+    }
+
+    void SetUp() override {
+        previous = QDir::currentPath();
+        admin::createDemo(folder.path());
+        QDir::setCurrent(folder.path());
+        RecordingHost host;
+        dm.DataModuleCreate(host);
+        ASSERT_FALSE(host.failed) << host.messages.join(u'\n').toStdString();
+        DM4 = &dm;
+        calc::TCostCalc calc(dm, [] { return firmSettings(); });
+        for (const char* number : {"1/2026", "2/2026"}) {
+            ASSERT_TRUE(
+                dm.TbCost.locate(QStringLiteral("Cost_Number"), QString::fromLatin1(number)));
+            calc.nCalcClick();
+        }
+    }
+    void TearDown() override {
+        DM4 = nullptr;
+        QDir::setCurrent(previous);
+    }
+
+    // The document for the estimate, prepared from the template in the demo folder.
+    report::PreparedReport prepare(const QString& number, const QString& document,
+                                   QStringList* messages) {
+        EXPECT_TRUE(dm.TbCost.locate(QStringLiteral("Cost_Number"), number));
+        const report::Template tmpl =
+            report::Template::load(QDir(folder.path()).filePath(document));
+        script::Engine engine;
+        TfrxQirLib lib(engine);
+        report::Variables variables;
+        const settings::StartPaths paths{folder.path(), folder.path()};
+        for (const auto& [name, value] :
+             printing::reportVariables(firmSettings(), paths, printing::estimateFlags(dm.TbCost)))
+            variables.set(name, script::Value::fromVariant(value));
+        printing::EstimateReportData data(dm);
+        report::PrepareOptions options;
+        options.now = QDateTime(QDate(2026, 6, 1), QTime(10, 0));
+        return report::prepare(tmpl, data, engine, variables, messages, options);
+    }
+
+    const sys::PinnedFormatSettings pinned{ukrainian()};
+    QString previous;
+    TempFolder folder;
+    TDM4 dm;
+};
+
+QString goldenFile(const QString& number, const QString& document) {
+    QString base = document;
+    base.chop(4);
+    return QStringLiteral(NOREL_DOCUMENTS_GOLDEN_DIR "/%1 %2.txt")
+        .arg(QString(number).replace(QLatin1Char('/'), QLatin1Char('-')), base);
+}
+
+TEST_F(Documents, EachTemplatePreparesAsTheGoldenPages) {
+    const bool write = qEnvironmentVariableIntValue("NOREL_WRITE_GOLDEN") == 1;
+    const QString pdfFolder = qEnvironmentVariable("NOREL_DOCUMENTS_PDF");
+    for (const QString& number : {QStringLiteral("1/2026"), QStringLiteral("2/2026")})
+        for (const QString& document : documents()) {
+            SCOPED_TRACE((number + QLatin1Char(' ') + document).toStdString());
+            QStringList messages;
+            QString have;
+            try {
+                const report::PreparedReport prepared = prepare(number, document, &messages);
+                have = pagesText(prepared);
+                if (!pdfFolder.isEmpty())
+                    report::exportPdf(
+                        prepared, QDir(pdfFolder).filePath(
+                                      QFileInfo(goldenFile(number, document)).completeBaseName() +
+                                      QStringLiteral(".pdf")));
+            } catch (const report::ReportError& e) {
+                ADD_FAILURE() << e.message().toStdString();
+                continue;
+            }
+            // Every dataset and field a template names exists.
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            QFile file(goldenFile(number, document));
+            if (write) {
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(have.toUtf8());
+                continue;
+            }
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly))
+                << "NOREL_WRITE_GOLDEN=1 writes " << file.fileName().toStdString();
+            const QStringList want = QString::fromUtf8(file.readAll()).split(u'\n');
+            const QStringList lines = have.split(u'\n');
+            for (qsizetype i = 0; i < std::max(want.size(), lines.size()); ++i)
+                EXPECT_EQ(lines.value(i).toStdString(), want.value(i).toStdString())
+                    << "line " << i + 1;
+        }
+}
+
+// The amounts the documents print, found in the prepared pages.
+QString itemText(const report::PreparedReport& r, const QString& name) {
+    for (const report::PreparedPage& page : r.pages)
+        for (const report::PreparedItem& item : page.items)
+            if (item.name == name) return QString(item.text).replace(QChar(0x00A0), u' ');
+    return QStringLiteral("<none>");
+}
+
+TEST_F(Documents, TaxesFollowTheEstimateAndTheTotalsAddUp) {
+    // Estimate 1 takes VAT and expertise from the settings: 22 468,20 + 3 % + 20 %.
+    const report::PreparedReport one =
+        prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
+    EXPECT_EQ(itemText(one, QStringLiteral("TotBaseSum")), QStringLiteral("22 468,20"));
+    EXPECT_EQ(itemText(one, QStringLiteral("TotExpSum")), QStringLiteral("674,05"));
+    EXPECT_EQ(itemText(one, QStringLiteral("TotVatSum")), QStringLiteral("4 628,45"));
+    EXPECT_EQ(itemText(one, QStringLiteral("TotFullSum")), QStringLiteral("27 770,70"));
+    EXPECT_EQ(itemText(one, QStringLiteral("TotEdpSum")), QStringLiteral("<none>")); // not applied
+    // Estimate 2 switches expertise off itself: no line for it.
+    const report::PreparedReport two =
+        prepare(QStringLiteral("2/2026"), printing::kEstimateTemplate, nullptr);
+    EXPECT_EQ(itemText(two, QStringLiteral("TotExpSum")), QStringLiteral("<none>"));
+    EXPECT_EQ(itemText(two, QStringLiteral("TotVatSum")), QStringLiteral("13 965,01"));
+    EXPECT_EQ(itemText(two, QStringLiteral("TotFullSum")), QStringLiteral("83 790,04"));
+
+    // The invoice takes the VAT out of the amount due.
+    const report::PreparedReport invoice =
+        prepare(QStringLiteral("2/2026"), printing::kInvoiceTemplate, nullptr);
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalNet")), QStringLiteral("69 825,03"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalVat")), QStringLiteral("13 965,01"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalPay")), QStringLiteral("83 790,04"));
+}
+
+TEST_F(Documents, AnEstimateWithoutVatSaysSoOnEveryDocument) {
+    // The estimate's own switch turns VAT off although the settings have it on.
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+    dm.TbCost.edit();
+    dm.TbCost.fieldByName(QStringLiteral("fPDV")).setAsString(QStringLiteral("F"));
+    dm.TbCost.post();
+    calc::TCostCalc(dm, [] { return firmSettings(); }).nCalcClick();
+
+    const report::PreparedReport estimate =
+        prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
+    EXPECT_EQ(itemText(estimate, QStringLiteral("TotVatSum")), QStringLiteral("<none>"));
+    EXPECT_EQ(itemText(estimate, QStringLiteral("TotFullLabel")),
+              QStringLiteral("Всього (без ПДВ)"));
+    EXPECT_EQ(itemText(estimate, QStringLiteral("TotFullSum")), QStringLiteral("23 142,25"));
+    EXPECT_TRUE(
+        itemText(estimate, QStringLiteral("TotalWords")).endsWith(QStringLiteral("без ПДВ.")));
+
+    const report::PreparedReport invoice =
+        prepare(QStringLiteral("1/2026"), printing::kInvoiceTemplate, nullptr);
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalVat")), QStringLiteral("без ПДВ"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalPayLabel")),
+              QStringLiteral("Всього до сплати:"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("TotalPay")), QStringLiteral("23 142,25"));
+    EXPECT_EQ(itemText(invoice, QStringLiteral("SupplierTax")),
+              QStringLiteral("Не є платником ПДВ"));
+
+    const report::PreparedReport contract =
+        prepare(QStringLiteral("1/2026"), printing::kPersonContractTemplate, nullptr);
+    EXPECT_TRUE(itemText(contract, QStringLiteral("PriceText"))
+                    .contains(QStringLiteral("23 142,25 грн (Двадцять три тисячі сто сорок дві "
+                                             "гривні 25 копійок), без ПДВ.")))
+        << itemText(contract, QStringLiteral("PriceText")).toStdString();
+}
+
+TEST_F(Documents, TheEstimatePdfHoldsTheTotalInFiguresAndWords) {
+    const report::PreparedReport doc =
+        prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
+    const QString pdf = folder.file(QStringLiteral("estimate.pdf"));
+    QString error;
+    ASSERT_TRUE(report::exportPdf(doc, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0x00A0), u' ');
+    text = text.simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("27 770,70"))) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Двадцять сім тисяч сімсот сімдесят гривень 70 копійок")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("КОШТОРИС № 1/2026")));
+}
+
+} // namespace
