@@ -77,6 +77,10 @@ protected:
         work = folder.file(QStringLiteral("work"));
         admin::createDemo(work);
         QDir::setCurrent(work);
+        // The cases give the estimate and contract templates of their own; the invoice and the act
+        // are missing.
+        QFile::remove(QStringLiteral("Счёт.fr3"));
+        QFile::remove(QStringLiteral("Акт здачи выполненных работ.fr3"));
         sys::IniFile ini(QStringLiteral("norel.ini"));
         ini.writeString(QStringLiteral("Организация"),
                         QStringLiteral("Название проектной организации"),
