@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
+#include "platform/sys/Rounding.h"
 
 #include <cmath>
 #include <limits>
@@ -85,6 +86,16 @@ void registerMath(Engine& e) {
                        [](Arguments a) { return roundOrTruncate("Trunc", a[0], false); });
     e.registerFunction(QStringLiteral("function Round(X: Variant): Int64"), mathCategory(),
                        [](Arguments a) { return roundOrTruncate("Round", a[0], true); });
+    // Amounts in documents round as the calculation rounds the amounts it stores: to Digits
+    // decimals, ties to even.
+    e.registerFunction(QStringLiteral("function RoundTo(X: Extended; Digits: Integer): Extended"),
+                       mathCategory(), [](Arguments a) -> Value {
+                           const qint64 digits = a[1].integer();
+                           if (digits < 0 || digits > 10) badArgument("RoundTo", a[1]);
+                           const double r = sys::roundTo(a[0].real(), int(digits));
+                           if (!std::isfinite(r)) badArgument("RoundTo", a[0]);
+                           return r;
+                       });
     e.registerFunction(QStringLiteral("function Sqrt(X: Extended): Extended"), mathCategory(),
                        [](Arguments a) -> Value {
                            if (a[0].real() < 0) badArgument("Sqrt", a[0]);
