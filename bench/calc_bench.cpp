@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "EstimateBuilder.h"
 #include "QuietHost.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +24,7 @@ namespace {
 constexpr int kLines = 200;
 constexpr int kSections = 10;
 
-void run(db::Transaction& tx, const QString& sql, const QVariantMap& params = {}) {
-    db::executeSql(tx, sql, params);
-}
+using benchdb::run;
 
 void makeCatalogue(db::Transaction& c) {
     run(c,
@@ -151,17 +150,11 @@ void makeCatalogue(db::Transaction& c) {
 }
 
 void makeEstimate(db::Transaction& e) {
-    run(e, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\") "
-                          "VALUES (1, '1', 'Замовник')"));
-    run(e, QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", "
-                          "\"Number\") VALUES (1, 1, 1, 1)"));
-    for (int i = 1; i <= kLines; ++i)
-        run(e,
-            QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"Number\", "
-                           "\"ID_Service\", \"ID_ServiceList\", \"ID_ServiceType\", \"Name\") "
-                           "VALUES (:id, 1, :id, 1, :s, 0, 'Рядок')"),
-            {{"id", i}, {"s", 101 + i % kSections}});
-    run(e, QStringLiteral("ALTER SEQUENCE ID_GEN_COSTLNK RESTART WITH 1000"));
+    benchdb::EstimateShape shape;
+    shape.lines = kLines;
+    for (int s = 0; s < kSections; ++s)
+        shape.sections.push_back(101 + s);
+    benchdb::makeEstimate(e, shape);
 }
 
 // Other estimates of the firm, stored before this one was calculated: their keys lie below and
