@@ -6,10 +6,18 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
 namespace report {
+
+namespace {
+// No length of a template is longer (mm); the printable part of a page is at least this wide and
+// high.
+constexpr double kLargestLength = 10000;
+constexpr double kSmallestPrintable = 10;
+} // namespace
 
 TemplateError::TemplateError(const QString& fileName, const QString& cause, int line, int column)
     : fileName_(fileName), cause_(cause), line_(line), column_(column) {
@@ -555,10 +563,38 @@ public:
             }
         }
         check();
+        checkBands(t);
         return t;
     }
 
 private:
+    // Bands are found by name: two of one name, or details whose masters lead back to
+    // themselves, would make the report print without end.
+    void checkBands(const Template& t) {
+        QSet<QString> names;
+        for (const TemplatePage& page : t.pages) {
+            for (const Band& band : page.bands) {
+                if (band.name.isEmpty()) continue;
+                if (names.contains(band.name))
+                    throw TemplateError(file_, QStringLiteral("дві смуги мають назву «%1»").arg(band.name));
+                names.insert(band.name);
+                if (band.height > page.printedSize().height())
+                    throw TemplateError(file_, QStringLiteral("смуга «%1» вища за сторінку").arg(band.name));
+            }
+        }
+        for (const TemplatePage& page : t.pages) {
+            for (const Band& band : page.bands) {
+                QSet<QString> chain{band.name};
+                for (const Band* b = &band; b && !b->master.isEmpty(); b = t.band(b->master)) {
+                    if (chain.contains(b->master))
+                        throw TemplateError(file_, QStringLiteral("смуга «%1» є головною сама для себе")
+                                                       .arg(band.name));
+                    chain.insert(b->master);
+                }
+            }
+        }
+    }
+
     [[noreturn]] void fail(const QString& cause) {
         throw TemplateError(file_, cause, int(r_.lineNumber()), int(r_.columnNumber()));
     }
@@ -600,9 +636,13 @@ private:
             QVariant value;
             bool ok = true;
             switch (p->type) {
-            case QMetaType::Double:
-                value = text.toDouble(&ok);
+            case QMetaType::Double: {
+                // Lengths in millimetres: a finite number no larger than a paper roll.
+                const double d = text.toDouble(&ok);
+                ok = ok && std::isfinite(d) && std::abs(d) <= kLargestLength;
+                value = d;
                 break;
+            }
             case QMetaType::Bool:
                 ok = text == QLatin1String("true") || text == QLatin1String("false");
                 value = text == QLatin1String("true");
@@ -631,6 +671,12 @@ private:
     TemplatePage readPage() {
         TemplatePage page;
         readProperties(page, pageProperties(), {});
+        const QMarginsF& m = page.margins;
+        const QSizeF size = page.printedSize();
+        if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 ||
+            size.width() - m.left() - m.right() < kSmallestPrintable ||
+            size.height() - m.top() - m.bottom() < kSmallestPrintable)
+            fail(QStringLiteral("поля сторінки «%1» не лишають місця для друку").arg(page.name));
         while (r_.readNextStartElement()) {
             if (r_.name() != QLatin1String("band")) unknown();
             page.bands.push_back(readBand());
