@@ -4,7 +4,10 @@
 #include "platform/report/Prepared.h"
 
 #include <QBuffer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -178,11 +181,53 @@ QString pictureItem(const PreparedItem& item) {
              QString::fromLatin1(png.toBase64()));
 }
 
+// Links that open a web or mail address stay; any other (a script's, a file's) is dropped, and
+// so is a picture that the page would fetch from somewhere.
+void keepSafeLinksOnly(QTextDocument& document) {
+    struct Range {
+        int from, to;
+        QTextCharFormat format;
+        bool remove;
+    };
+    std::vector<Range> changes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QTextCharFormat format = f.charFormat();
+            if (format.isImageFormat() &&
+                !format.toImageFormat().name().startsWith(QLatin1String("data:"))) {
+                changes.push_back({f.position(), f.position() + f.length(), format, true});
+                continue;
+            }
+            if (format.isAnchor()) {
+                const QString scheme = QUrl(format.anchorHref()).scheme().toLower();
+                if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                    scheme != QLatin1String("mailto")) {
+                    format.setAnchor(false);
+                    format.setAnchorHref(QString());
+                    changes.push_back({f.position(), f.position() + f.length(), format, false});
+                }
+            }
+        }
+    }
+    // From the end, so that removing a picture does not move the ranges still to change.
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(c->from);
+        cursor.setPosition(c->to, QTextCursor::KeepAnchor);
+        if (c->remove)
+            cursor.removeSelectedText();
+        else
+            cursor.setCharFormat(c->format);
+    }
+}
+
 // Rich text comes from templates and data alike: it is read as a text document and written
 // again, so that only formatted text reaches the file and never a script or a stray tag.
 QString richTextItem(const PreparedItem& item) {
     QTextDocument document;
     document.setHtml(item.text);
+    keepSafeLinksOnly(document);
     QString html = document.toHtml();
     const qsizetype open = html.indexOf(QLatin1String("<body"));
     const qsizetype start = open < 0 ? -1 : html.indexOf(QLatin1Char('>'), open);

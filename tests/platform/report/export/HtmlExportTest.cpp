@@ -88,13 +88,22 @@ TEST(HtmlExport, RichTextKeepsItsFormattingButNoScript) {
     rich.kind = report::PreparedItem::Kind::RichText;
     rich.rect = QRectF(10, 10, 100, 20);
     rich.text = QStringLiteral("<p><b>Жирний</b> текст<script>alert(1)</script>"
-                               "<img src=x onerror=alert(2)></p>");
+                               "<img src=x onerror=alert(2)>"
+                               "<a href=\"javascript:alert(3)\">посилання</a>"
+                               "<a href=\"https://example.org/\">сайт</a>"
+                               "<img src=\"https://example.org/track.png\"></p>");
     doc.pages.front().items.push_back(rich);
     const QString html = report::htmlDocument(doc);
     EXPECT_TRUE(html.contains(QStringLiteral("Жирний")));
     EXPECT_TRUE(html.contains(QLatin1String("font-weight")));
     EXPECT_FALSE(html.contains(QLatin1String("<script"), Qt::CaseInsensitive));
     EXPECT_FALSE(html.contains(QLatin1String("onerror"), Qt::CaseInsensitive));
+    // A script's link loses its address but keeps its words; a web link stays; a picture from
+    // elsewhere is dropped.
+    EXPECT_FALSE(html.contains(QLatin1String("javascript"), Qt::CaseInsensitive));
+    EXPECT_TRUE(html.contains(QStringLiteral("посилання")));
+    EXPECT_TRUE(html.contains(QLatin1String("href=\"https://example.org/\"")));
+    EXPECT_FALSE(html.contains(QLatin1String("track.png")));
 }
 
 } // namespace
