@@ -898,19 +898,30 @@ private:
             if (item.kind == PreparedItem::Kind::Text && item.style.rotation == 0) {
                 const auto lines =
                     layoutText(item.text, item.style, item.rect.width(), item.rect.height());
-                const double spacing = lineHeight(item.style);
-                const qsizetype fit = qsizetype(std::floor((h - item.rect.top() - 0.25) / spacing));
+                const auto joined = [&](qsizetype from, qsizetype to) {
+                    QStringList part;
+                    for (qsizetype i = from; i < to; ++i)
+                        part << lines[size_t(i)].text.trimmed();
+                    return part.join(QLatin1Char('\n'));
+                };
+                // As many whole lines as fit above the cut with the text's inner padding.
+                const double above = h - item.rect.top();
+                qsizetype fit = std::min(qsizetype(lines.size()),
+                                         qsizetype(std::floor(above / lineHeight(item.style))));
+                while (fit > 0 &&
+                       textHeight(joined(0, fit), item.style, item.rect.width()) > above + 0.001)
+                    --fit;
                 if (fit > 0 && fit < qsizetype(lines.size())) {
                     PreparedItem upper = item;
-                    QStringList top, bottom;
-                    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i)
-                        (i < fit ? top : bottom) << lines[size_t(i)].text.trimmed();
-                    upper.text = top.join(QLatin1Char('\n'));
+                    upper.text = joined(0, fit);
                     upper.rect.setBottom(h);
                     upper.value = QVariant();
-                    item.text = bottom.join(QLatin1Char('\n'));
-                    item.rect =
-                        QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
+                    item.text = joined(fit, qsizetype(lines.size()));
+                    // The continued part holds every line it carries, padding included.
+                    const double needed = textHeight(item.text, item.style, item.rect.width());
+                    item.rect = QRectF(item.rect.left(), 0, item.rect.width(),
+                                       std::max(item.rect.bottom() - h, needed));
+                    rest.height = std::max(rest.height, item.rect.bottom());
                     first.items.push_back(std::move(upper));
                     rest.items.push_back(std::move(item));
                     continue;
@@ -937,6 +948,15 @@ private:
             rest.height = std::max(rest.height, item.rect.bottom());
             rest.items.push_back(std::move(item));
         }
+        // A continued text that needs more room than the band had left makes the rest taller;
+        // the objects that reached the band's bottom edge follow, so that a row keeps one height.
+        const double cutHeight = b.height - h;
+        if (rest.height > cutHeight + 0.001)
+            for (PreparedItem& item : rest.items)
+                if (item.kind != PreparedItem::Kind::Line &&
+                    item.kind != PreparedItem::Kind::Picture &&
+                    std::abs(item.rect.bottom() - cutHeight) < 0.01)
+                    item.rect.setBottom(rest.height);
         return {std::move(first), std::move(rest)};
     }
 
@@ -1038,7 +1058,11 @@ private:
         bool any = false;
         if (c) {
             c->first();
-            for (int row = 0; !c->eof(); ++row) {
+            // The band leaves its dataset on the last row, not past it: footers, the summary and
+            // the page footers that print later still read that row's fields.
+            const int count = c->count();
+            int rows = 0;
+            while (!c->eof()) {
                 if (evaluateFilter(data)) {
                     if (!any) {
                         for (const CompiledBand* h : headers)
@@ -1066,7 +1090,14 @@ private:
                     }
                     printRow();
                 }
+                if (++rows == count) break;
                 c->next();
+            }
+            if (c->eof() && rows > 0) {
+                // The number of rows was not known ahead: back to the last one.
+                c->first();
+                for (int i = 1; i < rows && !c->eof(); ++i)
+                    c->next();
             }
         }
         if (!any && band.printIfEmpty) {

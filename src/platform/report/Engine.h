@@ -4,7 +4,9 @@
 // Expressions are the language of platform/script; within a text object every [ ... ] part is
 // one expression. Besides the engine's functions and constants they may name:
 //   - a field: frxCost."Cust_Name" (quotes allow any field name), frxCost.Cust_Name, and the
-//     same in angle brackets, <frxCost."Cust_Name">, as report writers are used to;
+//     same in angle brackets, <frxCost."Cust_Name">, as report writers are used to; it reads
+//     its dataset's current row: the first one until the dataset's data band runs, the last one
+//     once the band has finished;
 //   - a variable: FirmName, <FirmName>; the program's variables, then the template's;
 //   - Page (the page number from 1), TotalPages, Line (the row number in its data band, from
 //     1), Date, Time, Now;

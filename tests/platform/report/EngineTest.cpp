@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/Engine.h"
+#include "platform/report/Render.h"
 #include "platform/sys/FormatSettings.h"
 
 #include <QBuffer>
@@ -242,6 +243,65 @@ TEST_F(ReportEngine, LongTextStretchesItsBandAndSplitsAcrossPages) {
     EXPECT_EQ(texts(r.pages.back()).back(), QStringLiteral("Кінець"));
 }
 
+TEST_F(ReportEngine, EveryPartOfASplitTextHoldsItsLinesWhole) {
+    // Texts of many lengths, under a title of many heights, cut at every place of their lines:
+    // each part on each page is tall enough for the lines it holds, padding included, and the
+    // row's frame keeps the text's height on every page.
+    const struct {
+        int words;
+        double fontSize;
+        double titles[3];
+    } cases[] = {
+        {60, 10, {10, 12.3, 14.6}}, {90, 11, {9.1, 11.2, 13.4}}, {120, 8, {20, 21.5, 23.7}}};
+    for (const auto& c : cases)
+        for (const double title : c.titles) {
+            SCOPED_TRACE(QStringLiteral("%1 words, %2 pt, title %3 mm")
+                             .arg(c.words)
+                             .arg(c.fontSize)
+                             .arg(title)
+                             .toStdString());
+            QStringList words;
+            for (int i = 1; i <= c.words; ++i)
+                words << QStringLiteral("слово%1").arg(i);
+            tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")},
+                       {{words.join(QLatin1Char(' '))}});
+            ReportObject body =
+                text(QStringLiteral("Body"), 10, 0, 70, 5, QStringLiteral("[frxText.\"Body\"]"));
+            body.stretch = true;
+            body.style.pointSize = c.fontSize;
+            ReportObject box;
+            box.kind = ReportObject::Kind::Rect;
+            box.name = QStringLiteral("Box");
+            box.rect = QRectF(0, 0, 80, 5);
+            box.frame.sides = AllSides;
+            Band b = data(QStringLiteral("Text"), QStringLiteral("frxText"), 5, {box, body});
+            b.stretch = true;
+            b.allowSplit = true;
+            page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), title), b};
+            const PreparedReport r = run();
+            ASSERT_GE(r.pages.size(), 2u);
+            QStringList printed;
+            for (size_t p = 0; p < r.pages.size(); ++p) {
+                double rowBottom = 0;
+                for (const PreparedItem& item : r.pages[p].items) {
+                    if (item.name != QLatin1String("Body")) continue;
+                    printed << item.text.simplified();
+                    EXPECT_GE(item.rect.height() + 0.001,
+                              textHeight(item.text, item.style, item.rect.width()))
+                        << "page " << p + 1 << ": " << item.text.toStdString();
+                    rowBottom = item.rect.bottom();
+                }
+                for (const PreparedItem& item : r.pages[p].items) {
+                    EXPECT_LE(item.rect.bottom(), 70.001);
+                    if (item.name == QLatin1String("Box")) {
+                        EXPECT_NEAR(item.rect.bottom(), rowBottom, 0.001) << "page " << p + 1;
+                    }
+                }
+            }
+            EXPECT_EQ(printed.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
+        }
+}
+
 TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
     std::vector<QVariantList> rows;
     for (int i = 1; i <= 3; ++i)
@@ -307,6 +367,74 @@ TEST_F(ReportEngine, KeepsARowWithItsDetailsWhenAskedAndTheOutlineFollowsThePage
         EXPECT_EQ(r.outline[1].caption, QStringLiteral("Камеральні роботи"));
         EXPECT_EQ(r.outline[0].page, 0);
         EXPECT_EQ(r.outline[1].page, together ? 1 : 0);
+    }
+}
+
+TEST_F(ReportEngine, ADatasetStaysOnItsLastRowAfterItsBand) {
+    // After the services' band has run, the bands that print later read its last row, in both
+    // passes (the page footer asks for TotalPages); a row left out by the filter still counts
+    // as the dataset's last. The title, before the band, reads the first row.
+    // A data source that does not know its number of rows ahead is walked back to the last.
+    struct UnknownCount : DataProvider {
+        struct Cursor : DataCursor {
+            DataCursor* rows = nullptr;
+            void first() override { rows->first(); }
+            void next() override { rows->next(); }
+            bool eof() const override { return rows->eof(); }
+            int count() const override { return -1; }
+            QStringList fieldNames() const override { return rows->fieldNames(); }
+            QVariant value(const QString& field) const override { return rows->value(field); }
+        };
+        DataProvider* all = nullptr;
+        std::map<QString, Cursor> cursors;
+        DataCursor* cursor(const QString& name) override {
+            Cursor& c = cursors[name.toUpper()];
+            c.rows = all->cursor(name);
+            return c.rows ? &c : nullptr;
+        }
+        QStringList names() const override { return all->names(); }
+    } unknownCount;
+    unknownCount.all = &tables;
+    const struct {
+        const char* filter;
+        DataProvider* data;
+    } cases[] = {{"", &tables},
+                 {"<frxCostSrv.\"ID\"> = 1", &tables},
+                 {"", &unknownCount},
+                 {"<frxCostSrv.\"ID\"> = 1", &unknownCount}};
+    const QString name = QStringLiteral("[frxCostSrv.\"Name\"]");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2")
+                         .arg(QString::fromUtf8(c.filter))
+                         .arg(c.data == &tables)
+                         .toStdString());
+        Band srv = data(QStringLiteral("Srv"), QStringLiteral("frxCostSrv"), 5,
+                        {text(QStringLiteral("Row"), 0, 0, 80, 5, name)});
+        srv.filter = QString::fromUtf8(c.filter);
+        Band footer = band(BandType::DataFooter, QStringLiteral("SrvFooter"), 5,
+                           {text(QStringLiteral("Footer"), 0, 0, 80, 5, name)});
+        footer.data = QStringLiteral("Srv");
+        page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), 5,
+                           {text(QStringLiteral("Title"), 0, 0, 80, 5, name)}),
+                      srv, footer,
+                      band(BandType::ReportSummary, QStringLiteral("Summary"), 5,
+                           {text(QStringLiteral("Summary"), 0, 0, 80, 5,
+                                 name + QStringLiteral(" [frxCost.\"Cost_Number\"]"))}),
+                      band(BandType::PageFooter, QStringLiteral("PageFooter"), 5,
+                           {text(QStringLiteral("PageFooter"), 0, 0, 80, 5,
+                                 name + QStringLiteral(" [TotalPages]"))})};
+        const QString last = QStringLiteral("Камеральні роботи");
+        Template t;
+        t.pages.push_back(page);
+        const PreparedReport r = prepare(t, *c.data, engine, programVariables, nullptr, options);
+        ASSERT_EQ(r.pages.size(), 1u);
+        EXPECT_EQ(texts(r.pages[0], QStringLiteral("Title")),
+                  QStringList({QStringLiteral("Польові роботи")}));
+        EXPECT_EQ(texts(r.pages[0], QStringLiteral("Footer")), QStringList({last}));
+        EXPECT_EQ(texts(r.pages[0], QStringLiteral("Summary")),
+                  QStringList({last + QStringLiteral(" 15")}));
+        EXPECT_EQ(texts(r.pages[0], QStringLiteral("PageFooter")),
+                  QStringList({last + QStringLiteral(" 1")}));
     }
 }
 
