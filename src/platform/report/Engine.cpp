@@ -847,6 +847,7 @@ private:
         out_.pages.push_back(std::move(page));
         ++pageNumber_;
         y_ = page_->margins.top();
+        titleAbove_ = false;
         if (const CompiledBand* h = find(BandType::PageHeader);
             h && (pageNumber_ > 1 || h->band->printOnFirstPage) && !titlePending_ &&
             (h->band->printOnLastPage || pageNumber_ != totalPages_)) {
@@ -878,8 +879,10 @@ private:
     // The room a band has on a page that holds only its headers.
     double freshRoom() const { return bottomLimit() - bodyTop_; }
 
-    // Cuts a block at height h: what stays on this page and the rest.
-    static std::pair<Block, Block> split(Block b, double h) {
+    // Cuts a block at height h: what stays on this page and the rest. On a page that already
+    // holds something, an object at the block's top that cannot keep a whole line here makes
+    // the cut impossible (nullopt): the block belongs on the next page.
+    static std::optional<std::pair<Block, Block>> split(Block b, double h, bool fresh) {
         Block first, rest;
         first.height = h;
         first.outline = std::move(b.outline);
@@ -935,9 +938,11 @@ private:
                 rest.items.push_back(std::move(item));
                 continue;
             }
-            // Already at the top of the band's part: it cannot move anywhere better, so it is
-            // cut off here rather than pushed on from page to page.
+            // Already at the top of the band's part: on a page with room for nothing else, it
+            // cannot move anywhere better, so it is cut off here rather than pushed on from page
+            // to page; under other bands the whole block starts the next page instead.
             if (item.rect.top() <= 0.001) {
+                if (!fresh) return std::nullopt;
                 item.rect.setBottom(h);
                 first.items.push_back(std::move(item));
                 continue;
@@ -957,7 +962,7 @@ private:
                     item.kind != PreparedItem::Kind::Picture &&
                     std::abs(item.rect.bottom() - cutHeight) < 0.01)
                     item.rect.setBottom(rest.height);
-        return {std::move(first), std::move(rest)};
+        return std::pair{std::move(first), std::move(rest)};
     }
 
     void place(Block b) {
@@ -971,7 +976,9 @@ private:
                 put(b);
                 return;
             }
-            const bool fresh = y_ <= bodyTop_ + 0.001;
+            // A page that holds only its headers; under the report title the next page has more
+            // room.
+            const bool fresh = y_ <= bodyTop_ + 0.001 && !titleAbove_;
             // A band that may not be cut starts on a new page; one that does not fit even there is
             // cut all the same, as nothing else would print it.
             if (!b.allowSplit && !fresh) {
@@ -987,10 +994,14 @@ private:
                 newPage();
                 continue;
             }
-            auto [first, rest] = split(std::move(b), room);
-            put(first);
+            auto parts = split(b, room, fresh);
+            if (!parts) {
+                newPage();
+                continue;
+            }
+            put(parts->first);
             newPage();
-            b = std::move(rest);
+            b = std::move(parts->second);
         }
     }
 
@@ -1147,6 +1158,7 @@ private:
                     put(b);
                 }
                 bodyTop_ = y_;
+                titleAbove_ = true;
             }
         }
         for (const CompiledBand& b : *bands_)
@@ -1180,6 +1192,7 @@ private:
     double y_ = 0;
     double bodyTop_ = 0;
     bool titlePending_ = false;
+    bool titleAbove_ = false; // the report title stands above the body of this page
     int pending_ = 0;
     std::vector<Block> held_;
 };
