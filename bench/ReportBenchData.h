@@ -4,36 +4,15 @@
 // all; its rows in memory, as the program's linked datasets give them.
 
 #include "platform/report/Engine.h"
+#include "platform/report/MemoryData.h"
 
-#include <map>
 
 namespace benchdata {
 
 using namespace report;
 
-class Table : public DataCursor {
-public:
-    Table(QStringList fields, std::vector<QVariantList> rows)
-        : fields_(std::move(fields)), rows_(std::move(rows)) {}
-    void first() override { row_ = 0; }
-    void next() override { ++row_; }
-    bool eof() const override { return row_ >= rows_.size(); }
-    int count() const override { return int(rows_.size()); }
-    QStringList fieldNames() const override { return fields_; }
-    QVariant value(const QString& field) const override {
-        for (qsizetype i = 0; i < fields_.size(); ++i)
-            if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return rows_[row_].value(i);
-        return {};
-    }
-
-private:
-    QStringList fields_;
-    std::vector<QVariantList> rows_;
-    size_t row_ = 0;
-};
-
 // The detail rows of the current service only, as the program's linked datasets give them.
-class Provider : public DataProvider {
+class Provider : public MemoryData {
 public:
     explicit Provider(int serviceCount = 20) {
         std::vector<QVariantList> services, lines;
@@ -47,24 +26,12 @@ public:
                                      .arg(l % 4 + 1),
                                  1000.0 + s * 10 + l * 0.37});
         }
-        tables_.emplace(QStringLiteral("FRXCOST"),
-                        Table({QStringLiteral("Cost_Number"), QStringLiteral("Cust_Name")},
-                              {{15, QStringLiteral("ТОВ «Геодезія»")}}));
-        tables_.emplace(QStringLiteral("FRXCOSTSRV"),
-                        Table({QStringLiteral("ID"), QStringLiteral("Name")}, services));
-        tables_.emplace(
-            QStringLiteral("FRXCOSTLNK"),
-            Table({QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")},
-                  lines));
+        add(QStringLiteral("frxCost"), {QStringLiteral("Cost_Number"), QStringLiteral("Cust_Name")},
+            {{15, QStringLiteral("ТОВ «Геодезія»")}});
+        add(QStringLiteral("frxCostSrv"), {QStringLiteral("ID"), QStringLiteral("Name")}, services);
+        add(QStringLiteral("frxCostLnk"),
+            {QStringLiteral("ID_Srv"), QStringLiteral("Name"), QStringLiteral("Sum")}, lines);
     }
-    DataCursor* cursor(const QString& name) override {
-        const auto it = tables_.find(name.toUpper());
-        return it == tables_.end() ? nullptr : &it->second;
-    }
-    QStringList names() const override { return {}; }
-
-private:
-    std::map<QString, Table> tables_;
 };
 
 inline ReportObject text(const QString& name, double left, double width, double height,

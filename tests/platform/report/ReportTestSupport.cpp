@@ -4,21 +4,6 @@
 
 namespace reporttest {
 
-QVariant TableCursor::value(const QString& field) const {
-    qsizetype at = -1;
-    for (qsizetype k = 0; k < fields_.size(); ++k)
-        if (fields_[k].compare(field, Qt::CaseInsensitive) == 0) at = k;
-    if (at < 0 || row_ >= rows_.size()) return {};
-    return rows_[row_].value(at);
-}
-
-QStringList Tables::names() const {
-    QStringList out;
-    for (const auto& [name, table] : tables_)
-        out << name;
-    return out;
-}
-
 report::ReportObject text(const QString& name, double left, double top, double width, double height,
                           const QString& content) {
     report::ReportObject o;
