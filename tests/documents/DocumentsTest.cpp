@@ -12,6 +12,7 @@
 #include "data/module/TDM4.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
+#include "platform/report/export/XlsxExport.h"
 #include "platform/report/Template.h"
 #include "platform/sys/FormatSettings.h"
 #include "printing/ReportData.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +265,26 @@ TEST_F(Documents, TheEstimatePdfHoldsTheTotalInFiguresAndWords) {
         text.contains(QStringLiteral("Двадцять сім тисяч сімсот сімдесят гривень 70 копійок")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("КОШТОРИС № 1/2026")));
+}
+
+// The estimate as a spreadsheet: its amounts are numbers an accountant can add up, the total
+// among them.
+TEST_F(Documents, TheEstimateSpreadsheetKeepsItsAmountsAsNumbers) {
+    const report::PreparedReport doc =
+        prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
+    const QString xlsx = folder.file(QStringLiteral("estimate.xlsx"));
+    report::exportXlsx(doc, xlsx);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char* amount : {"27770.7", "22468.2", "4628.45"}) {
+        const QRegularExpression cell(QStringLiteral("<c r=\"[A-Z]+[0-9]+\"([^>]*)><v>%1</v></c>")
+                                          .arg(QString::fromLatin1(amount)));
+        const QRegularExpressionMatch m = cell.match(sheet);
+        ASSERT_TRUE(m.hasMatch()) << amount;
+        EXPECT_FALSE(m.captured(1).contains(QLatin1String("t=\""))) << amount;
+    }
 }
 
 } // namespace
