@@ -251,7 +251,7 @@ void PreviewWindow::buildActions() {
     }
 
     connect(action(C::Print), &QAction::triggered, this, &PreviewWindow::print);
-    connect(action(C::Open), &QAction::triggered, this, &PreviewWindow::open);
+    connect(action(C::Open), &QAction::triggered, this, &PreviewWindow::openDocument);
     connect(action(C::Save), &QAction::triggered, this, &PreviewWindow::save);
     connect(action(C::QuickExport), &QAction::triggered, this, &PreviewWindow::quickExport);
     connect(action(C::ZoomOut), &QAction::triggered, view_, &PageView::zoomOut);
@@ -615,7 +615,7 @@ bool PreviewWindow::saveTo(const QString& file) {
     }
 }
 
-void PreviewWindow::open() {
+void PreviewWindow::openDocument() {
     const QString file = QFileDialog::getOpenFileName(
         this, QStringLiteral("Відкрити документ"), folder_,
         QStringLiteral("Підготовлений документ (*.fp3);;Усі файли (*)"));

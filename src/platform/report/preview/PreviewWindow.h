@@ -131,7 +131,7 @@ private:
     void zoomChosen(int index);
     void zoomTyped();
     void print();
-    void open();
+    void openDocument();
     void save();
     void exportChosen(int index);
     void quickExport();
