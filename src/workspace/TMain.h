@@ -174,6 +174,7 @@ private:
     void applyFilter(int code);
     // Saves the layout and commits both databases; false when a commit failed.
     bool leave();
+    bool saveWork(bool ending, QString& layoutError);
     void applyPanelSizes();
     void takePanelSizes();
     void fitColumns();
@@ -208,8 +209,6 @@ private:
     std::unique_ptr<TSeekCost> seek_;
     printing::Variables reportVariables_;
     bool shown_ = false;
-    // Cleared when the program is told to end from outside: the close then asks nothing.
-    bool askOnClose_ = true;
     bool sessionEnded_ = false;
     bool endRequested_ = false;
     bool closing_ = false;

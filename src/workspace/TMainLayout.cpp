@@ -215,15 +215,10 @@ void TMain::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    const bool asked = !endRequested_;
-    const bool confirmed = !asked || ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"));
+    const bool confirmed =
+        endRequested_ || ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"));
     // A request to end that came while the question was open answers it.
-    if (!confirmed && !endRequested_) {
-        closing_ = false;
-        event->ignore();
-        return;
-    }
-    const bool left = leave();
+    const bool left = (confirmed || endRequested_) && leave();
     closing_ = false;
     if (!left) {
         endRequested_ = false;
@@ -255,44 +250,48 @@ void TMain::endSession() {
 void TMain::saveSession() {
     if (sessionEnded_ || (startFailed && startFailed()))
         return;
-    if (!ui::postRecord(this))
-        return;
-    try {
-        saveLayout();
-    } catch (const sys::FileError&) {
-        // Only the layout; the next save or the exit tells the user.
-    }
-    try {
-        if (DM4 && DM4->fdbService.isConnected())
-            DM4->ftrService.commitRetaining();
-        if (DM4 && DM4->fdbNorel.isConnected())
-            DM4->ftrNorel.commitRetaining();
-    } catch (const db::Error& e) {
-        ui::ShowError(e);
-    }
+    // A layout that cannot be written is told at the exit; the work is what matters here.
+    QString layoutError;
+    saveWork(false, layoutError);
 }
 
-// The session's work is committed whatever becomes of the layout: a settings file that cannot be
-// written costs the layout only, and the user is told so.
-bool TMain::leave() {
-    // What is still being typed in the lower grids belongs to the session's work.
+// What is still being typed in the lower grids, the layout and both databases; the databases are
+// committed whatever becomes of the layout (its error comes back in layoutError). Ending
+// commits hard, as at exit; otherwise the transactions are retained. False when a row or a
+// commit was refused (and shown).
+bool TMain::saveWork(bool ending, QString& layoutError) {
     if (!ui::postRecord(this))
         return false;
-    QString layoutError;
     try {
         saveLayout();
     } catch (const sys::FileError& e) {
         layoutError = e.message();
     }
+    if (!DM4)
+        return true;
     try {
-        if (DM4 && DM4->fdbService.isConnected())
-            DM4->ftrService.commit();
-        if (DM4 && DM4->fdbNorel.isConnected())
-            DM4->ftrNorel.commit();
+        for (auto [database, transaction] : {std::pair{&DM4->fdbService, &DM4->ftrService},
+                                             std::pair{&DM4->fdbNorel, &DM4->ftrNorel}}) {
+            if (!database->isConnected())
+                continue;
+            if (ending)
+                transaction->commit();
+            else
+                transaction->commitRetaining();
+        }
     } catch (const db::Error& e) {
         ui::ShowError(e);
         return false;
     }
+    return true;
+}
+
+// The session's work is committed whatever becomes of the layout: a settings file that cannot be
+// written costs the layout only, and the user is told so.
+bool TMain::leave() {
+    QString layoutError;
+    if (!saveWork(true, layoutError))
+        return false;
     if (!layoutError.isEmpty())
         ui::ErrorBox(QStringLiteral("Зміни збережено в базах даних, але розташування вікон не "
                                     "збережено.\n") + layoutError);
