@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Desktop.h"
+#include "data/cipher/Notes.h"
 #include "platform/report/preview/PreviewWindow.h"
 
 #include <QFileInfo>

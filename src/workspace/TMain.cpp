@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 TMain* Main = nullptr;
-QString NoteKey;
 
 using mainwindow::kSortButtons;
 
@@ -137,7 +136,7 @@ void TMain::buildToolBar() {
     tbFROpen = tool("tbFROpen", QStringLiteral("Відкрити шаблон"));
     tbFREdit = tool("tbFREdit", QStringLiteral("Змінити шаблон"));
     ToolBar2->addSeparator();
-    tbListService = tool("tbListService", QStringLiteral("Збірники цін"), false);
+    tbListService = tool("tbListService", QStringLiteral("Збірники цін"));
     tbListTemplate = tool("tbListTemplate", QStringLiteral("Шаблони кошторисів"), false);
 
     auto* panel3 = new QWidget(ToolBar2);
@@ -163,6 +162,7 @@ void TMain::buildToolBar() {
     connect(tbLast, &QAction::triggered, this, &TMain::tbLastClick);
     connect(tbFind, &QAction::triggered, this, &TMain::N19Click);
     connect(tbCalc, &QAction::triggered, this, &TMain::nCalcClick);
+    connect(tbListService, &QAction::triggered, this, &TMain::nListServiceClick);
     connect(tbShowDownTable, &QAction::triggered, this, &TMain::tbShowDownTableClick);
     connect(cbFilter, &QComboBox::activated, this, [this] { cbFilterSelect(); });
 }
@@ -195,8 +195,9 @@ void TMain::buildMenus() {
     nListTemplate = lists->addAction(QStringLiteral("Шаблони"));
     N1 = lists->addAction(QStringLiteral("Параметрів"));
     N29 = lists->addAction(QStringLiteral("Одиниць виміру"));
-    for (QAction* a : {nListService, nListTemplate, N1, N29})
+    for (QAction* a : {nListTemplate, N1, N29})
         a->setEnabled(false);
+    connect(nListService, &QAction::triggered, this, &TMain::nListServiceClick);
 
     nPrint = bar->addMenu(QStringLiteral("Друк"));
     nPrintNorel = nPrint->addAction(QStringLiteral("Кошторису"));

@@ -99,6 +99,10 @@ public:
     void N12Click(); // settings
     void nCalcClick();
 
+    // The catalogue browser: collections, their sections and four levels of sub-sections, each
+    // level chosen in its list and left with Esc; nothing is added to the estimate.
+    void nListServiceClick();
+
     // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
     // template in the designer (a prepared document is previewed), 2 starts a new template.
     void OpenReport(const QString& FileName, int Mode);
@@ -216,5 +220,3 @@ private:
 
 // The one main window of the run.
 extern TMain* Main;
-// The password of the note cipher, taken from the start-up window when the main window is made.
-extern QString NoteKey;

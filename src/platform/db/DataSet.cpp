@@ -184,6 +184,12 @@ void Field::setAsString(const QString& text) {
     case FieldType::BinaryBlob:
         setValue(sys::toCp1251(text));
         break;
+    case FieldType::Date:
+        setValue(sys::textToDate(text));
+        break;
+    case FieldType::Timestamp:
+        setValue(sys::textToDateTime(text));
+        break;
     default:
         setValue(text);
     }

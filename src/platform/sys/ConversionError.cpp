@@ -13,4 +13,8 @@ ConversionError ConversionError::notAnInteger(const QString& text) {
     return ConversionError(QStringLiteral("'%1' не є цілим числом").arg(text));
 }
 
+ConversionError ConversionError::notADate(const QString& text) {
+    return ConversionError(QStringLiteral("'%1' не є датою").arg(text));
+}
+
 } // namespace sys

@@ -18,6 +18,8 @@ public:
     static ConversionError notANumber(const QString& text);
     // "'' не є цілим числом"
     static ConversionError notAnInteger(const QString& text);
+    // "'31.02.2024' не є датою"
+    static ConversionError notADate(const QString& text);
 };
 
 } // namespace sys

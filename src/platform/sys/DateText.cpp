@@ -1,6 +1,9 @@
 #include "DateText.h"
 
+#include "ConversionError.h"
 #include "FormatSettings.h"
+
+#include <QRegularExpression>
 
 namespace sys {
 
@@ -91,6 +94,73 @@ QString formatDateTime(const QString& mask, const QDateTime& value) {
         }
     }
     return out;
+}
+
+namespace {
+
+// The order of day, month and year in the user's short date format, as 'd', 'M', 'y'.
+QString dateOrder() {
+    QString order;
+    for (QChar c : formatSettings().shortDateFormat) {
+        const QChar part = c == u'd' || c == u'D' ? u'd' : c == u'M' ? u'M' : c == u'y' || c == u'Y' ? u'y' : QChar();
+        if (!part.isNull() && !order.contains(part))
+            order += part;
+    }
+    return order.size() == 3 ? order : QStringLiteral("dMy");
+}
+
+int fullYear(const QString& digits) {
+    const int year = digits.toInt();
+    if (digits.size() > 2)
+        return year;
+    // Within fifty years of this one.
+    const int now = QDate::currentDate().year();
+    int full = now / 100 * 100 + year;
+    if (full > now + 50)
+        full -= 100;
+    else if (full <= now - 50)
+        full += 100;
+    return full;
+}
+
+} // namespace
+
+QDate textToDate(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    static const QRegularExpression shape(QStringLiteral("^\\s*\\d+(\\D\\d+){1,2}\\s*$"));
+    if (!shape.match(text).hasMatch())
+        throw ConversionError::notADate(text);
+    QStringList parts;
+    for (auto it = digits.globalMatch(text); it.hasNext();)
+        parts << it.next().captured();
+    QString order = dateOrder();
+    int day = 0, month = 0, year = QDate::currentDate().year();
+    if (parts.size() == 2)
+        order.remove(u'y');
+    for (int i = 0; i < parts.size(); ++i) {
+        if (order[i] == u'd')
+            day = parts[i].toInt();
+        else if (order[i] == u'M')
+            month = parts[i].toInt();
+        else
+            year = fullYear(parts[i]);
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        throw ConversionError::notADate(text);
+    return date;
+}
+
+QDateTime textToDateTime(const QString& text) {
+    static const QRegularExpression withTime(
+        QStringLiteral("^\\s*(\\S+)\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
+    const QRegularExpressionMatch m = withTime.match(text);
+    if (!m.hasMatch())
+        return QDateTime(textToDate(text), QTime(0, 0));
+    const QTime time(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!time.isValid())
+        throw ConversionError::notADate(text);
+    return QDateTime(textToDate(m.captured(1)), time);
 }
 
 } // namespace sys

@@ -318,6 +318,73 @@ void DbLookupCombo::showPopup() {
     if (!isReadOnly()) QComboBox::showPopup();
 }
 
+// ---- radio group ------------------------------------------------------------------------------
+
+DbRadioGroup::DbRadioGroup(QWidget* parent) : QGroupBox(parent) {
+    link_ = new FieldLink(this, [this] { showField(); });
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(false); // so that no button is checked when the value has none
+    layout_ = new QVBoxLayout(this);
+    connect(group_, &QButtonGroup::idClicked, this, &DbRadioGroup::choose);
+}
+
+void DbRadioGroup::setDataSource(db::DataSource* source, const QString& fieldName) {
+    link_->bind(source, fieldName);
+}
+
+void DbRadioGroup::setItems(const QStringList& captions) {
+    for (QAbstractButton* b : group_->buttons()) {
+        group_->removeButton(b);
+        delete b;
+    }
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions[i], this);
+        group_->addButton(b, i);
+        layout_->addWidget(b);
+    }
+    showField();
+}
+
+QStringList DbRadioGroup::items() const {
+    QStringList captions;
+    for (QAbstractButton* b : group_->buttons()) captions << b->text();
+    return captions;
+}
+
+int DbRadioGroup::itemIndex() const {
+    return group_->checkedId();
+}
+
+QRadioButton* DbRadioGroup::button(int index) const {
+    return qobject_cast<QRadioButton*>(group_->button(index));
+}
+
+void DbRadioGroup::showField() {
+    const db::Field* f = link_->field();
+    const int value = f && !f->isNull() ? f->asInt() : -1;
+    for (QAbstractButton* b : group_->buttons()) b->setChecked(group_->id(b) == value);
+}
+
+void DbRadioGroup::choose(int index) {
+    if (link_->canModify()) link_->modify([&](db::Field& f) { f.setValue(index); });
+    showField();
+}
+
+// ---- binding by the form ------------------------------------------------------------------------
+
+void bindDataControls(QWidget* root, db::DataSource* source) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QString field = w->property("dataField").toString();
+        if (field.isEmpty()) continue;
+        if (auto* e = dynamic_cast<DbEdit*>(w)) e->setDataSource(source, field);
+        else if (auto* m = dynamic_cast<DbMemo*>(w)) m->setDataSource(source, field);
+        else if (auto* l = qobject_cast<DbLabel*>(w)) l->setDataSource(source, field);
+        else if (auto* c = qobject_cast<DbCheckBox*>(w)) c->setDataSource(source, field);
+        else if (auto* r = qobject_cast<DbRadioGroup*>(w)) r->setDataSource(source, field);
+        else if (auto* k = qobject_cast<DbLookupCombo*>(w)) k->setDataSource(source, field);
+    }
+}
+
 // ---- navigator --------------------------------------------------------------------------------
 
 namespace {

@@ -7,11 +7,15 @@
 #include "platform/db/DataSet.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QPointer>
 
 #include <array>
@@ -213,6 +217,34 @@ private:
     QString keyField_, listField_;
     bool readOnly_ = false;
 };
+
+// A group of radio buttons over an integer field: the button at the position equal to the field's
+// value is checked (none when no button has it), and choosing a button writes its position.
+class DbRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit DbRadioGroup(QWidget* parent = nullptr);
+    void setDataSource(db::DataSource* source, const QString& fieldName);
+    db::DataSource* dataSource() const { return link_->dataSource(); }
+    QString fieldName() const { return link_->fieldName(); }
+    // One button a caption, in the order of the values they stand for.
+    void setItems(const QStringList& captions);
+    QStringList items() const;
+    // The position of the checked button, -1 when none is.
+    int itemIndex() const;
+    QRadioButton* button(int index) const;
+
+private:
+    void showField();
+    void choose(int index);
+    FieldLink* link_;
+    QButtonGroup* group_;
+    QVBoxLayout* layout_;
+};
+
+// Binds every data control inside root that names its field in the dynamic property "dataField"
+// (set in the window's form) to the source.
+void bindDataControls(QWidget* root, db::DataSource* source);
 
 enum class NavigateButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 

@@ -1,0 +1,20 @@
+#pragma once
+// What the two section edit windows share: the section's note in a plain memo, loaded from the
+// enciphered BLOB when the window is shown and stored back into it by the save.
+
+#include "TCatalogueEdit.h"
+
+class QPlainTextEdit;
+
+class TSectionEdit : public TCatalogueEdit {
+    Q_OBJECT
+public:
+    using TCatalogueEdit::TCatalogueEdit;
+
+    // "Коментарі": the note, not bound to the dataset.
+    QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void loadRow() override;
+    void beforePost() override;
+};

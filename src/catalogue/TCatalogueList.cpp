@@ -1,0 +1,204 @@
+#include "TCatalogueList.h"
+
+#include "platform/ui/DbControls.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction* gridAction(QWidget* owner, const char* name, const QString& text, const char* icon,
+                    QList<QKeySequence> keys) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), text, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(text);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    return a;
+}
+
+} // namespace
+
+TCatalogueList::TCatalogueList(TDM4& dm, const char* className, QWidget* parent)
+    : ui::ModalForm(parent), dm(dm), pair(catalogue::windowPair(className)) {
+    setObjectName(QString::fromLatin1(className));
+    HelpContext = pair.listHelp;
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
+
+    aCreate = gridAction(this, "aCreate", QStringLiteral("Створити"), "document-new",
+                         {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    aChange = gridAction(this, "aChange", QStringLiteral("Змінити"), "document-edit",
+                         {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    aDelete = gridAction(this, "aDelete", QStringLiteral("Видалити"), "edit-delete",
+                         {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    aChoose = gridAction(this, "aChoose", QStringLiteral("Обрати"), "dialog-ok-apply",
+                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(aCreate, &QAction::triggered, this, &TCatalogueList::Create);
+    connect(aChange, &QAction::triggered, this, &TCatalogueList::Change);
+    connect(aDelete, &QAction::triggered, this, &TCatalogueList::Delete);
+    connect(aChoose, &QAction::triggered, this, &TCatalogueList::Choose);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (QAction* a : {aCreate, aChange, aDelete, aChoose}) {
+        PopupMenu1->addAction(a);
+        // The tool buttons run the same commands; their short-cuts belong to the grid alone.
+        auto* b = new QToolButton(ToolBar1);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(16, 16));
+        b->setAutoRaise(true);
+        b->setText(a->text());
+        b->setIcon(a->icon());
+        b->setToolTip(a->text());
+        connect(b, &QToolButton::clicked, a, &QAction::trigger);
+        ToolBar1->addWidget(b);
+    }
+    ToolBar1->addSeparator();
+    DBNavigator1 = new ui::DbNavigator(ToolBar1);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setVisibleButtons({ui::NavigateButton::First, ui::NavigateButton::Prior,
+                                     ui::NavigateButton::Next, ui::NavigateButton::Last});
+    DBNavigator1->setDataSource(&dataSource());
+    navigatorPlace_ = ToolBar1->addWidget(DBNavigator1);
+
+    aExit = new QAction(this);
+    aExit->setObjectName(QStringLiteral("aExit"));
+    aExit->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(aExit, &QAction::triggered, this, &QDialog::close);
+    addAction(aExit);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(ToolBar1);
+
+    // The window's own actions step aside while the grid has the focus, so that a key both
+    // claim goes to the grid's command.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const bool inGrid = DBGrid1 && now == DBGrid1;
+        for (QAction* a : windowActions_)
+            a->setEnabled(!inGrid);
+    });
+}
+
+TCatalogueList::~TCatalogueList() {
+    // The focus moves while the children go; the actions must not hear of it by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns) {
+    layout_->addWidget(body, 1);
+    DBGrid1 = body->findChild<ui::DbGrid*>(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(&dataSource(), std::move(columns));
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setPopupMenu(PopupMenu1);
+    DBGrid1->addActions({aCreate, aChange, aDelete, aChoose});
+    connect(DBGrid1, &ui::DbGrid::doubleClickedAnywhere, this, &TCatalogueList::GridDblClick);
+}
+
+QToolButton* TCatalogueList::addToolButton(const char* objectName, const QString& text,
+                                           const char* icon, std::function<void()> run) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(16, 16));
+    b->setAutoRaise(true);
+    b->setText(text);
+    b->setToolTip(text);
+    b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    connect(b, &QToolButton::clicked, this, std::move(run));
+    ToolBar1->insertWidget(navigatorPlace_, b);
+    return b;
+}
+
+void TCatalogueList::addWindowAction(QAction* action) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    windowActions_.push_back(action);
+}
+
+bool TCatalogueList::hasRows() const {
+    const db::DataSet& ds = dataSet();
+    return ds.isActive() && !ds.isEmpty();
+}
+
+bool TCatalogueList::guarded(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+    return false;
+}
+
+void TCatalogueList::Create() {
+    ui::ModalForm& edit = editWindow();
+    if (!guarded([this] { dataSet().append(); }))
+        return;
+    edit.Hint = QStringLiteral("New");
+    edit.ShowModal();
+}
+
+void TCatalogueList::Change() {
+    if (!hasRows())
+        return;
+    ui::ModalForm& edit = editWindow();
+    if (!guarded([this] { dataSet().edit(); }))
+        return;
+    edit.Hint = QStringLiteral("Edit");
+    edit.ShowModal();
+    afterChange(edit.Hint == QLatin1String("Ok"));
+}
+
+void TCatalogueList::afterChange(bool) {}
+
+void TCatalogueList::Delete() {
+    if (!hasRows())
+        return;
+    const QString name = dataSet().fieldByName(QStringLiteral("Name")).asString();
+    if (!ui::ConfirmOkCancel(QString::fromUtf8(pair.deleteQuestion) + name + QStringLiteral(" ?")))
+        return;
+    guarded([this] { dataSet().remove(); });
+}
+
+void TCatalogueList::Choose() {
+    if (!hasRows())
+        return;
+    Hint = QStringLiteral("Ok");
+    close();
+}
+
+void TCatalogueList::GridDblClick() {
+    if (pair.createOnEmptyDoubleClick && dataSet().isActive() && dataSet().isEmpty())
+        Create();
+    else if (Hint == QLatin1String("Select"))
+        Choose();
+    else
+        Change();
+}
+
+void TCatalogueList::showEvent(QShowEvent* event) {
+    ui::ModalForm::showEvent(event);
+    if (DBGrid1)
+        DBGrid1->setFocus();
+    // An empty list opens the edit window for its first row at once, over the list.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && dataSet().isActive() && dataSet().isEmpty())
+            Create();
+    });
+}
+
+void TCatalogueList::formClosing() {
+    if (Hint != QLatin1String("Ok"))
+        Hint = QStringLiteral("Cancel");
+}

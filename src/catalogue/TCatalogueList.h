@@ -1,0 +1,71 @@
+#pragma once
+// The list window of a catalogue pair: the rows of one dataset in a read-only grid, with the
+// commands create, change, delete and choose, the navigator, and the mode word in and out.
+
+#include "WindowPairs.h"
+
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/ModalForm.h"
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace ui {
+class DbNavigator;
+}
+
+class TCatalogueList : public ui::ModalForm {
+    Q_OBJECT
+public:
+    TCatalogueList(TDM4& dm, const char* className, QWidget* parent);
+    ~TCatalogueList() override;
+
+    db::DataSource& dataSource() const { return dm.*(pair.source); }
+    db::DataSet& dataSet() const { return *dataSource().dataSet(); }
+    bool hasRows() const;
+
+    // The commands of the list.
+    void Create();
+    void Change();
+    void Delete();
+    void Choose();
+    void GridDblClick();
+
+    TDM4& dm;
+    const catalogue::WindowPair& pair;
+    QToolBar* ToolBar1;
+    ui::DbNavigator* DBNavigator1;
+    ui::DbGrid* DBGrid1 = nullptr;
+    QMenu* PopupMenu1;
+    // The grid's context menu (its short-cuts act while the grid has the focus) and the window's
+    // way out.
+    QAction *aCreate, *aChange, *aDelete, *aChoose, *aExit;
+
+protected:
+    // Puts the window's form under the tool bar; the form's grid "DBGrid1" shows the dataset.
+    void setBody(QWidget* body, std::vector<ui::GridColumn> columns);
+    // Adds a command of the window's own to the tool bar, before the navigator.
+    QToolButton* addToolButton(const char* objectName, const QString& text, const char* icon,
+                               std::function<void()> run);
+    // The pair's edit window, created on first use.
+    virtual ui::ModalForm& editWindow() = 0;
+    // After the edit window of the change command closed; saved when it answered "Ok".
+    virtual void afterChange(bool saved);
+    // A window action bound to a key that the grid's own short-cuts take while it has the focus.
+    void addWindowAction(QAction* action);
+
+    void showEvent(QShowEvent* event) override;
+    void formClosing() override;
+
+private:
+    // Runs a dataset command; the database's refusal is shown and the command ends there.
+    bool guarded(const std::function<void()>& command);
+    QVBoxLayout* layout_;
+    QAction* navigatorPlace_;
+    std::vector<QAction*> windowActions_;
+};
