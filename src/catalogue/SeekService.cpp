@@ -42,9 +42,10 @@ TSeekService::TSeekService(TDM4& dm, QWidget* parent) : ui::ModalForm(parent), d
     connect(sbSeek, &QPushButton::clicked, this, &TSeekService::sbSeekClick);
     connect(FindNext, &QPushButton::clicked, this, &TSeekService::FindNextClick);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::close);
-    // Enter released in a criterion searches.
+    // Enter released in a criterion searches (the box hands its keys to its edit directly, past
+    // any filter of the edit's: the box itself is watched).
     for (QComboBox* box : {cbService, cbName, cbTable, cbSmall})
-        box->lineEdit()->installEventFilter(this);
+        box->installEventFilter(this);
     resize(820, kHeightCriteria);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -100,6 +101,7 @@ void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns)
     DBGrid1 = body->findChild<ui::DbGrid*>(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&dataSource(), std::move(columns));
     DBGrid1->setReadOnly(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setPopupMenu(PopupMenu1);
     DBGrid1->addActions({aCreate, aChange, aDelete, aChoose});
     connect(DBGrid1, &ui::DbGrid::doubleClickedAnywhere, this, &TCatalogueList::GridDblClick);
@@ -188,6 +190,10 @@ void TCatalogueList::GridDblClick() {
 }
 
 void TCatalogueList::showEvent(QShowEvent* event) {
+    // Every command of the tool bar in sight, none behind its extension button.
+    const int wanted = ToolBar1->sizeHint().width() + 24;
+    if (width() < wanted)
+        resize(wanted, height());
     ui::ModalForm::showEvent(event);
     if (DBGrid1)
         DBGrid1->setFocus();

@@ -90,4 +90,6 @@ TEST(FormatSettingsTest, PinningIsUndoneWhenThePinEnds) {
     EXPECT_EQ(FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates))
                   .decimalSeparator,
               u'.');
+    // The C locale writes month names: dates keep the numeric default instead.
+    EXPECT_EQ(FormatSettings::fromLocale(QLocale::c()).shortDateFormat, QStringLiteral("dd.MM.yyyy"));
 }

@@ -53,7 +53,8 @@ QString formatDateTime(const QString& mask, const QDateTime& value) {
             out += mask.mid(i + 1, (end < 0 ? mask.size() : end) - i - 1);
             i = end < 0 ? mask.size() : end + 1;
         } else if (startsWithAt(mask, i, "ampm")) {
-            out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            // The marker of the user's language: before and after noon.
+            out += t.hour() < 12 ? QStringLiteral("дп") : QStringLiteral("пп");
             i += 4;
         } else if (startsWithAt(mask, i, "am/pm")) {
             const bool upper = mask[i].isUpper();

@@ -26,7 +26,9 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     QString date = locale.dateFormat(QLocale::ShortFormat);
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     date.replace(twoDigitYear, QStringLiteral("yyyy"));
-    if (!date.isEmpty()) settings.shortDateFormat = date;
+    // A format with month names (the C locale's "d MMM yyyy") would write them in English and
+    // cannot be typed back as digits: such a locale keeps the numeric default.
+    if (!date.isEmpty() && !date.contains(QLatin1String("MMM"))) settings.shortDateFormat = date;
     return settings;
 }
 

@@ -390,16 +390,18 @@ void bindDataControls(QWidget* root, db::DataSource* source) {
 namespace {
 
 struct ButtonLook {
-    const char* glyph;
+    const char* glyph; // when the icon theme has no picture for the button
     const char* hint;
+    const char* icon;
 };
 
 // In the order of NavigateButton.
 constexpr ButtonLook looks[] = {
-    {"⏮", "Перший запис"},   {"◀", "Попередній запис"}, {"▶", "Наступний запис"},
-    {"⏭", "Останній запис"}, {"+", "Додати запис"},     {"−", "Видалити запис"},
-    {"▲", "Змінити запис"},  {"✔", "Зберегти зміни"},   {"✖", "Скасувати зміни"},
-    {"↻", "Оновити дані"},
+    {"|◀", "Перший запис", "go-first"},      {"◀", "Попередній запис", "go-previous"},
+    {"▶", "Наступний запис", "go-next"},     {"▶|", "Останній запис", "go-last"},
+    {"+", "Додати запис", "list-add"},       {"−", "Видалити запис", "list-remove"},
+    {"▲", "Змінити запис", "document-edit"}, {"✔", "Зберегти зміни", "dialog-ok-apply"},
+    {"✖", "Скасувати зміни", "dialog-cancel"}, {"↻", "Оновити дані", "view-refresh"},
 };
 
 bool has(const QString& sql) {
@@ -415,6 +417,9 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(looks[i].glyph));
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(looks[i].icon));
+        if (!icon.isNull())
+            b->setIcon(icon);
         b->setToolTip(QString::fromUtf8(looks[i].hint));
         b->setAutoRaise(true);
         // The focus stays in the edit being typed into, which writes its text before the command.

@@ -12,8 +12,8 @@ TEST(DateText, TheMasksOfTheDataWindows) {
     } cases[] = {
         {"dd.mm.yyyy", evening, "05.03.2026"},
         {"d.m.yy", evening, "5.3.26"},
-        {"dd.mm.yyyy hh:mm AMPM", evening, "05.03.2026 09:07 PM"},
-        {"dd.mm.yyyy hh:mm AMPM", noonish, "14.12.2026 12:30 AM"},
+        {"dd.mm.yyyy hh:mm AMPM", evening, "05.03.2026 09:07 пп"},
+        {"dd.mm.yyyy hh:mm AMPM", noonish, "14.12.2026 12:30 дп"},
         {"hh:nn:ss", evening, "21:07:09"},
         {"yyyy 'рік'", evening, "2026 рік"},
         {"dd.mm.yyyy", QDateTime(), ""},
