@@ -27,7 +27,8 @@ QAction* gridAction(QWidget* owner, const char* name, const QString& text, const
 } // namespace
 
 TCatalogueList::TCatalogueList(TDM4& dm, const char* className, QWidget* parent)
-    : ui::ModalForm(parent), dm(dm), pair(catalogue::windowPair(className)) {
+    : ui::ModalForm(parent), dm(dm), pair(catalogue::windowPair(className)),
+      target_{&(dm.*(pair.source)), &pair, [this]() -> ui::ModalForm& { return editWindow(); }} {
     setObjectName(QString::fromLatin1(className));
     HelpContext = pair.listHelp;
 
@@ -36,24 +37,25 @@ TCatalogueList::TCatalogueList(TDM4& dm, const char* className, QWidget* parent)
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setIconSize(QSize(16, 16));
 
-    aCreate = gridAction(this, "aCreate", QStringLiteral("Створити"), "document-new",
+    nAppend = gridAction(this, "nAppend", QStringLiteral("Створити"), "document-new",
                          {QKeySequence(Qt::CTRL | Qt::Key_N)});
-    aChange = gridAction(this, "aChange", QStringLiteral("Змінити"), "document-edit",
-                         {QKeySequence(Qt::CTRL | Qt::Key_E)});
-    aDelete = gridAction(this, "aDelete", QStringLiteral("Видалити"), "edit-delete",
+    nEdit = gridAction(this, "nEdit", QStringLiteral("Змінити"), "document-edit",
+                       {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    nDelete = gridAction(this, "nDelete", QStringLiteral("Видалити"), "edit-delete",
                          {QKeySequence(Qt::CTRL | Qt::Key_D)});
-    aChoose = gridAction(this, "aChoose", QStringLiteral("Обрати"), "dialog-ok-apply",
+    nSelect = gridAction(this, "nSelect", QStringLiteral("Обрати"), "dialog-ok-apply",
                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(aCreate, &QAction::triggered, this, &TCatalogueList::Create);
-    connect(aChange, &QAction::triggered, this, &TCatalogueList::Change);
-    connect(aDelete, &QAction::triggered, this, &TCatalogueList::Delete);
-    connect(aChoose, &QAction::triggered, this, &TCatalogueList::Choose);
+    connect(nAppend, &QAction::triggered, this, &TCatalogueList::Create);
+    connect(nEdit, &QAction::triggered, this, &TCatalogueList::Change);
+    connect(nDelete, &QAction::triggered, this, &TCatalogueList::Delete);
+    connect(nSelect, &QAction::triggered, this, &TCatalogueList::Choose);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (QAction* a : {aCreate, aChange, aDelete, aChoose}) {
+    // The tool buttons run the same commands; their short-cuts belong to the grid alone.
+    const auto toolFor = [this](QAction* a, const char* name) {
         PopupMenu1->addAction(a);
-        // The tool buttons run the same commands; their short-cuts belong to the grid alone.
         auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QString::fromLatin1(name));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setIconSize(QSize(16, 16));
         b->setAutoRaise(true);
@@ -62,13 +64,18 @@ TCatalogueList::TCatalogueList(TDM4& dm, const char* className, QWidget* parent)
         b->setToolTip(a->text());
         connect(b, &QToolButton::clicked, a, &QAction::trigger);
         ToolBar1->addWidget(b);
-    }
+        return b;
+    };
+    tbAppend = toolFor(nAppend, "tbAppend");
+    tbEdit = toolFor(nEdit, "tbEdit");
+    tbDelete = toolFor(nDelete, "tbDelete");
+    tbSelect = toolFor(nSelect, "tbSelect");
     ToolBar1->addSeparator();
     DBNavigator1 = new ui::DbNavigator(ToolBar1);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setVisibleButtons({ui::NavigateButton::First, ui::NavigateButton::Prior,
                                      ui::NavigateButton::Next, ui::NavigateButton::Last});
-    DBNavigator1->setDataSource(&dataSource());
+    DBNavigator1->setDataSource(target_.source);
     navigatorPlace_ = ToolBar1->addWidget(DBNavigator1);
 
     aExit = new QAction(this);
@@ -99,11 +106,11 @@ TCatalogueList::~TCatalogueList() {
 void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns) {
     layout_->addWidget(body, 1);
     DBGrid1 = body->findChild<ui::DbGrid*>(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(&dataSource(), std::move(columns));
+    DBGrid1->setDataSource(&(dm.*(pair.source)), std::move(columns));
     DBGrid1->setReadOnly(true);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setPopupMenu(PopupMenu1);
-    DBGrid1->addActions({aCreate, aChange, aDelete, aChoose});
+    DBGrid1->addActions({nAppend, nEdit, nDelete, nSelect});
     connect(DBGrid1, &ui::DbGrid::doubleClickedAnywhere, this, &TCatalogueList::GridDblClick);
 }
 
@@ -128,6 +135,16 @@ void TCatalogueList::addWindowAction(QAction* action) {
     windowActions_.push_back(action);
 }
 
+void TCatalogueList::setTarget(db::DataSource* source, const catalogue::WindowPair* targetPair,
+                               std::function<ui::ModalForm&()> editor) {
+    target_ = {source, targetPair, std::move(editor)};
+    DBNavigator1->setDataSource(source);
+}
+
+void TCatalogueList::resetTarget() {
+    setTarget(&(dm.*(pair.source)), &pair, [this]() -> ui::ModalForm& { return editWindow(); });
+}
+
 bool TCatalogueList::hasRows() const {
     const db::DataSet& ds = dataSet();
     return ds.isActive() && !ds.isEmpty();
@@ -144,7 +161,7 @@ bool TCatalogueList::guarded(const std::function<void()>& command) {
 }
 
 void TCatalogueList::Create() {
-    ui::ModalForm& edit = editWindow();
+    ui::ModalForm& edit = target_.editor();
     if (!guarded([this] { dataSet().append(); }))
         return;
     edit.Hint = QStringLiteral("New");
@@ -154,7 +171,7 @@ void TCatalogueList::Create() {
 void TCatalogueList::Change() {
     if (!hasRows())
         return;
-    ui::ModalForm& edit = editWindow();
+    ui::ModalForm& edit = target_.editor();
     if (!guarded([this] { dataSet().edit(); }))
         return;
     edit.Hint = QStringLiteral("Edit");
@@ -168,20 +185,20 @@ void TCatalogueList::Delete() {
     if (!hasRows())
         return;
     const QString name = dataSet().fieldByName(QStringLiteral("Name")).asString();
-    if (!ui::ConfirmOkCancel(QString::fromUtf8(pair.deleteQuestion) + name + QStringLiteral(" ?")))
+    if (!ui::ConfirmOkCancel(QString::fromUtf8(target_.pair->deleteQuestion) + name + QStringLiteral(" ?")))
         return;
     guarded([this] { dataSet().remove(); });
 }
 
 void TCatalogueList::Choose() {
-    if (!hasRows())
+    if (!ownDataSet().isActive() || ownDataSet().isEmpty())
         return;
     Hint = QStringLiteral("Ok");
     close();
 }
 
 void TCatalogueList::GridDblClick() {
-    if (pair.createOnEmptyDoubleClick && dataSet().isActive() && dataSet().isEmpty())
+    if (pair.createOnEmptyDoubleClick && ownDataSet().isActive() && ownDataSet().isEmpty())
         Create();
     else if (Hint == QLatin1String("Select"))
         Choose();
@@ -195,11 +212,12 @@ void TCatalogueList::showEvent(QShowEvent* event) {
     if (width() < wanted)
         resize(wanted, height());
     ui::ModalForm::showEvent(event);
+    resetTarget();
     if (DBGrid1)
         DBGrid1->setFocus();
     // An empty list opens the edit window for its first row at once, over the list.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && dataSet().isActive() && dataSet().isEmpty())
+        if (isVisible() && ownDataSet().isActive() && ownDataSet().isEmpty())
             Create();
     });
 }

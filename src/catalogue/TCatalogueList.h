@@ -25,9 +25,12 @@ public:
     TCatalogueList(TDM4& dm, const char* className, QWidget* parent);
     ~TCatalogueList() override;
 
-    db::DataSource& dataSource() const { return dm.*(pair.source); }
+    // The rows the commands act on: the pair's own, or those another grid of the window shows.
+    db::DataSource& dataSource() const { return *target_.source; }
     db::DataSet& dataSet() const { return *dataSource().dataSet(); }
     bool hasRows() const;
+    // The rows of the window's own grid, which Choose chooses from.
+    db::DataSet& ownDataSet() const { return *(dm.*(pair.source)).dataSet(); }
 
     // The commands of the list.
     void Create();
@@ -43,8 +46,9 @@ public:
     ui::DbGrid* DBGrid1 = nullptr;
     QMenu* PopupMenu1;
     // The grid's context menu (its short-cuts act while the grid has the focus) and the window's
-    // way out.
-    QAction *aCreate, *aChange, *aDelete, *aChoose, *aExit;
+    // way out; the tool buttons tbAppend, tbEdit, tbDelete and tbSelect run the same commands.
+    QAction *nAppend, *nEdit, *nDelete, *nSelect, *aExit;
+    QToolButton *tbAppend, *tbEdit, *tbDelete, *tbSelect;
 
 protected:
     // Puts the window's form under the tool bar; the form's grid "DBGrid1" shows the dataset.
@@ -54,6 +58,12 @@ protected:
                                std::function<void()> run);
     // The pair's edit window, created on first use.
     virtual ui::ModalForm& editWindow() = 0;
+    // Makes the commands and the navigator act on other rows with their own pair and edit window
+    // (a window with a second grid); `editor` gives that pair's edit window.
+    void setTarget(db::DataSource* source, const catalogue::WindowPair* targetPair,
+                   std::function<ui::ModalForm&()> editor);
+    // Back to the window's own rows.
+    void resetTarget();
     // After the edit window of the change command closed; saved when it answered "Ok".
     virtual void afterChange(bool saved);
     // A window action bound to a key that the grid's own short-cuts take while it has the focus.
@@ -65,6 +75,12 @@ protected:
 private:
     // Runs a dataset command; the database's refusal is shown and the command ends there.
     bool guarded(const std::function<void()>& command);
+    struct Target {
+        db::DataSource* source;
+        const catalogue::WindowPair* pair;
+        std::function<ui::ModalForm&()> editor;
+    };
+    Target target_;
     QVBoxLayout* layout_;
     QAction* navigatorPlace_;
     std::vector<QAction*> windowActions_;
