@@ -103,9 +103,9 @@ TCatalogueList::~TCatalogueList() {
     disconnect(qApp, nullptr, this, nullptr);
 }
 
-void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns) {
+void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns, const char* gridName) {
     layout_->addWidget(body, 1);
-    DBGrid1 = body->findChild<ui::DbGrid*>(QStringLiteral("DBGrid1"));
+    DBGrid1 = body->findChild<ui::DbGrid*>(QString::fromLatin1(gridName));
     DBGrid1->setDataSource(&(dm.*(pair.source)), std::move(columns));
     DBGrid1->setReadOnly(true);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);

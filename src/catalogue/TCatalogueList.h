@@ -51,8 +51,8 @@ public:
     QToolButton *tbAppend, *tbEdit, *tbDelete, *tbSelect;
 
 protected:
-    // Puts the window's form under the tool bar; the form's grid "DBGrid1" shows the dataset.
-    void setBody(QWidget* body, std::vector<ui::GridColumn> columns);
+    // Puts the window's form under the tool bar; the form's grid (by its name) shows the dataset.
+    void setBody(QWidget* body, std::vector<ui::GridColumn> columns, const char* gridName = "DBGrid1");
     // Adds a command of the window's own to the tool bar, before the navigator.
     QToolButton* addToolButton(const char* objectName, const QString& text, const char* icon,
                                std::function<void()> run);

@@ -137,7 +137,7 @@ void TMain::buildToolBar() {
     tbFREdit = tool("tbFREdit", QStringLiteral("Змінити шаблон"));
     ToolBar2->addSeparator();
     tbListService = tool("tbListService", QStringLiteral("Збірники цін"));
-    tbListTemplate = tool("tbListTemplate", QStringLiteral("Шаблони кошторисів"), false);
+    tbListTemplate = tool("tbListTemplate", QStringLiteral("Шаблони кошторисів"));
 
     auto* panel3 = new QWidget(ToolBar2);
     panel3->setObjectName(QStringLiteral("Panel3"));
@@ -163,6 +163,7 @@ void TMain::buildToolBar() {
     connect(tbFind, &QAction::triggered, this, &TMain::N19Click);
     connect(tbCalc, &QAction::triggered, this, &TMain::nCalcClick);
     connect(tbListService, &QAction::triggered, this, &TMain::nListServiceClick);
+    connect(tbListTemplate, &QAction::triggered, this, &TMain::nListTemplateClick);
     connect(tbShowDownTable, &QAction::triggered, this, &TMain::tbShowDownTableClick);
     connect(cbFilter, &QComboBox::activated, this, [this] { cbFilterSelect(); });
 }
@@ -195,9 +196,10 @@ void TMain::buildMenus() {
     nListTemplate = lists->addAction(QStringLiteral("Шаблони"));
     N1 = lists->addAction(QStringLiteral("Параметрів"));
     N29 = lists->addAction(QStringLiteral("Одиниць виміру"));
-    for (QAction* a : {nListTemplate, N1, N29})
+    for (QAction* a : {N1, N29})
         a->setEnabled(false);
     connect(nListService, &QAction::triggered, this, &TMain::nListServiceClick);
+    connect(nListTemplate, &QAction::triggered, this, &TMain::nListTemplateClick);
 
     nPrint = bar->addMenu(QStringLiteral("Друк"));
     nPrintNorel = nPrint->addAction(QStringLiteral("Кошторису"));

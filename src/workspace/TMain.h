@@ -102,6 +102,8 @@ public:
     // The catalogue browser: collections, their sections and four levels of sub-sections, each
     // level chosen in its list and left with Esc; nothing is added to the estimate.
     void nListServiceClick();
+    // The templates, and the lines of each one chosen, until the template list is left.
+    void nListTemplateClick();
 
     // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
     // template in the designer (a prepared document is previewed), 2 starts a new template.

@@ -5,6 +5,8 @@
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
+#include "catalogue/LstTemplate.h"
+#include "catalogue/LstTemplateLst.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -59,6 +61,24 @@ void TMain::nListServiceClick() {
                 }
             } while (sections.Hint != kCancel);
         } while (collections.Hint != kCancel);
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::nListTemplateClick() {
+    TDM4& dm = *DM4;
+    try {
+        TListTemplate& templates = ui::formInstance(ListTemplate, dm, this);
+        do {
+            templates.Hint = kSelect;
+            templates.ShowModal();
+            if (templates.Hint == kOk) {
+                TListTemplateLst& lines = ui::formInstance(ListTemplateLst, dm, this);
+                lines.Hint = QStringLiteral("Edit");
+                lines.ShowModal();
+            }
+        } while (templates.Hint != kCancel);
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

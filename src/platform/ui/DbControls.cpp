@@ -253,8 +253,39 @@ void DbCheckBox::nextCheckState() {
 
 // ---- look-up box ------------------------------------------------------------------------------
 
+LookupRows::LookupRows(QObject* owner) : QObject(owner) {}
+
+void LookupRows::setListSource(db::DataSource* list, const QString& keyField,
+                               const QString& listField) {
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    keyField_ = keyField;
+    listField_ = listField;
+    if (list_) {
+        connect(list_, &db::DataSource::layoutChanged, this, &LookupRows::changed);
+        connect(list_, &db::DataSource::fieldChanged, this, &LookupRows::changed);
+        connect(list_, &db::DataSource::stateChanged, this, [this](db::DataSetState s) {
+            if (s == db::DataSetState::Browse || s == db::DataSetState::Inactive) emit changed();
+        });
+    }
+    emit changed();
+}
+
+std::vector<LookupRows::Item> LookupRows::items() const {
+    std::vector<Item> items;
+    db::DataSet* ds = list_ ? list_->dataSet() : nullptr;
+    const db::Field* key = ds && ds->isActive() ? ds->findField(keyField_) : nullptr;
+    const db::Field* text = ds && ds->isActive() ? ds->findField(listField_) : nullptr;
+    if (key && text)
+        for (int row = 0; row < ds->recordCount(); ++row)
+            items.push_back({text->textOf(ds->valueAt(row, text->index())), ds->valueAt(row, key->index())});
+    return items;
+}
+
 DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent) {
     link_ = new FieldLink(this, [this] { showField(); });
+    rows_ = new LookupRows(this);
+    connect(rows_, &LookupRows::changed, this, &DbLookupCombo::fillList);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::choose);
 }
 
@@ -264,32 +295,15 @@ void DbLookupCombo::setDataSource(db::DataSource* source, const QString& fieldNa
 
 void DbLookupCombo::setListSource(db::DataSource* list, const QString& keyField,
                                   const QString& listField) {
-    if (list_) disconnect(list_, nullptr, this, nullptr);
-    list_ = list;
-    keyField_ = keyField;
-    listField_ = listField;
-    if (list_) {
-        connect(list_, &db::DataSource::layoutChanged, this, &DbLookupCombo::fillList);
-        connect(list_, &db::DataSource::fieldChanged, this, &DbLookupCombo::fillList);
-        connect(list_, &db::DataSource::stateChanged, this, [this](db::DataSetState s) {
-            if (s == db::DataSetState::Browse || s == db::DataSetState::Inactive) fillList();
-        });
-    }
-    fillList();
+    rows_->setListSource(list, keyField, listField);
 }
 
-// The list is read by place, so that the list's dataset stays on its row.
 void DbLookupCombo::fillList() {
     {
         const QSignalBlocker blocker(this);
         clear();
-        db::DataSet* ds = list_ ? list_->dataSet() : nullptr;
-        const db::Field* key = ds && ds->isActive() ? ds->findField(keyField_) : nullptr;
-        const db::Field* text = ds && ds->isActive() ? ds->findField(listField_) : nullptr;
-        if (key && text)
-            for (int row = 0; row < ds->recordCount(); ++row)
-                addItem(text->textOf(ds->valueAt(row, text->index())),
-                        ds->valueAt(row, key->index()));
+        for (const LookupRows::Item& item : rows_->items())
+            addItem(item.text, item.key);
     }
     showField();
 }
@@ -316,6 +330,56 @@ void DbLookupCombo::choose(int index) {
 
 void DbLookupCombo::showPopup() {
     if (!isReadOnly()) QComboBox::showPopup();
+}
+
+DbLookupListBox::DbLookupListBox(QWidget* parent) : QListWidget(parent) {
+    link_ = new FieldLink(this, [this] { showField(); });
+    rows_ = new LookupRows(this);
+    connect(rows_, &LookupRows::changed, this, &DbLookupListBox::fillList);
+    // A row reached by click or by the keys is chosen at once; the list's own refills are not.
+    connect(this, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* current) { choose(current); });
+}
+
+void DbLookupListBox::setDataSource(db::DataSource* source, const QString& fieldName) {
+    link_->bind(source, fieldName);
+}
+
+void DbLookupListBox::setListSource(db::DataSource* list, const QString& keyField,
+                                    const QString& listField) {
+    rows_->setListSource(list, keyField, listField);
+}
+
+void DbLookupListBox::fillList() {
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        for (const LookupRows::Item& item : rows_->items()) {
+            auto* row = new QListWidgetItem(item.text, this);
+            row->setData(Qt::UserRole, item.key);
+        }
+    }
+    showField();
+}
+
+void DbLookupListBox::showField() {
+    const db::Field* f = link_->field();
+    QListWidgetItem* current = nullptr;
+    if (f && !f->isNull())
+        for (int i = 0; i < count() && !current; ++i)
+            if (item(i)->data(Qt::UserRole) == f->value()) current = item(i);
+    const QSignalBlocker blocker(this);
+    setCurrentItem(current);
+    if (current) scrollToItem(current);
+    else clearSelection();
+}
+
+void DbLookupListBox::choose(QListWidgetItem* chosen) {
+    if (chosen && !isReadOnly()) {
+        const QVariant key = chosen->data(Qt::UserRole);
+        link_->modify([&](db::Field& f) { f.setValue(key); });
+    }
+    showField();
 }
 
 // ---- radio group ------------------------------------------------------------------------------
@@ -382,6 +446,7 @@ void bindDataControls(QWidget* root, db::DataSource* source) {
         else if (auto* c = qobject_cast<DbCheckBox*>(w)) c->setDataSource(source, field);
         else if (auto* r = qobject_cast<DbRadioGroup*>(w)) r->setDataSource(source, field);
         else if (auto* k = qobject_cast<DbLookupCombo*>(w)) k->setDataSource(source, field);
+        else if (auto* b = qobject_cast<DbLookupListBox*>(w)) b->setDataSource(source, field);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QToolButton;
 
@@ -194,6 +196,28 @@ private:
     bool readOnly_ = false;
 };
 
+// The rows of another data source as a look-up list: each row's key and the text shown for it,
+// read afresh whenever that source's rows change.
+class LookupRows : public QObject {
+    Q_OBJECT
+public:
+    explicit LookupRows(QObject* owner);
+    void setListSource(db::DataSource* list, const QString& keyField, const QString& listField);
+    struct Item {
+        QString text;
+        QVariant key;
+    };
+    // Read by place, so that the list's dataset stays on its row.
+    std::vector<Item> items() const;
+
+signals:
+    void changed();
+
+private:
+    QPointer<db::DataSource> list_;
+    QString keyField_, listField_;
+};
+
 // A drop-down list of the rows of another data source: it shows the list field of the row whose
 // key equals this field's value (nothing when none does) and writes the chosen row's key.
 class DbLookupCombo : public QComboBox {
@@ -213,9 +237,27 @@ private:
     void showField();
     void choose(int index);
     FieldLink* link_;
-    QPointer<db::DataSource> list_;
-    QString keyField_, listField_;
+    LookupRows* rows_;
     bool readOnly_ = false;
+};
+
+// The same look-up as a list box showing every row at once.
+class DbLookupListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit DbLookupListBox(QWidget* parent = nullptr);
+    void setDataSource(db::DataSource* source, const QString& fieldName);
+    void setListSource(db::DataSource* list, const QString& keyField, const QString& listField);
+    db::DataSource* dataSource() const { return link_->dataSource(); }
+    QString fieldName() const { return link_->fieldName(); }
+    bool isReadOnly() const { return !link_->canModify(); }
+
+private:
+    void fillList();
+    void showField();
+    void choose(QListWidgetItem* item);
+    FieldLink* link_;
+    LookupRows* rows_;
 };
 
 // A group of radio buttons over an integer field: the button at the position equal to the field's
