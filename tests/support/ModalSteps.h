@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -54,6 +55,11 @@ protected:
         Act act = std::move(steps_.front().act);
         steps_.pop_front();
         QTimer::singleShot(0, window, [guard, act] {
+            // The window acts as the user's: active, so that focus moves are heard.
+            if (guard && !guard->isActiveWindow()) {
+                guard->activateWindow();
+                QTest::qWaitForWindowActive(guard, 1000);
+            }
             if (guard)
                 act(*guard);
         });
