@@ -1,29 +1,25 @@
 #include "LstServiceLnk.h"
 
 #include "EdServiceLnk.h"
-#include "NotePane.h"
 
 #include "ui_TListServiceLnk.h"
 
 #include "platform/ui/MessageBox.h"
 
-#include <QSplitter>
 #include <QToolButton>
 
 QPointer<TListServiceLnk> ListServiceLnk;
 
 TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
-    : TCatalogueList(dm, "TListServiceLnk", parent) {
+    : TNoteList(dm, "TListServiceLnk", parent) {
     setWindowTitle(QStringLiteral("Список підрозділів збірника цін"));
     auto* body = new QWidget(this);
-    Ui::TListServiceLnk form;
-    form.setupUi(body);
-    Panel2 = form.Panel2;
-    setBody(body, {{QStringLiteral("Number"), QStringLiteral("Номер"), 60},
-                   {QStringLiteral("Name"), QStringLiteral("Найменування"), 380},
-                   {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110}});
-    Panel2->follow(this, QStringLiteral("Note"));
-    form.Splitter1->setSizes({600, 380});
+    Ui::TListServiceLnk().setupUi(body);
+    setNoteBody(body,
+                {{QStringLiteral("Number"), QStringLiteral("Номер"), 60},
+                 {QStringLiteral("Name"), QStringLiteral("Найменування"), 380},
+                 {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110}},
+                QStringLiteral("Note"));
 
     // The sub-section's own lists come with their windows; until then their doors are shut.
     ToolButton8 = addToolButton("ToolButton8", QStringLiteral("Категорії"), "view-list-tree", [] {});
@@ -41,10 +37,6 @@ TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
 
 ui::ModalForm& TListServiceLnk::editWindow() {
     return ui::formInstance(NewServiceLnk, dm, this);
-}
-
-void TListServiceLnk::afterChange(bool saved) {
-    Panel2->ShowNote(saved);
 }
 
 void TListServiceLnk::ToolButton10Click() {

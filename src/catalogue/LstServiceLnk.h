@@ -2,13 +2,11 @@
 // The sub-sections of a section, with the preview of their notes, the doors to a sub-section's
 // categories, parameters, table of values and notes, and the catalogue's save.
 
-#include "TCatalogueList.h"
+#include "NoteList.h"
 
 #include <QPointer>
 
-class NotePane;
-
-class TListServiceLnk : public TCatalogueList {
+class TListServiceLnk : public TNoteList {
     Q_OBJECT
 public:
     TListServiceLnk(TDM4& dm, QWidget* parent);
@@ -16,12 +14,10 @@ public:
     // "Зберегти": re-reads the catalogue's datasets and commits the catalogue.
     void ToolButton10Click();
 
-    NotePane* Panel2;
     QToolButton *ToolButton8, *ToolButton6, *ToolButton5, *ToolButton9, *ToolButton10;
 
 protected:
     ui::ModalForm& editWindow() override;
-    void afterChange(bool saved) override;
 };
 
 extern QPointer<TListServiceLnk> ListServiceLnk;
