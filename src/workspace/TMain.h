@@ -102,6 +102,10 @@ public:
     // The catalogue browser: collections, their sections and four levels of sub-sections, each
     // level chosen in its list and left with Esc; nothing is added to the estimate.
     void nListServiceClick();
+    // "Списки" / "Параметрів" and "Одиниць виміру": the lists of parameter kinds and of units,
+    // for maintenance.
+    void N1Click();
+    void N29Click();
 
     // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
     // template in the designer (a prepared document is previewed), 2 starts a new template.

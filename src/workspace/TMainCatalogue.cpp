@@ -5,6 +5,8 @@
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
+#include "catalogue/LstTypeParameter.h"
+#include "catalogue/LstTypeUnit.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -59,6 +61,26 @@ void TMain::nListServiceClick() {
                 }
             } while (sections.Hint != kCancel);
         } while (collections.Hint != kCancel);
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::N1Click() {
+    try {
+        TListTypeParameter& list = ui::formInstance(ListTypeParameter, *DM4, this);
+        list.Hint = QStringLiteral("Edit");
+        list.ShowModal();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::N29Click() {
+    try {
+        TListTypeUnit& list = ui::formInstance(ListTypeUnit, *DM4, this);
+        list.Hint = QStringLiteral("Edit");
+        list.ShowModal();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
