@@ -28,5 +28,5 @@ TNewTypeParameter::TNewTypeParameter(TDM4& dm, QWidget* parent)
     form.DBEditKey->setReadOnly(true);
     form.DBEditKey->setFocusPolicy(Qt::ClickFocus);
     setBody(body);
-    resize(720, 400);
+    resize(720, 320);
 }

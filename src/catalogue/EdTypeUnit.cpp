@@ -14,5 +14,5 @@ TNewTypeUnit::TNewTypeUnit(TDM4& dm, QWidget* parent) : TCatalogueEdit(dm, "TNew
     form.DBEditKey->setReadOnly(true);
     form.DBEditKey->setFocusPolicy(Qt::ClickFocus);
     setBody(body);
-    resize(420, 150);
+    resize(420, 120);
 }

@@ -164,7 +164,7 @@ bool TListTypeParameter::mayDelete() {
         const Usage u = usage(dataSet().fieldByName(kKey).value());
         if (!u.any()) return true;
         ui::ErrorBox(usageText(dataSet().fieldByName(QStringLiteral("Name")).asString(), u) +
-                     QStringLiteral(".\nВид параметру використовується в розділах збірників цін, "
+                     QStringLiteral("\n\nВид параметру використовується в розділах збірників цін, "
                                     "тому видалити його не можна."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
