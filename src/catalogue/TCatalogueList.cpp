@@ -103,7 +103,8 @@ TCatalogueList::~TCatalogueList() {
     disconnect(qApp, nullptr, this, nullptr);
 }
 
-void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns, const char* gridName) {
+void TCatalogueList::setBody(QWidget* body, std::vector<ui::GridColumn> columns,
+                             const char* gridName) {
     layout_->addWidget(body, 1);
     DBGrid1 = body->findChild<ui::DbGrid*>(QString::fromLatin1(gridName));
     DBGrid1->setDataSource(&(dm.*(pair.source)), std::move(columns));
@@ -182,7 +183,7 @@ void TCatalogueList::Change() {
 void TCatalogueList::afterChange(bool) {}
 
 void TCatalogueList::Delete() {
-    if (!hasRows())
+    if (!hasRows() || !mayDelete())
         return;
     const QString name = dataSet().fieldByName(QStringLiteral("Name")).asString();
     if (!ui::ConfirmOkCancel(QString::fromUtf8(target_.pair->deleteQuestion) + name + QStringLiteral(" ?")))

@@ -51,7 +51,7 @@ public:
     QToolButton *tbAppend, *tbEdit, *tbDelete, *tbSelect;
 
 protected:
-    // Puts the window's form under the tool bar; the form's grid (by its name) shows the dataset.
+    // Puts the window's form under the tool bar; the form's grid of that name shows the dataset.
     void setBody(QWidget* body, std::vector<ui::GridColumn> columns, const char* gridName = "DBGrid1");
     // Adds a command of the window's own to the tool bar, before the navigator.
     QToolButton* addToolButton(const char* objectName, const QString& text, const char* icon,
@@ -66,6 +66,8 @@ protected:
     void resetTarget();
     // After the edit window of the change command closed; saved when it answered "Ok".
     virtual void afterChange(bool saved);
+    // Whether the current row may be deleted, before the delete question; a refusal says why.
+    virtual bool mayDelete() { return true; }
     // A window action bound to a key that the grid's own short-cuts take while it has the focus.
     void addWindowAction(QAction* action);
 

@@ -31,7 +31,7 @@ const std::vector<WindowPair>& pairs() {
          "ИзменеЯние раздела в сборнике цен", 81, 81, name, kNameRequired},
         {"TListTypeParameter", "TNewTypeParameter", &TDM4::DbTypeParameter,
          "Бажаєте видалити вид параметру - ", "Створення нового виду параметра",
-         "Зміна виду параметра", 83, 83, name, kNameRequired},
+         "Зміна виду параметра", 83, 83, name, kNameRequired, false, false},
         {"TListSrvParam", "TNewSrvParam", &TDM4::DbSrvParam, "Бажаєте видалити параметер - ",
          "Створення нового параметра для розділу", "Зміна параметра для розділу", 83, 83,
          numberAndKind, kNumberAndKind},
@@ -50,7 +50,7 @@ const std::vector<WindowPair>& pairs() {
          {{"ID_Service", F::NotZero}, {"ID_ServiceList", F::NotZero}},
          "Перед збереженням необхідно заповнити поля \"Збірник\" та \"Параметр\" !"},
         {"TListTypeUnit", "TNewTypeUnit", &TDM4::DbTypeUnit, "Бажаєте видалити запис - ",
-         "Створення одиниці виміру", "Зміна одиниці виміру", 0, 0, name, kNameRequired, true},
+         "Створення одиниці виміру", "Зміна одиниці виміру", 0, 0, name, kNameRequired, true, false},
     };
     return table;
 }

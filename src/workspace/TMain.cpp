@@ -196,10 +196,10 @@ void TMain::buildMenus() {
     nListTemplate = lists->addAction(QStringLiteral("Шаблони"));
     N1 = lists->addAction(QStringLiteral("Параметрів"));
     N29 = lists->addAction(QStringLiteral("Одиниць виміру"));
-    for (QAction* a : {N1, N29})
-        a->setEnabled(false);
     connect(nListService, &QAction::triggered, this, &TMain::nListServiceClick);
     connect(nListTemplate, &QAction::triggered, this, &TMain::nListTemplateClick);
+    connect(N1, &QAction::triggered, this, &TMain::N1Click);
+    connect(N29, &QAction::triggered, this, &TMain::N29Click);
 
     nPrint = bar->addMenu(QStringLiteral("Друк"));
     nPrintNorel = nPrint->addAction(QStringLiteral("Кошторису"));

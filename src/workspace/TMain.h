@@ -104,6 +104,10 @@ public:
     void nListServiceClick();
     // The templates, and the lines of each one chosen, until the template list is left.
     void nListTemplateClick();
+    // "Списки" / "Параметрів" and "Одиниць виміру": the lists of parameter kinds and of units,
+    // for maintenance.
+    void N1Click();
+    void N29Click();
 
     // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
     // template in the designer (a prepared document is previewed), 2 starts a new template.

@@ -7,6 +7,8 @@
 #include "catalogue/LstServiceLst.h"
 #include "catalogue/LstTemplate.h"
 #include "catalogue/LstTemplateLst.h"
+#include "catalogue/LstTypeParameter.h"
+#include "catalogue/LstTypeUnit.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -79,6 +81,26 @@ void TMain::nListTemplateClick() {
                 lines.ShowModal();
             }
         } while (templates.Hint != kCancel);
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::N1Click() {
+    try {
+        TListTypeParameter& list = ui::formInstance(ListTypeParameter, *DM4, this);
+        list.Hint = QStringLiteral("Edit");
+        list.ShowModal();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::N29Click() {
+    try {
+        TListTypeUnit& list = ui::formInstance(ListTypeUnit, *DM4, this);
+        list.Hint = QStringLiteral("Edit");
+        list.ShowModal();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

@@ -389,6 +389,8 @@ DbRadioGroup::DbRadioGroup(QWidget* parent) : QGroupBox(parent) {
     group_ = new QButtonGroup(this);
     group_->setExclusive(false); // so that no button is checked when the value has none
     layout_ = new QVBoxLayout(this);
+    grid_ = new QGridLayout;
+    layout_->addLayout(grid_);
     connect(group_, &QButtonGroup::idClicked, this, &DbRadioGroup::choose);
 }
 
@@ -397,16 +399,37 @@ void DbRadioGroup::setDataSource(db::DataSource* source, const QString& fieldNam
 }
 
 void DbRadioGroup::setItems(const QStringList& captions) {
+    setItems(captions, {});
+}
+
+void DbRadioGroup::setItems(const QStringList& captions, const QList<int>& values) {
     for (QAbstractButton* b : group_->buttons()) {
         group_->removeButton(b);
         delete b;
     }
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QRadioButton(captions[i], this);
-        group_->addButton(b, i);
-        layout_->addWidget(b);
-    }
+    values_ = values.size() == captions.size() ? values : QList<int>{};
+    for (int i = 0; i < captions.size(); ++i)
+        group_->addButton(new QRadioButton(captions[i], this), i);
+    placeButtons();
     showField();
+}
+
+void DbRadioGroup::setColumns(int columns) {
+    columns_ = std::max(1, columns);
+    placeButtons();
+}
+
+void DbRadioGroup::placeButtons() {
+    const QList<QAbstractButton*> buttons = group_->buttons();
+    const int rows = (static_cast<int>(buttons.size()) + columns_ - 1) / columns_;
+    for (int i = 0; i < buttons.size(); ++i) {
+        grid_->removeWidget(buttons[i]);
+        grid_->addWidget(buttons[i], i % std::max(1, rows), i / std::max(1, rows));
+    }
+}
+
+int DbRadioGroup::valueAt(int index) const {
+    return values_.isEmpty() ? index : values_.value(index, -1);
 }
 
 QStringList DbRadioGroup::items() const {
@@ -425,12 +448,13 @@ QRadioButton* DbRadioGroup::button(int index) const {
 
 void DbRadioGroup::showField() {
     const db::Field* f = link_->field();
-    const int value = f && !f->isNull() ? f->asInt() : -1;
-    for (QAbstractButton* b : group_->buttons()) b->setChecked(group_->id(b) == value);
+    const bool has = f && !f->isNull();
+    const int value = has ? f->asInt() : -1;
+    for (QAbstractButton* b : group_->buttons()) b->setChecked(has && valueAt(group_->id(b)) == value);
 }
 
 void DbRadioGroup::choose(int index) {
-    if (link_->canModify()) link_->modify([&](db::Field& f) { f.setValue(index); });
+    if (link_->canModify()) link_->modify([&](db::Field& f) { f.setValue(valueAt(index)); });
     showField();
 }
 

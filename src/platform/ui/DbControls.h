@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -261,7 +262,8 @@ private:
 };
 
 // A group of radio buttons over an integer field: the button at the position equal to the field's
-// value is checked (none when no button has it), and choosing a button writes its position.
+// value is checked (none when no button has it), and choosing a button writes its position; a
+// group given values with its captions checks and writes the button's value instead.
 class DbRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -271,6 +273,10 @@ public:
     QString fieldName() const { return link_->fieldName(); }
     // One button a caption, in the order of the values they stand for.
     void setItems(const QStringList& captions);
+    // One button a caption, each standing for the value at the same place.
+    void setItems(const QStringList& captions, const QList<int>& values);
+    // The buttons in that many columns, filled top to bottom one column after the other.
+    void setColumns(int columns);
     QStringList items() const;
     // The position of the checked button, -1 when none is.
     int itemIndex() const;
@@ -279,9 +285,15 @@ public:
 private:
     void showField();
     void choose(int index);
+    void placeButtons();
+    // The value a button at that position stands for.
+    int valueAt(int index) const;
     FieldLink* link_;
     QButtonGroup* group_;
     QVBoxLayout* layout_;
+    QGridLayout* grid_;
+    QList<int> values_; // empty: the positions are the values
+    int columns_ = 1;
 };
 
 // Binds every data control inside root that names its field in the dynamic property "dataField"
