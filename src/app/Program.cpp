@@ -42,6 +42,7 @@ Program::Program(const QString& version, const QString& cipherKey) {
     calculator_ =
         std::make_unique<calc::TCostCalc>(*dm_, calc::settingsOfStartFolder(main_->Paths));
     main_->calculate = [this](TMain&) { calculator_->nCalcClick(); };
+    main_->calculator = calculator_.get();
     main_->showPreview = [this](ReportPreview document) {
         showInPreview(*main_, std::move(document));
     };
@@ -49,6 +50,7 @@ Program::Program(const QString& version, const QString& cipherKey) {
 
 Program::~Program() {
     main_->calculate = nullptr;
+    main_->calculator = nullptr;
     main_->showPreview = nullptr;
     Main = nullptr;
     main_.reset();

@@ -27,6 +27,9 @@ class QWidget;
 class TSetup;
 class TSeekCost;
 
+namespace calc {
+class TCostCalc;
+}
 namespace ui {
 class DbGrid;
 }
@@ -108,6 +111,34 @@ public:
     // for maintenance.
     void N1Click();
     void N29Click();
+
+    // Estimates and their sections.
+    void nCostDeleteClick();
+    // A copy of the current estimate with its collections, lines and parameters, calculated.
+    void nCostCopyClick();
+    // Commits the catalogue; the list stays on the estimate.
+    void tbSave2Click();
+    // The sections of a template chosen in the template list.
+    void N4Click();
+    // One section, chosen by drilling down through the catalogue.
+    void N5Click();
+    // Deletes the current line, or after a question the current collection with its lines.
+    void N6Click();
+    void N26Click();
+    // Makes the estimate's collection row of that catalogue collection current, adding it when
+    // the estimate has none.
+    void EnsureCostSrv(int ServiceID);
+    // Copies the lines of the template current in TbListService into the current estimate.
+    void AddTemplateSections();
+    // A catalogue section about to become a line of the estimate.
+    struct SectionCandidate {
+        QVariant idServiceList;
+        QVariant idServiceType;
+        QVariant name;
+    };
+    void AddCostSection(const SectionCandidate& candidate);
+    // The calculation, given by the program; the commands that add sections recalculate with it.
+    calc::TCostCalc* calculator = nullptr;
 
     // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
     // template in the designer (a prepared document is previewed), 2 starts a new template.

@@ -9,7 +9,10 @@
 #include "catalogue/LstTemplateLst.h"
 #include "catalogue/LstTypeParameter.h"
 #include "catalogue/LstTypeUnit.h"
+#include "calc/TCostCalc.h"
 #include "platform/ui/MessageBox.h"
+
+#include <functional>
 
 namespace {
 
@@ -18,54 +21,124 @@ const QString kCancel = QStringLiteral("Cancel");
 const QString kSelect = QStringLiteral("Select");
 constexpr int kDeepestLevel = 5;
 
-// Levels 2 to 5 of the browser: the sub-sections of `parent` in the sub-section list, shown again
-// after each choice until the list is left; a choice at levels 2 to 4 opens the level below it.
-void browseSubSections(TDM4& dm, TListServiceLnk& list, int level, const QVariant& parent) {
-    QVariant lastChosen;
-    do {
-        db::DataSet& ds = dm.TbServiceLnk;
-        ds.close();
-        ds.setParam(QStringLiteral("idServiceList"), parent);
-        ds.open();
-        if (level < kDeepestLevel && lastChosen.toInt() > 0)
-            ds.locate(QStringLiteral("ID_ServiceList"), {lastChosen}, db::LocateOptions{true, false});
-        list.Hint = kSelect;
-        list.ShowModal();
-        if (list.Hint == kOk) {
-            lastChosen = ds.fieldByName(QStringLiteral("ID_ServiceList")).value();
-            if (level < kDeepestLevel) {
-                browseSubSections(dm, list, level + 1, lastChosen);
-                // Back from the level below: this level is shown again, on its last choice.
-                list.Hint = kSelect;
+// The drill-down through the catalogue: the collections, a collection's sections, then four levels
+// of sub-sections in the one sub-section list, each level shown in "Select" mode until it is left.
+// Browsing only shows the levels. Adding (`add` given) adds the candidate, the row chosen last,
+// when its own level has no rows or when it was chosen at the deepest level; each level keeps
+// the key last chosen there and is shown again on it.
+class CatalogueDrill {
+public:
+    CatalogueDrill(TMain& main, TDM4& dm, std::function<void(const TMain::SectionCandidate&)> add)
+        : main_(main), dm_(dm), add_(std::move(add)) {}
+
+    void run() {
+        TListService& collections = ui::formInstance(ListService, dm_, &main_);
+        do {
+            collections.Hint = kSelect;
+            collections.ShowModal();
+            if (collections.Hint == kOk)
+                sections();
+        } while (collections.Hint != kCancel);
+    }
+
+private:
+    void sections() {
+        TListServiceLst& list = ui::formInstance(ListServiceLst, dm_, &main_);
+        do {
+            list.Hint = kSelect;
+            list.ShowModal();
+            if (list.Hint == kOk) {
+                candidate_ = candidateOf(dm_.TbServiceLst);
+                subSections(2, candidate_.idServiceList);
             }
-        }
-    } while (list.Hint != kCancel);
-}
+        } while (list.Hint != kCancel);
+    }
+
+    void subSections(int level, const QVariant& parent) {
+        TListServiceLnk& list = ui::formInstance(ListServiceLnk, dm_, &main_);
+        db::DataSet& ds = dm_.TbServiceLnk;
+        QVariant lastChosen;
+        do {
+            ds.close();
+            ds.setParam(QStringLiteral("idServiceList"), parent);
+            ds.open();
+            if (add_ && ds.isEmpty()) {
+                add_(candidate_); // a section without sub-sections: the leaf
+                break;
+            }
+            // Browsing opens the deepest level on its first row.
+            if (lastChosen.toInt() > 0 && (add_ || level < kDeepestLevel))
+                ds.locate(QStringLiteral("ID_ServiceList"), {lastChosen}, db::LocateOptions{true, false});
+            list.Hint = kSelect;
+            list.ShowModal();
+            if (list.Hint != kOk)
+                continue;
+            candidate_ = candidateOf(ds);
+            lastChosen = candidate_.idServiceList;
+            if (level < kDeepestLevel)
+                subSections(level + 1, lastChosen);
+            else if (add_)
+                add_(candidate_); // its own sub-sections are not looked at
+            // Back from the level below, or after an addition at the deepest level: this level
+            // is shown again, on its last choice.
+            list.Hint = kSelect;
+        } while (list.Hint != kCancel);
+    }
+
+    static TMain::SectionCandidate candidateOf(db::DataSet& ds) {
+        return {ds.fieldByName(QStringLiteral("ID_ServiceList")).value(),
+                ds.fieldByName(QStringLiteral("ID_ServiceType")).value(),
+                ds.fieldByName(QStringLiteral("Name")).value()};
+    }
+
+    TMain& main_;
+    TDM4& dm_;
+    std::function<void(const TMain::SectionCandidate&)> add_;
+    TMain::SectionCandidate candidate_;
+};
 
 } // namespace
 
 void TMain::nListServiceClick() {
-    TDM4& dm = *DM4;
     try {
-        TListService& collections = ui::formInstance(ListService, dm, this);
-        do {
-            collections.Hint = kSelect;
-            collections.ShowModal();
-            if (collections.Hint != kOk)
-                continue;
-            TListServiceLst& sections = ui::formInstance(ListServiceLst, dm, this);
-            do {
-                sections.Hint = kSelect;
-                sections.ShowModal();
-                if (sections.Hint == kOk) {
-                    const QVariant section = dm.TbServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).value();
-                    browseSubSections(dm, ui::formInstance(ListServiceLnk, dm, this), 2, section);
-                }
-            } while (sections.Hint != kCancel);
-        } while (collections.Hint != kCancel);
+        CatalogueDrill(*this, *DM4, nullptr).run();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
+}
+
+void TMain::N5Click() {
+    TDM4& dm = *DM4;
+    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty())
+        return;
+    try {
+        CatalogueDrill(*this, dm, [this](const SectionCandidate& c) { AddCostSection(c); }).run();
+        // One recalculation at the end, also when nothing was added.
+        if (calculator && dm.TbCostLnk.isActive() && !dm.TbCostLnk.isEmpty())
+            calculator->runCommand([this] {
+                calculator->BuildCostParams(false);
+                calculator->CalcCostValues(false);
+                calculator->CalcCostSums(true);
+            });
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::AddCostSection(const SectionCandidate& candidate) {
+    TDM4& dm = *DM4;
+    EnsureCostSrv(dm.TbService.fieldByName(QStringLiteral("ID_Service")).asInt());
+    db::DataSet& lines = dm.TbCostLnk;
+    lines.append();
+    lines.fieldByName(QStringLiteral("ID_Service")).setValue(dm.TbService.fieldByName(QStringLiteral("ID_Service")).value());
+    lines.fieldByName(QStringLiteral("ID_ServiceList")).setValue(candidate.idServiceList);
+    lines.fieldByName(QStringLiteral("ID_ServiceType")).setValue(candidate.idServiceType);
+    lines.fieldByName(QStringLiteral("Name")).setValue(candidate.name);
+    lines.post();
+    // Every level of the drill-down ends after an addition, except the one the user is in.
+    for (ui::ModalForm* list : std::initializer_list<ui::ModalForm*>{ListServiceLnk, ListServiceLst, ListService})
+        if (list)
+            list->Hint = kCancel;
 }
 
 void TMain::nListTemplateClick() {

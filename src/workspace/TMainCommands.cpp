@@ -1,0 +1,207 @@
+// The main window's commands on whole estimates and on their collections and lines.
+
+#include "TMain.h"
+
+#include "calc/TCostCalc.h"
+#include "catalogue/LstTemplate.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+const QString kIdCost = QStringLiteral("ID_Cost");
+const QString kIdService = QStringLiteral("ID_Service");
+const QString kNumber = QStringLiteral("Number");
+
+using Row = QVariantMap;
+
+// The rows of a statement with one key parameter, read whole before anything is written, so that
+// the writes (and the rules they run) cannot disturb the reading.
+std::vector<Row> readRows(db::Transaction& transaction, const QString& sql, const QVariant& key) {
+    db::Statement s(transaction, sql);
+    s.setParam(QStringLiteral("Key"), key);
+    s.execute();
+    std::vector<Row> rows;
+    while (s.fetch()) {
+        Row row;
+        for (int i = 0; i < s.fieldCount(); ++i)
+            row.insert(s.field(i).name, s.value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Copies into the dataset's current row every stored field of the source row that has a value,
+// except the keys named.
+void copyFields(db::DataSet& ds, const Row& source, const QStringList& except) {
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        db::Field& f = ds.field(i);
+        if (f.isCalculated() || except.contains(f.fieldName(), Qt::CaseInsensitive))
+            continue;
+        const QVariant value = source.value(f.fieldName());
+        if (!value.isNull())
+            f.setValue(value);
+    }
+}
+
+} // namespace
+
+void TMain::nCostDeleteClick() {
+    db::DataSet& cost = DM4->TbCost;
+    if (!cost.isActive() || cost.isEmpty())
+        return;
+    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити кошторис - ") +
+                             cost.fieldByName(QStringLiteral("Cost_Number")).asString() + QStringLiteral(" ?")))
+        return;
+    try {
+        cost.remove();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::nCostCopyClick() {
+    TDM4& dm = *DM4;
+    db::DataSet& cost = dm.TbCost;
+    if (!cost.isActive() || !ui::postRecord(this))
+        return;
+    try {
+        // The source as it is stored, read before the copy is made.
+        Row estimate;
+        QVariant oldKey;
+        if (!cost.isEmpty()) {
+            for (int i = 0; i < cost.fieldCount(); ++i)
+                estimate.insert(cost.field(i).fieldName(), cost.field(i).value());
+            oldKey = cost.fieldByName(kIdCost).value();
+        }
+        const std::vector<Row> collections = readRows(
+            dm.ftrNorel, QStringLiteral("SELECT * FROM \"CostSrv\" WHERE \"ID_Cost\" = :Key ORDER BY \"Number\""), oldKey);
+        const std::vector<Row> lines = readRows(
+            dm.ftrNorel, QStringLiteral("SELECT * FROM \"CostLnk\" WHERE \"ID_Cost\" = :Key ORDER BY \"Number\""), oldKey);
+
+        cost.append();
+        copyFields(cost, estimate, {kIdCost});
+        cost.post();
+        for (const Row& source : collections) {
+            dm.TbCostSrv.append();
+            copyFields(dm.TbCostSrv, source, {QStringLiteral("ID_CostSrv"), kIdCost});
+            dm.TbCostSrv.post();
+        }
+        for (const Row& source : lines) {
+            // A line whose collection the estimate does not have is left out with its parameters.
+            if (!dm.TbCostSrv.locate(kIdService, {source.value(kIdService)}, db::LocateOptions{true, false}))
+                continue;
+            dm.TbCostLnk.append();
+            copyFields(dm.TbCostLnk, source, {QStringLiteral("ID_CostLnk"), kIdCost});
+            dm.TbCostLnk.post();
+            const std::vector<Row> params = readRows(
+                dm.ftrNorel,
+                QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :Key ORDER BY \"Number\""),
+                source.value(QStringLiteral("ID_CostLnk")));
+            for (const Row& param : params) {
+                dm.TbCostParam.append();
+                copyFields(dm.TbCostParam, param, {QStringLiteral("ID_CostParam"), QStringLiteral("ID_CostLnk")});
+                dm.TbCostParam.post();
+            }
+        }
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+        return;
+    }
+    // The value rows and sums of the copy are calculated afresh.
+    tbCalc->trigger();
+}
+
+void TMain::tbSave2Click() {
+    TDM4& dm = *DM4;
+    db::DataSet& cost = dm.TbCost;
+    const QVariant current = cost.isActive() && !cost.isEmpty() ? cost.fieldByName(kIdCost).value() : QVariant();
+    try {
+        dm.ftrService.commitRetaining();
+        if (!current.isNull() && cost.fieldByName(kIdCost).value() != current)
+            cost.locate(kIdCost, {current}, db::LocateOptions{true, false});
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::EnsureCostSrv(int ServiceID) {
+    TDM4& dm = *DM4;
+    db::DataSet& collections = dm.TbCostSrv;
+    if (!collections.isEmpty()) {
+        if (collections.fieldByName(kIdService).asInt() == ServiceID)
+            return;
+        if (collections.locate(kIdService, QVariantList{ServiceID}, db::LocateOptions{true, false}))
+            return;
+    }
+    collections.append();
+    collections.fieldByName(kIdService).setValue(ServiceID);
+    db::Statement name(dm.ftrService, QStringLiteral("SELECT \"Name\" FROM \"Service\" WHERE \"ID_Service\" = :Id"));
+    name.setParam(QStringLiteral("Id"), ServiceID);
+    name.execute();
+    if (name.fetch())
+        collections.fieldByName(QStringLiteral("Name")).setValue(name.value(0));
+    name.close();
+    collections.post();
+}
+
+void TMain::AddTemplateSections() {
+    TDM4& dm = *DM4;
+    db::DataSet& cost = dm.TbCost;
+    db::DataSet& lines = dm.TbListServiceLnk;
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Agreement")).setValue(dm.TbListService.fieldByName(QStringLiteral("Name")).value());
+    cost.post();
+    for (lines.first(); !lines.eof(); lines.next()) {
+        EnsureCostSrv(lines.fieldByName(kIdService).asInt());
+        dm.TbCostLnk.append();
+        for (const char* name : {"Number", "ID_Service", "ID_ServiceList", "ID_ServiceType", "Name", "Note"}) {
+            const QString field = QString::fromLatin1(name);
+            dm.TbCostLnk.fieldByName(field).setValue(lines.fieldByName(field).value());
+        }
+        dm.TbCostLnk.post();
+    }
+    if (calculator)
+        calculator->runCommand([this] { calculator->BuildCostParams(true); });
+    // The parameter editor and the document follow here once the editor is part of the program.
+}
+
+void TMain::N4Click() {
+    TDM4& dm = *DM4;
+    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty())
+        return;
+    try {
+        TListTemplate& templates = ui::formInstance(ListTemplate, dm, this);
+        templates.Hint = QStringLiteral("Select");
+        templates.ShowModal();
+        if (templates.Hint == QLatin1String("Ok"))
+            AddTemplateSections();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::N6Click() {
+    db::DataSet& lines = DM4->TbCostLnk;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    try {
+        lines.remove();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::N26Click() {
+    db::DataSet& collections = DM4->TbCostSrv;
+    if (!collections.isActive() || collections.isEmpty())
+        return;
+    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?")))
+        return;
+    try {
+        collections.remove();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
