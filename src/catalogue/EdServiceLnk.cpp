@@ -44,6 +44,8 @@ bool rowExists(db::Transaction& transaction, const QString& table, const QString
 } // namespace
 
 bool TNewServiceLnk::checkRow() {
+    if (!TSectionEdit::checkRow())
+        return false;
     db::DataSet& ds = dataSet();
     const db::Field& service = ds.fieldByName(QStringLiteral("ID_Service"));
     const db::Field& parent = ds.fieldByName(QStringLiteral("ID_ServiceLnk"));

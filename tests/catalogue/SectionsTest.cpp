@@ -148,6 +148,43 @@ TEST_F(Sections, NotesTravelThroughTheCipherAndComeBackWithTheirLines) {
     EXPECT_TRUE(boxes.isEmpty()) << boxText().toStdString();
 }
 
+// A note with a character the stored code page lacks is refused with a message naming it, rather
+// than stored with a question mark in its place; the window stays open with the text as typed.
+TEST_F(Sections, ANoteThatCannotBeStoredAsTypedIsRefused) {
+    TListServiceLst& list = ui::formInstance(ListServiceLst, *dm, owner.get());
+    ASSERT_TRUE(dm->TbServiceLst.locate(QStringLiteral("ID_ServiceList"), 10));
+    const QString typed = QStringLiteral("Площа ≥ 5 га\nтемпература 20 ℃ 🙂, ≥ 3");
+    const QByteArray before = bytes(stored(10, QStringLiteral("Note")));
+    ModalSteps steps;
+    steps.then("TListServiceLst", [&](QWidget&) {
+        list.Change();
+        list.close();
+    });
+    steps.then("TNewServiceLst", [&](QWidget& w) {
+        auto& edit = static_cast<TNewServiceLst&>(w);
+        edit.Memo1->setPlainText(typed);
+        edit.Save();
+        EXPECT_TRUE(edit.isVisible());
+        EXPECT_NE(edit.Hint, QStringLiteral("Ok"));
+        EXPECT_EQ(edit.Memo1->toPlainText(), typed);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral(": ≥ ℃ 🙂."))) << boxText().toStdString();
+        EXPECT_EQ(bytes(stored(10, QStringLiteral("Note"))), before);
+        // Written otherwise, it is stored.
+        edit.Memo1->setPlainText(QStringLiteral("Площа не менше 5 га"));
+        edit.Save();
+        EXPECT_EQ(edit.Hint, QStringLiteral("Ok"));
+        if (edit.isVisible())
+            edit.Cancel();
+    });
+    list.Hint = QStringLiteral("Edit");
+    list.ShowModal();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
+    EXPECT_EQ(cipher::LoadNote(bytes(stored(10, QStringLiteral("Note"))), NoteKey), QStringLiteral("Площа не менше 5 га"));
+    // The preview shows the note saved by the change command.
+    EXPECT_EQ(list.Panel2->Memo1->toPlainText(), QStringLiteral("Площа не менше 5 га"));
+}
+
 // The preview takes the first line alone to tell a document from plain text.
 TEST_F(Sections, ThePreviewShowsADocumentOnlyByItsFirstLine) {
     const struct {
