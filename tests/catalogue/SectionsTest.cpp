@@ -432,6 +432,9 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
         sql(dm->ftrService, QStringLiteral("UPDATE \"ServiceList\" SET \"Name\" = 'Перейменовано' "
                                            "WHERE \"ID_ServiceList\" = 12"));
         list.ToolButton10->click();
+        // The catalogue goes on being edited after the commit.
+        ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 11));
+        list.Change();
         list.close();
     });
     steps.then("TNewServiceLnk", [&](QWidget& w) {
@@ -441,12 +444,21 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
         key = edit.DBEdit7->text().toInt();
         edit.Save();
     });
+    steps.then("TNewServiceLnk", [&](QWidget& w) {
+        auto& edit = static_cast<TNewServiceLnk&>(w);
+        edit.Memo1->setPlainText(QStringLiteral("Після збереження"));
+        edit.Save();
+        EXPECT_EQ(edit.Hint, QStringLiteral("Ok")) << boxText().toStdString();
+        if (edit.isVisible())
+            edit.Cancel();
+    });
     list.Hint = QStringLiteral("Edit");
     list.ShowModal();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxText().toStdString();
     ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 12));
     EXPECT_EQ(dm->TbServiceLnk.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Перейменовано"));
+    EXPECT_EQ(cipher::LoadNote(bytes(stored(11, QStringLiteral("Note"))), NoteKey), QStringLiteral("Після збереження"));
 
     // A fresh data module sees the committed row and its note.
     dm->TbServiceLnk.close();
