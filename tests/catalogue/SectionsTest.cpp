@@ -19,25 +19,31 @@
 
 namespace {
 
-const QString kPlainNote = QStringLiteral("Перший рядок приміток\nдругий, з цифрами 1,5 %\n\nчетвертий після порожнього");
-const QString kHtmlNote = QStringLiteral("<HTML><body>\n<p>Ціни таблиці <b>1</b></p>\n</body></html>");
+const QString kPlainNote =
+    QStringLiteral("Перший рядок приміток\nдругий, з цифрами 1,5 %\n\nчетвертий після порожнього");
+const QString kHtmlNote =
+    QStringLiteral("<HTML><body>\n<p>Ціни таблиці <b>1</b></p>\n</body></html>");
 
-// Collection 1 with three sections: 10 with a plain note and the sub-sections 11 (plain note)
-// and 12 (a document), 20 with a document and no sub-sections, 30 without a note. The notes are
-// stored enciphered with a key of the case's own.
+// Collection 1 with three sections: 10 with a plain note and the sub-sections 11 (plain note,
+// with its own sub-section 13) and 12 (a document), 20 with a document and no sub-sections, 30
+// without a note. The notes are stored enciphered with a key of the case's own.
 class Sections : public CatalogueWindows {
 protected:
     void SetUp() override {
         CatalogueWindows::SetUp();
         savedKey = NoteKey;
         NoteKey = QStringLiteral("ключ приміток");
-        sql(dm->ftrService, QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\", \"Date\") "
-                                           "VALUES (1, 'Збірник', DATE '2024-01-01')"));
-        sql(dm->ftrService, QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\", \"Date\") "
-                                           "VALUES (2, 'Інший збірник', DATE '2025-01-01')"));
+        sql(dm->ftrService,
+            QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\", \"Date\") "
+                           "VALUES (1, 'Збірник', DATE '2024-01-01')"));
+        sql(dm->ftrService,
+            QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\", \"Date\") "
+                           "VALUES (2, 'Інший збірник', DATE '2025-01-01')"));
         section(10, QVariant(), 1, QStringLiteral("Загальні положення"), kPlainNote);
-        section(11, 10, 1, QStringLiteral("Організація робіт"), QStringLiteral("Витрати на організацію"));
+        section(11, 10, 1, QStringLiteral("Організація робіт"),
+                QStringLiteral("Витрати на організацію"));
         section(12, 10, 2, QStringLiteral("Транспорт"), kHtmlNote);
+        section(13, 11, 1, QStringLiteral("Підпункт організації"), QString());
         section(20, QVariant(), 2, QStringLiteral("Топографічні роботи"), kHtmlNote);
         section(30, QVariant(), 3, QStringLiteral("Землевпорядні роботи"), QString());
         reread();
@@ -48,23 +54,27 @@ protected:
         NoteKey = savedKey;
     }
 
-    void section(int id, const QVariant& parent, int number, const QString& name, const QString& note) {
-        db::Statement s(dm->ftrService,
-                        QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
-                                       "\"ID_ServiceLnk\", \"ID_ServiceType\", \"Number\", \"Name\", \"Note\") "
-                                       "VALUES (:Id, 1, :Parent, 0, :Number, :Name, :Note)"));
+    void section(int id, const QVariant& parent, int number, const QString& name,
+                 const QString& note) {
+        db::Statement s(
+            dm->ftrService,
+            QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
+                           "\"ID_ServiceLnk\", \"ID_ServiceType\", \"Number\", \"Name\", \"Note\") "
+                           "VALUES (:Id, 1, :Parent, 0, :Number, :Name, :Note)"));
         s.setParam(QStringLiteral("Id"), id);
         s.setParam(QStringLiteral("Parent"), parent);
         s.setParam(QStringLiteral("Number"), number);
         s.setParam(QStringLiteral("Name"), name);
-        s.setParam(QStringLiteral("Note"), note.isNull() ? QVariant() : QVariant(cipher::StoreNote(note, NoteKey)));
+        s.setParam(QStringLiteral("Note"),
+                   note.isNull() ? QVariant() : QVariant(cipher::StoreNote(note, NoteKey)));
         s.execute();
     }
     // A column of a catalogue row as the database holds it, read through the given transaction.
     static QVariant stored(db::Transaction& tr, int id, const QString& column) {
-        db::Statement s(tr, QStringLiteral("SELECT \"%1\" FROM \"ServiceList\" WHERE \"ID_ServiceList\" = %2")
-                                .arg(column)
-                                .arg(id));
+        db::Statement s(
+            tr, QStringLiteral("SELECT \"%1\" FROM \"ServiceList\" WHERE \"ID_ServiceList\" = %2")
+                    .arg(column)
+                    .arg(id));
         s.execute();
         const QVariant v = s.fetch() ? s.value(0) : QVariant(QStringLiteral("<no row>"));
         s.close();
@@ -115,7 +125,8 @@ TEST_F(Sections, NotesTravelThroughTheCipherAndComeBackWithTheirLines) {
     ASSERT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
     ASSERT_EQ(keys.size(), 2);
 
-    for (const auto& [key, note] : {std::pair{keys[0], kPlainNote}, std::pair{keys[1], kHtmlNote}}) {
+    for (const auto& [key, note] :
+         {std::pair{keys[0], kPlainNote}, std::pair{keys[1], kHtmlNote}}) {
         const QByteArray blob = bytes(stored(key, QStringLiteral("Note")));
         QString crlf = note;
         crlf.replace(u'\n', QStringLiteral("\r\n"));
@@ -153,7 +164,8 @@ TEST_F(Sections, NotesTravelThroughTheCipherAndComeBackWithTheirLines) {
 TEST_F(Sections, ANoteThatCannotBeStoredAsTypedIsRefused) {
     TListServiceLst& list = ui::formInstance(ListServiceLst, *dm, owner.get());
     ASSERT_TRUE(dm->TbServiceLst.locate(QStringLiteral("ID_ServiceList"), 10));
-    const QString typed = QStringLiteral("Площа ≥ 5 га\nтемпература 20 ℃ 🙂, ≥ 3");
+    const QString typed =
+        QStringLiteral("Площа ≥ 5 га\nтемпература 20 ℃ 🙂, ≥ 3");
     const QByteArray before = bytes(stored(10, QStringLiteral("Note")));
     ModalSteps steps;
     steps.then("TListServiceLst", [&](QWidget&) {
@@ -168,19 +180,20 @@ TEST_F(Sections, ANoteThatCannotBeStoredAsTypedIsRefused) {
         EXPECT_NE(edit.Hint, QStringLiteral("Ok"));
         EXPECT_EQ(edit.Memo1->toPlainText(), typed);
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes.front().contains(QStringLiteral(": ≥ ℃ 🙂."))) << boxText().toStdString();
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral(": ≥ ℃ 🙂.")))
+            << boxText().toStdString();
         EXPECT_EQ(bytes(stored(10, QStringLiteral("Note"))), before);
         // Written otherwise, it is stored.
         edit.Memo1->setPlainText(QStringLiteral("Площа не менше 5 га"));
         edit.Save();
         EXPECT_EQ(edit.Hint, QStringLiteral("Ok"));
-        if (edit.isVisible())
-            edit.Cancel();
+        if (edit.isVisible()) edit.Cancel();
     });
     list.Hint = QStringLiteral("Edit");
     list.ShowModal();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
-    EXPECT_EQ(cipher::LoadNote(bytes(stored(10, QStringLiteral("Note"))), NoteKey), QStringLiteral("Площа не менше 5 га"));
+    EXPECT_EQ(cipher::LoadNote(bytes(stored(10, QStringLiteral("Note"))), NoteKey),
+              QStringLiteral("Площа не менше 5 га"));
     // The preview shows the note saved by the change command.
     EXPECT_EQ(list.Panel2->Memo1->toPlainText(), QStringLiteral("Площа не менше 5 га"));
 }
@@ -249,7 +262,8 @@ TEST_F(Sections, ThePreviewFollowsTheKeyboardOnlyWhileTheListIsActive) {
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
     EXPECT_EQ(seen, QStringList({kPlainNote, kHtmlNote, QString()}));
     EXPECT_EQ(documents, QList<bool>({false, true, false}));
-    EXPECT_EQ(whileAway, QString()) << "the preview followed a row moved while another window was active";
+    EXPECT_EQ(whileAway, QString())
+        << "the preview followed a row moved while another window was active";
 }
 
 // After a click into the document view, a click on the grid gives the grid the focus again, and
@@ -286,18 +300,17 @@ TEST_F(Sections, AnEmptySubSectionListCreatesARowOfItsParent) {
     TListServiceLnk& list = ui::formInstance(ListServiceLnk, *dm, owner.get());
     int key = 0;
     ModalSteps steps;
-    steps.then("TListServiceLnk", [](QWidget&) {})
-        .then("TNewServiceLnk", [&](QWidget& w) {
-            auto& edit = static_cast<TNewServiceLnk&>(w);
-            EXPECT_EQ(edit.DBEdit6->text(), QStringLiteral("1"));
-            EXPECT_EQ(edit.DBEdit8->text(), QStringLiteral("20"));
-            EXPECT_EQ(edit.DBRadioGroup1->itemIndex(), 0);
-            type(edit.findChild<ui::DbMemo*>(QStringLiteral("DBMemo1")), QStringLiteral("Знімання"));
-            key = edit.DBEdit7->text().toInt();
-            edit.Save();
-            EXPECT_EQ(edit.Hint, QStringLiteral("Ok")) << boxText().toStdString();
-            QTimer::singleShot(0, &list, [&list] { list.close(); });
-        });
+    steps.then("TListServiceLnk", [](QWidget&) {}).then("TNewServiceLnk", [&](QWidget& w) {
+        auto& edit = static_cast<TNewServiceLnk&>(w);
+        EXPECT_EQ(edit.DBEdit6->text(), QStringLiteral("1"));
+        EXPECT_EQ(edit.DBEdit8->text(), QStringLiteral("20"));
+        EXPECT_EQ(edit.DBRadioGroup1->itemIndex(), 0);
+        type(edit.findChild<ui::DbMemo*>(QStringLiteral("DBMemo1")), QStringLiteral("Знімання"));
+        key = edit.DBEdit7->text().toInt();
+        edit.Save();
+        EXPECT_EQ(edit.Hint, QStringLiteral("Ok")) << boxText().toStdString();
+        QTimer::singleShot(0, &list, [&list] { list.close(); });
+    });
     list.Hint = QStringLiteral("Edit");
     list.ShowModal();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
@@ -351,7 +364,8 @@ TEST_F(Sections, PercentsAndTheKindAreStoredAndShownAgain) {
 }
 
 // The row's own key cannot be typed; a collection or parent code is taken only when it names a
-// row that exists, and a refused code leaves the window open and the row as it was stored.
+// row that exists and, for the parent, is neither the row itself nor below it (which would cut
+// both off from the lists); a refused code leaves the window open and the row as it was stored.
 TEST_F(Sections, TheCodesOfASubSectionMustNameRowsThatExist) {
     openSubSections(10);
     ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 11));
@@ -366,6 +380,7 @@ TEST_F(Sections, TheCodesOfASubSectionMustNameRowsThatExist) {
         {"DBEdit8", "999", "Розділу з кодом \"999\" немає."},
         {"DBEdit8", "абв", "'абв' не є цілим числом"},
         {"DBEdit8", "11", "Розділ не може бути пунктом самого себе."},
+        {"DBEdit8", "13", "Розділ не може бути пунктом власного підрозділу."},
         {"DBEdit8", "20", ""},
         {"DBEdit8", "", ""},
     };
@@ -404,8 +419,7 @@ TEST_F(Sections, TheCodesOfASubSectionMustNameRowsThatExist) {
                 EXPECT_EQ(stored(11, QStringLiteral("ID_Service")).toInt(), 1);
                 EXPECT_EQ(stored(11, QStringLiteral("ID_ServiceLnk")).toInt(), 10);
             }
-            if (edit.isVisible())
-                edit.Cancel();
+            if (edit.isVisible()) edit.Cancel();
         });
     list.Hint = QStringLiteral("Edit");
     list.ShowModal();
@@ -439,7 +453,8 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
     });
     steps.then("TNewServiceLnk", [&](QWidget& w) {
         auto& edit = static_cast<TNewServiceLnk&>(w);
-        type(edit.findChild<ui::DbMemo*>(QStringLiteral("DBMemo1")), QStringLiteral("Новий підрозділ"));
+        type(edit.findChild<ui::DbMemo*>(QStringLiteral("DBMemo1")),
+             QStringLiteral("Новий підрозділ"));
         edit.Memo1->setPlainText(kPlainNote);
         key = edit.DBEdit7->text().toInt();
         edit.Save();
@@ -449,24 +464,29 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
         edit.Memo1->setPlainText(QStringLiteral("Після збереження"));
         edit.Save();
         EXPECT_EQ(edit.Hint, QStringLiteral("Ok")) << boxText().toStdString();
-        if (edit.isVisible())
-            edit.Cancel();
+        if (edit.isVisible()) edit.Cancel();
     });
     list.Hint = QStringLiteral("Edit");
     list.ShowModal();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxText().toStdString();
     ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 12));
-    EXPECT_EQ(dm->TbServiceLnk.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Перейменовано"));
-    EXPECT_EQ(cipher::LoadNote(bytes(stored(11, QStringLiteral("Note"))), NoteKey), QStringLiteral("Після збереження"));
+    EXPECT_EQ(dm->TbServiceLnk.fieldByName(QStringLiteral("Name")).asString(),
+              QStringLiteral("Перейменовано"));
+    EXPECT_EQ(cipher::LoadNote(bytes(stored(11, QStringLiteral("Note"))), NoteKey),
+              QStringLiteral("Після збереження"));
 
     // A fresh data module sees the committed row and its note.
     dm->TbServiceLnk.close();
     TDM4 other;
     start(other);
-    EXPECT_EQ(stored(other.ftrService, key, QStringLiteral("Name")).toString(), QStringLiteral("Новий підрозділ"));
-    EXPECT_EQ(cipher::LoadNote(bytes(stored(other.ftrService, key, QStringLiteral("Note"))), NoteKey), kPlainNote);
-    EXPECT_EQ(stored(other.ftrService, 12, QStringLiteral("Name")).toString(), QStringLiteral("Перейменовано"));
+    EXPECT_EQ(stored(other.ftrService, key, QStringLiteral("Name")).toString(),
+              QStringLiteral("Новий підрозділ"));
+    EXPECT_EQ(
+        cipher::LoadNote(bytes(stored(other.ftrService, key, QStringLiteral("Note"))), NoteKey),
+        kPlainNote);
+    EXPECT_EQ(stored(other.ftrService, 12, QStringLiteral("Name")).toString(),
+              QStringLiteral("Перейменовано"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "data/cipher/Idea.h"
 #include "data/cipher/Notes.h"
+#include "data/cipher/Idea.h"
 
 #include "platform/sys/CodePage.h"
 
@@ -41,7 +41,8 @@ TEST(Notes, AStoredNoteIsEncipheredAndComesBack) {
     const QString texts[] = {
         QStringLiteral("Ціни наведено в гривнях без ПДВ."),
         QStringLiteral("перший рядок\nдругий\n\nчетвертий після порожнього"),
-        QStringLiteral("<html><body>\n<p>Графа <b>А</b> — польові роботи, м’яка «лапка» № 5 €</p>\n</body></html>"),
+        QStringLiteral("<html><body>\n<p>Графа <b>А</b> — польові роботи, м’яка «лапка» № 5 "
+                       "€</p>\n</body></html>"),
         QStringLiteral("\n\nдва порожні на початку"),
         QStringLiteral("коротко"), // shorter than a block: stays as it is
     };

@@ -33,7 +33,8 @@ protected:
         admin::createDemo(folder.file(QStringLiteral("work")));
         QDir::setCurrent(folder.file(QStringLiteral("work")));
         sys::IniFile(QStringLiteral("norel.ini"))
-            .writeString(QStringLiteral("Организация"), QStringLiteral("Название проектной организации"),
+            .writeString(QStringLiteral("Организация"),
+                         QStringLiteral("Название проектной организации"),
                          QStringLiteral("ТОВ Межа"));
         program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
         dm = &program->dm();
@@ -42,16 +43,19 @@ protected:
         program->open(host);
         ASSERT_FALSE(host.failed);
         main->show();
-        for (const char* row : {"20, 1, 8, 1, 'Четвертий рівень'", "21, 1, 20, 1, 'П''ятий рівень, перший'",
-                                "22, 1, 20, 2, 'П''ятий рівень, другий'"})
-            db::executeImmediate(dm->ftrService,
-                                 QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
-                                                "\"ID_ServiceLnk\", \"Number\", \"Name\") VALUES (%1)")
-                                     .arg(QString::fromUtf8(row)));
+        for (const char* row :
+             {"20, 1, 8, 1, 'Четвертий рівень'", "21, 1, 20, 1, 'П''ятий рівень, перший'",
+              "22, 1, 20, 2, 'П''ятий рівень, другий'"})
+            db::executeImmediate(
+                dm->ftrService,
+                QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
+                               "\"ID_ServiceLnk\", \"Number\", \"Name\") VALUES (%1)")
+                    .arg(QString::fromUtf8(row)));
     }
     void TearDown() override {
         if (program) {
-            ui::ScopedMessageBoxHandler ok([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+            ui::ScopedMessageBoxHandler ok(
+                [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
             main->close();
             program.reset();
         }
@@ -101,7 +105,8 @@ TEST_F(CatalogueBrowser, DrillsDownAndBackThroughFiveLevelsAddingNothing) {
         return [&, choose](QWidget& w) {
             auto& list = static_cast<TListServiceLnk&>(w);
             db::DataSet& ds = dm->TbServiceLnk;
-            seen << Seen{w.objectName(), ds.param(QStringLiteral("idServiceList")), current(ds), ds.recordCount()};
+            seen << Seen{w.objectName(), ds.param(QStringLiteral("idServiceList")), current(ds),
+                         ds.recordCount()};
             if (choose == 0) {
                 list.close();
                 return;
@@ -134,14 +139,15 @@ TEST_F(CatalogueBrowser, DrillsDownAndBackThroughFiveLevelsAddingNothing) {
         static_cast<TNewServiceLnk&>(w).Cancel();
         QTimer::singleShot(0, ListServiceLnk, [] { ListServiceLnk->close(); });
     });
-    steps.then("TListServiceLnk", sub(7))  // level 2 again, on 9
-        .then("TListServiceLnk", sub(8))   // level 3
-        .then("TListServiceLnk", sub(20))  // level 4
-        .then("TListServiceLnk", sub(22))  // level 5
-        .then("TListServiceLnk", sub(0))   // level 5 again, on its first row
-        .then("TListServiceLnk", sub(0))   // level 4 again
-        .then("TListServiceLnk", sub(0))   // level 3 again
-        .then("TListServiceLnk", sub(0));  // level 2 again, on 7
+    steps
+        .then("TListServiceLnk", sub(7))  // level 2 again, on 9
+        .then("TListServiceLnk", sub(8))  // level 3
+        .then("TListServiceLnk", sub(20)) // level 4
+        .then("TListServiceLnk", sub(22)) // level 5
+        .then("TListServiceLnk", sub(0))  // level 5 again, on its first row
+        .then("TListServiceLnk", sub(0))  // level 4 again
+        .then("TListServiceLnk", sub(0))  // level 3 again
+        .then("TListServiceLnk", sub(0)); // level 2 again, on 7
     steps.then("TListServiceLst", [&](QWidget& w) {
         EXPECT_EQ(current(dm->TbServiceLst), 6);
         static_cast<QDialog&>(w).close();
