@@ -41,9 +41,28 @@ bool rowExists(db::Transaction& transaction, const QString& table, const QString
     return found;
 }
 
+// True when `row` is `section` or lies below it, going up through the stored parents.
+bool isWithin(db::Transaction& transaction, QVariant row, const QVariant& section) {
+    QList<QVariant> passed; // a loop already stored must not hold the walk
+    while (!row.isNull() && !passed.contains(row)) {
+        if (row == section)
+            return true;
+        passed << row;
+        db::Statement s(transaction, QStringLiteral("SELECT \"ID_ServiceLnk\" FROM \"ServiceList\" "
+                                                    "WHERE \"ID_ServiceList\" = :Code"));
+        s.setParam(QStringLiteral("Code"), row);
+        s.execute();
+        row = s.fetch() ? s.value(0) : QVariant();
+        s.close();
+    }
+    return false;
+}
+
 } // namespace
 
 bool TNewServiceLnk::checkRow() {
+    if (!TSectionEdit::checkRow())
+        return false;
     db::DataSet& ds = dataSet();
     const db::Field& service = ds.fieldByName(QStringLiteral("ID_Service"));
     const db::Field& parent = ds.fieldByName(QStringLiteral("ID_ServiceLnk"));
@@ -65,6 +84,12 @@ bool TNewServiceLnk::checkRow() {
                        parent.value())) {
             ui::ErrorBox(QStringLiteral("Розділу з кодом \"%1\" немає. Вкажіть у полі \"Код пункту\" "
                                         "код наявного розділу.").arg(parent.asString()));
+            return false;
+        }
+        // A parent below the row itself would cut both off from every list.
+        if (isWithin(dm.ftrService, parent.value(), ds.fieldByName(QStringLiteral("ID_ServiceList")).value())) {
+            ui::ErrorBox(QStringLiteral("Розділ не може бути пунктом власного підрозділу. Вкажіть у полі "
+                                        "\"Код пункту\" код іншого розділу."));
             return false;
         }
     } catch (const std::exception& e) {

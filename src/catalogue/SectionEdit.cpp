@@ -1,6 +1,8 @@
 #include "SectionEdit.h"
 
 #include "data/cipher/Notes.h"
+#include "platform/sys/CodePage.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QPlainTextEdit>
 
@@ -10,6 +12,23 @@ const QString kNote = QStringLiteral("Note");
 
 void TSectionEdit::loadRow() {
     Memo1->setPlainText(cipher::LoadNote(dataSet().fieldByName(kNote).asBytes(), NoteKey));
+}
+
+bool TSectionEdit::checkRow() {
+    const QString text = Memo1->toPlainText();
+    if (sys::fitsCp1251(text))
+        return true;
+    QStringList lacking;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        if (!sys::fitsCp1251(character) && !lacking.contains(character))
+            lacking << character;
+    }
+    ui::ErrorBox(QStringLiteral("Коментарі містять символи, яких не можна зберегти: %1. Замініть або "
+                                "вилучіть їх.").arg(lacking.join(u' ')));
+    return false;
 }
 
 void TSectionEdit::beforePost() {

@@ -16,5 +16,7 @@ public:
 
 protected:
     void loadRow() override;
+    // The note must be storable as typed: the code page of the stored notes lacks some characters.
+    bool checkRow() override;
     void beforePost() override;
 };

@@ -54,7 +54,7 @@ private:
         } while (list.Hint != kCancel);
     }
 
-    void subSections(int level, const QVariant& parent) {
+    void subSections(int level, QVariant parent) { // by value: the candidate changes below
         TListServiceLnk& list = ui::formInstance(ListServiceLnk, dm_, &main_);
         db::DataSet& ds = dm_.TbServiceLnk;
         QVariant lastChosen;

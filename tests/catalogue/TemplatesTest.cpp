@@ -117,7 +117,7 @@ TEST_F(Templates, TheToolBarActsOnTheGridThatLastHadTheFocus) {
         EXPECT_EQ(list.DBNavigator1->dataSource(), &dm->DbListService);
         dm->TbListService.locate(QStringLiteral("ID_ListService"), QVariant(2));
         list.DBGridListDblClick();
-    });
+    }, true);
     steps.then("TNewTemplateLst", [&](QWidget& w) {
         auto& edit = static_cast<TNewTemplateLst&>(w);
         EXPECT_EQ(edit.Hint, QStringLiteral("New"));

@@ -23,9 +23,11 @@ public:
     ModalSteps() { qApp->installEventFilter(this); }
     ~ModalSteps() override { qApp->removeEventFilter(this); }
 
-    // The next modal window shown must be `name`; `act` runs once it is up.
-    ModalSteps& then(const QString& name, Act act) {
-        steps_.push_back({name, std::move(act)});
+    // The next modal window shown must be `name`; `act` runs once it is up. With `active`, the
+    // step first waits until the window is the active one, as a user's window is, so that focus
+    // moves inside it are heard (the offscreen platform activates windows late).
+    ModalSteps& then(const QString& name, Act act, bool active = false) {
+        steps_.push_back({name, std::move(act), active});
         return *this;
     }
 
@@ -53,10 +55,10 @@ protected:
             return false;
         }
         Act act = std::move(steps_.front().act);
+        const bool active = steps_.front().active;
         steps_.pop_front();
-        QTimer::singleShot(0, window, [guard, act] {
-            // The window acts as the user's: active, so that focus moves are heard.
-            if (guard && !guard->isActiveWindow()) {
+        QTimer::singleShot(0, window, [guard, act, active] {
+            if (active && guard && !guard->isActiveWindow()) {
                 guard->activateWindow();
                 QTest::qWaitForWindowActive(guard, 1000);
             }
@@ -70,6 +72,7 @@ private:
     struct Step {
         QString name;
         Act act;
+        bool active;
     };
     std::deque<Step> steps_;
     QStringList unexpected_;

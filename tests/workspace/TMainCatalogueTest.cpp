@@ -1,0 +1,197 @@
+#include "Admin.h"
+#include "DataModuleFixture.h"
+#include "ModalSteps.h"
+
+#include "app/Program.h"
+#include "catalogue/EdServiceLnk.h"
+#include "catalogue/LstService.h"
+#include "catalogue/LstServiceLnk.h"
+#include "catalogue/LstServiceLst.h"
+#include "data/module/TDM4.h"
+#include "platform/db/Statement.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Registry.h"
+#include "platform/ui/MessageBox.h"
+#include "workspace/TMain.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window on the demo folder, whose first collection has the sections
+// 6 > {7 > 8, 9}; two levels are added below 8 here: 8 > 20 > {21, 22}.
+class CatalogueBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = QDir::currentPath();
+        sys::setRegistryFile(folder.file(QStringLiteral("registry.ini")));
+        admin::createDemo(folder.file(QStringLiteral("work")));
+        QDir::setCurrent(folder.file(QStringLiteral("work")));
+        sys::IniFile(QStringLiteral("norel.ini"))
+            .writeString(QStringLiteral("Организация"),
+                         QStringLiteral("Название проектной организации"),
+                         QStringLiteral("ТОВ Межа"));
+        program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
+        dm = &program->dm();
+        main = &program->main();
+        RecordingHost host;
+        program->open(host);
+        ASSERT_FALSE(host.failed);
+        main->show();
+        for (const char* row :
+             {"20, 1, 8, 1, 'Четвертий рівень'", "21, 1, 20, 1, 'П''ятий рівень, перший'",
+              "22, 1, 20, 2, 'П''ятий рівень, другий'"})
+            db::executeImmediate(
+                dm->ftrService,
+                QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
+                               "\"ID_ServiceLnk\", \"Number\", \"Name\") VALUES (%1)")
+                    .arg(QString::fromUtf8(row)));
+    }
+    void TearDown() override {
+        if (program) {
+            ui::ScopedMessageBoxHandler ok(
+                [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+            main->close();
+            program.reset();
+        }
+        QDir::setCurrent(previous);
+        sys::setRegistryFile(QString());
+    }
+    int estimateLines() {
+        db::Statement s(dm->ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\""));
+        s.execute();
+        s.fetch();
+        const int n = s.value(0).toInt();
+        s.close();
+        return n;
+    }
+    static int current(db::DataSet& ds) {
+        return ds.isEmpty() ? 0 : ds.fieldByName(QStringLiteral("ID_ServiceList")).asInt();
+    }
+
+    QString previous;
+    TempFolder folder;
+    std::unique_ptr<Program> program;
+    TDM4* dm = nullptr;
+    TMain* main = nullptr;
+    QStringList boxes;
+    ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    }};
+};
+
+} // namespace
+
+// Collection, section, then the sub-section levels: "Ok" opens the level below, "Cancel" goes
+// back to the level above, which shows its last choice again (level 5 starts on its first row);
+// an empty level is shown and opens the create window. Nothing reaches the estimate.
+TEST_F(CatalogueBrowser, DrillsDownAndBackThroughFiveLevelsAddingNothing) {
+    const int lines = estimateLines();
+    const int costLines = dm->TbCostLnk.recordCount();
+    struct Seen {
+        QString window;
+        QVariant parent;
+        int row;
+        int rows;
+    };
+    QList<Seen> seen;
+    const auto sub = [&](int choose) {
+        return [&, choose](QWidget& w) {
+            auto& list = static_cast<TListServiceLnk&>(w);
+            db::DataSet& ds = dm->TbServiceLnk;
+            seen << Seen{w.objectName(), ds.param(QStringLiteral("idServiceList")), current(ds),
+                         ds.recordCount()};
+            if (choose == 0) {
+                list.close();
+                return;
+            }
+            ASSERT_TRUE(ds.locate(QStringLiteral("ID_ServiceList"), choose));
+            list.Choose();
+        };
+    };
+    ModalSteps steps;
+    steps.then("TListService", [&](QWidget& w) {
+        auto& list = static_cast<TListService&>(w);
+        EXPECT_EQ(list.Hint, QStringLiteral("Select"));
+        ASSERT_TRUE(dm->TbService.locate(QStringLiteral("ID_Service"), 1));
+        list.Choose();
+    });
+    steps.then("TListServiceLst", [&](QWidget& w) {
+        auto& list = static_cast<TListServiceLst&>(w);
+        EXPECT_EQ(list.Hint, QStringLiteral("Select"));
+        EXPECT_EQ(dm->TbServiceLst.recordCount(), 3);
+        ASSERT_TRUE(dm->TbServiceLst.locate(QStringLiteral("ID_ServiceList"), 6));
+        list.Choose();
+    });
+    steps.then("TListServiceLnk", sub(9)); // level 2
+    // Level 3 below 9 is empty: shown, its create window opens at once; cancelled both.
+    steps.then("TListServiceLnk", [&](QWidget& w) {
+        seen << Seen{w.objectName(), dm->TbServiceLnk.param(QStringLiteral("idServiceList")), 0,
+                     dm->TbServiceLnk.recordCount()};
+    });
+    steps.then("TNewServiceLnk", [&](QWidget& w) {
+        static_cast<TNewServiceLnk&>(w).Cancel();
+        QTimer::singleShot(0, ListServiceLnk, [] { ListServiceLnk->close(); });
+    });
+    steps
+        .then("TListServiceLnk", sub(7))  // level 2 again, on 9
+        .then("TListServiceLnk", sub(8))  // level 3
+        .then("TListServiceLnk", sub(20)) // level 4
+        .then("TListServiceLnk", sub(22)) // level 5
+        .then("TListServiceLnk", sub(0))  // level 5 again, on its first row
+        .then("TListServiceLnk", sub(0))  // level 4 again
+        .then("TListServiceLnk", sub(0))  // level 3 again
+        .then("TListServiceLnk", sub(0)); // level 2 again, on 7
+    steps.then("TListServiceLst", [&](QWidget& w) {
+        EXPECT_EQ(current(dm->TbServiceLst), 6);
+        static_cast<QDialog&>(w).close();
+    });
+    steps.then("TListService", [&](QWidget& w) {
+        EXPECT_EQ(dm->TbService.fieldByName(QStringLiteral("ID_Service")).asInt(), 1);
+        static_cast<QDialog&>(w).close();
+    });
+    main->nListServiceClick();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    const QList<std::tuple<int, int, int>> expected{
+        {6, 7, 2},   // level 2 opens on its first row
+        {9, 0, 0},   // level 3, empty
+        {6, 9, 2},   // level 2 again, on its choice
+        {7, 8, 1},   // level 3
+        {8, 20, 1},  // level 4
+        {20, 21, 2}, // level 5
+        {20, 21, 2}, // level 5 again: on its first row, not on 22
+        {8, 20, 1},  // level 4 again
+        {7, 8, 1},   // level 3 again
+        {6, 7, 2},   // level 2 again, on its last choice
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].parent.toInt(), std::get<0>(expected[i]));
+        EXPECT_EQ(seen[i].row, std::get<1>(expected[i]));
+        EXPECT_EQ(seen[i].rows, std::get<2>(expected[i]));
+    }
+    EXPECT_EQ(estimateLines(), lines);
+    EXPECT_EQ(dm->TbCostLnk.recordCount(), costLines);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+// The menu item and the tool button are there to be used and open the collection list.
+TEST_F(CatalogueBrowser, TheMenuItemAndTheToolButtonOpenIt) {
+    for (QAction* a : {main->nListService, main->tbListService}) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_TRUE(a->isEnabled());
+        ModalSteps steps;
+        steps.then("TListService", [](QWidget& w) { static_cast<QDialog&>(w).close(); });
+        a->trigger();
+        EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
+        EXPECT_EQ(steps.shown(), QStringList({QStringLiteral("TListService")}));
+    }
+}
