@@ -33,11 +33,10 @@ TSeekService::TSeekService(TDM4& dm, QWidget* parent) : ui::ModalForm(parent), d
     QbSelect->fieldDef(QStringLiteral("Date")).displayFormat = QStringLiteral("dd.mm.yyyy");
     source_ = std::make_unique<db::DataSource>(QbSelect);
     DbSelect = source_.get();
-    DBGridSelect->setDataSource(DbSelect,
-                                {{QStringLiteral("Date"), QStringLiteral("Дата"), 80},
-                                 {QStringLiteral("Name"), QStringLiteral("Збірник"), 220},
-                                 {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110},
-                                 {QStringLiteral("Name_1"), QStringLiteral("Розділ"), 420}});
+    DBGridSelect->setDataSource(DbSelect, {{QStringLiteral("Date"), QStringLiteral("Дата"), 80},
+                                           {QStringLiteral("Name"), QStringLiteral("Збірник"), 220},
+                                           {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110},
+                                           {QStringLiteral("Name_1"), QStringLiteral("Розділ"), 420}});
     DBGridSelect->setReadOnly(true);
     FindNext->setEnabled(false);
 
@@ -55,16 +54,16 @@ TSeekService::~TSeekService() = default;
 QString TSeekService::searchStatement() const {
     const QString crlf = QStringLiteral("\r\n");
     QString sql = QStringLiteral("Select S.\"ID_Service\", S.\"Date\", S.\"Name\", L.\"Number\", "
-                                 "L.\"Name\", L.\"Table\"") +
-                  crlf + QStringLiteral("From \"ServiceList\" L, \"Service\" S") + crlf +
+                                 "L.\"Name\", L.\"Table\"") + crlf +
+                  QStringLiteral("From \"ServiceList\" L, \"Service\" S") + crlf +
                   QStringLiteral("Where L.\"ID_Service\" = S.\"ID_Service\"") + crlf;
-    const std::pair<const QComboBox*, const char*> criteria[] = {{cbService, "S.\"Name\""},
-                                                                 {cbName, "L.\"Name\""},
-                                                                 {cbSmall, "L.\"Small\""},
-                                                                 {cbTable, "L.\"Table\""}};
+    const std::pair<const QComboBox*, const char*> criteria[] = {
+        {cbService, "S.\"Name\""}, {cbName, "L.\"Name\""}, {cbSmall, "L.\"Small\""},
+        {cbTable, "L.\"Table\""}};
     for (const auto& [box, column] : criteria) {
         const QString text = box->currentText();
-        if (text.isEmpty()) continue;
+        if (text.isEmpty())
+            continue;
         // The typed text goes only inside the quoted literal, its quotes doubled.
         sql += QStringLiteral(" And ") + QString::fromLatin1(column) + QStringLiteral(" LIKE '%") +
                common::DoubleQuotes(common::trimBlanks(text)) + QStringLiteral("%'") + crlf;
@@ -88,7 +87,8 @@ void TSeekService::sbSeekClick() {
 }
 
 void TSeekService::FindNextClick() {
-    if (!QbSelect->isActive() || QbSelect->isEmpty()) return;
+    if (!QbSelect->isActive() || QbSelect->isEmpty())
+        return;
     if (QbSelect->recNo() >= QbSelect->recordCount())
         QbSelect->first();
     else
@@ -112,8 +112,7 @@ bool TSeekService::event(QEvent* event) {
         const QString typed = cbService->currentText();
         QStringList names;
         try {
-            dm.FillStrings(QStringLiteral("Select \"Name\" From \"Service\" Order by \"Name\""),
-                           names);
+            dm.FillStrings(QStringLiteral("Select \"Name\" From \"Service\" Order by \"Name\""), names);
         } catch (const std::exception& e) {
             ui::ShowError(e);
         }
@@ -128,7 +127,8 @@ bool TSeekService::event(QEvent* event) {
 bool TSeekService::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) sbSeekClick();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            sbSeekClick();
     }
     return ui::ModalForm::eventFilter(watched, event);
 }
