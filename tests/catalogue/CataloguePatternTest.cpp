@@ -268,6 +268,37 @@ TEST_F(CollectionPairs, ASaveWithoutADateOrANameIsRefusedWithItsMessageAndKeepsT
         }
 }
 
+TEST_F(CollectionPairs, ADateThatIsNoDateIsRefusedWithItsOwnMessageAndTheWindowStays) {
+    for (const PairUnderTest& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        fillCatalogue();
+        db::DataSet& ds = rows(p);
+        const QStringList before = storedNames(p);
+        TCatalogueEdit& edit = editWindow(p);
+        ds.edit();
+        edit.Hint = QStringLiteral("Edit");
+        bool stayedOpen = false;
+        db::DataSetState state{};
+        ModalSteps steps;
+        steps.then(edit.objectName(), [&](QWidget&) {
+            retype(edit.findChild<QWidget*>(QStringLiteral("DBMemo1")), QStringLiteral("Змінений рядок"));
+            auto* date = edit.findChild<QLineEdit*>(QStringLiteral("DBEdit1"));
+            retype(date, QStringLiteral("31.02.2024"));
+            edit.Save();
+            stayedOpen = edit.isVisible();
+            state = ds.state();
+            edit.Cancel();
+        });
+        edit.ShowModal();
+        EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("'31.02.2024' не є датою")});
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(state, db::DataSetState::Edit);
+        EXPECT_EQ(storedNames(p), before);
+        boxes.clear();
+    }
+}
+
 TEST_F(CollectionPairs, AListAnswersByItsModeWordAndTheWayItIsLeft) {
     enum class Act { Escape, CloseBox, DoubleClick, EnterInGrid };
     const struct {

@@ -117,6 +117,8 @@ TEST_F(SectionSearch, CriteriaFindTheSectionsContainingThem) {
         {"", "плану", "Т-1", "", {all[0], all[3]}},
         {"", "плану", "Т-1", "1", {all[0]}},
         {"", "Межування", "", "", {}},
+        // Longer than the column: matches nothing, and the database takes it.
+        {"", "", "", "12345678901234567890123456789012345678901234567890", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("'") + c.service + "' '" + c.name + "' '" + c.table + "' '" +
