@@ -281,7 +281,8 @@ TEST_F(CollectionPairs, ADateThatIsNoDateIsRefusedWithItsOwnMessageAndTheWindowS
         db::DataSetState state{};
         ModalSteps steps;
         steps.then(edit.objectName(), [&](QWidget&) {
-            retype(edit.findChild<QWidget*>(QStringLiteral("DBMemo1")), QStringLiteral("Змінений рядок"));
+            retype(edit.findChild<QWidget*>(QStringLiteral("DBMemo1")),
+                   QStringLiteral("Змінений рядок"));
             auto* date = edit.findChild<QLineEdit*>(QStringLiteral("DBEdit1"));
             retype(date, QStringLiteral("31.02.2024"));
             edit.Save();
