@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -42,10 +43,13 @@ TSeekService::TSeekService(TDM4& dm, QWidget* parent) : ui::ModalForm(parent), d
     connect(sbSeek, &QPushButton::clicked, this, &TSeekService::sbSeekClick);
     connect(FindNext, &QPushButton::clicked, this, &TSeekService::FindNextClick);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::close);
-    // Enter released in a criterion searches (the box hands its keys to its edit directly, past
-    // any filter of the edit's: the box itself is watched).
-    for (QComboBox* box : {cbService, cbName, cbTable, cbSmall})
+    // Enter released in a criterion searches. The keys reach the box, which hands them to its
+    // edit directly, past any filter of the edit's; keys sent to the edit itself go there alone:
+    // both are watched, and a key passes only one of them.
+    for (QComboBox* box : {cbService, cbName, cbTable, cbSmall}) {
         box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
     resize(820, kHeightCriteria);
 }
 
@@ -96,7 +100,12 @@ void TSeekService::FindNextClick() {
 }
 
 void TSeekService::fitHeight() {
-    resize(width(), QbSelect->isActive() && !QbSelect->isEmpty() ? kHeightFound : kHeightCriteria);
+    // Without found rows the window shows the criteria alone: the grid goes, or its least height
+    // would keep the window taller than that.
+    const bool found = QbSelect->isActive() && !QbSelect->isEmpty();
+    DBGridSelect->setVisible(found);
+    layout()->activate();
+    resize(width(), found ? kHeightFound : kHeightCriteria);
 }
 
 bool TSeekService::event(QEvent* event) {
