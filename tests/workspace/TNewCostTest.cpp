@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,7 +90,11 @@ protected:
 };
 
 TEST_F(HeaderEditor, ANewEstimateWithoutCaptionsFileGetsTwentyFreeFieldsAndIsCommitted) {
+    sys::IniFile ini(folder.file(QStringLiteral("norel.ini")));
+    ini.writeInteger(QStringLiteral("Организация"), QStringLiteral("Высота списка параметров"),
+                     200);
     open(QStringLiteral("New"));
+    EXPECT_EQ(editor->leValue->height(), 200);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Створення кошторису"));
     EXPECT_EQ(editor->HelpContext, 3);
     ASSERT_EQ(editor->leValue->rowCount(), 20);
@@ -102,6 +107,8 @@ TEST_F(HeaderEditor, ANewEstimateWithoutCaptionsFileGetsTwentyFreeFieldsAndIsCom
     retype(editor->DBEdit1, QStringLiteral("15/2026"));
     editor->cbCust_Name->setEditText(QStringLiteral("Коваль І.П."));
     editor->leValue->setValue(1, QStringLiteral("ділянка 3"));
+    editor->Splitter1->setSizes({100, 250});
+    ASSERT_EQ(editor->leValue->height(), 250);
     editor->sbSave->click();
 
     EXPECT_EQ(editor->Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
@@ -113,10 +120,10 @@ TEST_F(HeaderEditor, ANewEstimateWithoutCaptionsFileGetsTwentyFreeFieldsAndIsCom
                                       .arg(r)
                                       .arg(r == 2 ? QStringLiteral("ділянка 3") : QString()));
     EXPECT_EQ(readCaptions(), expected);
-    EXPECT_EQ(sys::IniFile(folder.file(QStringLiteral("norel.ini")))
-                  .readInteger(QStringLiteral("Организация"),
-                               QStringLiteral("Высота списка параметров"), -1),
-              editor->leValue->height());
+    // The list's height as the user left it.
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Организация"),
+                              QStringLiteral("Высота списка параметров"), -1),
+              250);
 
     // Committed: a rollback now keeps the estimate and its free-field row.
     const QString id = cost("ID_Cost").toString();
