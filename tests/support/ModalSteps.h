@@ -60,7 +60,7 @@ protected:
         QTimer::singleShot(0, window, [guard, act, active] {
             if (active && guard && !guard->isActiveWindow()) {
                 guard->activateWindow();
-                QTest::qWaitForWindowActive(guard, 1000);
+                (void)QTest::qWaitForWindowActive(guard, 1000); // a late window acts anyway
             }
             if (guard)
                 act(*guard);

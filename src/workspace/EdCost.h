@@ -1,0 +1,102 @@
+#pragma once
+// The estimate header editor: the header of the current estimate (customer, land, sums, contract
+// term and dates, the customer's representative, a comment) and its twenty free fields, whose
+// captions the user keeps in "norel.vle" of the start folder.
+
+#include "platform/ui/ModalForm.h"
+#include "settings/Settings.h"
+
+#include <QDate>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class TDM4;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QSplitter;
+
+namespace ui {
+class DbEdit;
+class ValueListEditor;
+} // namespace ui
+
+namespace Ui {
+class TNewCost;
+}
+
+class TNewCost : public ui::ModalForm {
+    Q_OBJECT
+public:
+    // The caller puts the data module's current estimate into its insert ("New") or edit ("Edit")
+    // state and writes that word into Hint; the window posts or cancels it.
+    TNewCost(TDM4& dm, QWidget* parent);
+    ~TNewCost() override;
+
+    // The start folder, home of "norel.vle" and of the settings file; the data module's folder
+    // when not given.
+    std::function<QString()> startPath;
+    // The settings in force (the settings holder): whether the start and end of the work are
+    // filled in by themselves. Read from the start folder's settings file when not given.
+    std::function<const settings::Settings&()> setupSettings;
+
+    static inline const QString kCaptionsFile = QStringLiteral("norel.vle");
+    static constexpr int kFreeFields = 20;
+
+    // The end of a contract that begins on `first` and runs for `term`: a number of years ("рік",
+    // "роки", "років"), months ("міс") or else days, in any letter case.
+    static QDate contractEnd(const QDate& first, const QString& term);
+
+    void sbSaveClick();
+    void sbExitClick();
+    void cbCost_DateClick();
+    // Fills the pick list of the free field in the current row with the values that field holds
+    // over all estimates.
+    void leValueClick();
+
+    ui::DbEdit* DBEdit1;
+    QComboBox *cbCust_Name, *cbAddress, *cbAgreement, *cbCust_Post, *cbCust_Doc, *cbTypePrivate,
+        *cbTypeUses, *cbTypeTake;
+    QCheckBox* cbCost_Date;
+    QDateEdit* pCost_Date;
+    ui::ValueListEditor* leValue;
+    QSplitter* Splitter1;
+    QPushButton *sbSave, *sbExit;
+    QAction* aExit;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void formClosing() override;
+
+private:
+    struct LookUp {
+        QComboBox* combo;
+        const char* column;
+        QStringList fixed; // offered before the stored values
+    };
+    std::vector<LookUp> lookUps() const;
+
+    void FormShow();
+    void loadFreeFields();
+    void setListHeight(int height);
+    // The steps of a save after the header is posted.
+    void storeAreaParameters();
+    void writeCaptionsFile();
+    void storeFreeFields();
+    void commitEstimate();
+    void cancelEstimate();
+
+    QString folder() const;
+    QString captionsFile() const;
+    settings::Settings settingsInForce() const;
+
+    TDM4& dm_;
+    std::unique_ptr<Ui::TNewCost> form_;
+};
+
+// The one header editor of the run, created on first use.
+extern QPointer<TNewCost> NewCost;
