@@ -115,18 +115,18 @@ void TMain::buildToolBar() {
         ToolBar2->addAction(a);
         return a;
     };
-    // Commands of the estimate editors and the catalogue come with those windows.
-    tbDelete = tool("tbDelete", QStringLiteral("Видалити"), false);
+    tbDelete = tool("tbDelete", QStringLiteral("Видалити"));
     tbFirst = tool("tbFirst", QStringLiteral("Перший запис"));
     tbPrior = tool("tbPrior", QStringLiteral("Попередній запис"));
     tbNext = tool("tbNext", QStringLiteral("Наступний запис"));
     tbLast = tool("tbLast", QStringLiteral("Останній запис"));
-    tbAppend = tool("tbAppend", QStringLiteral("Створити"), false);
-    tbEdit = tool("tbEdit", QStringLiteral("Змінити"), false);
+    tbAppend = tool("tbAppend", QStringLiteral("Створити"));
+    tbEdit = tool("tbEdit", QStringLiteral("Змінити"));
+    // The parameter editor's command comes with its window.
     tbEditParam = tool("tbEditParam", QStringLiteral("Змінити параметри кошториса"), false);
     ToolBar2->addSeparator();
     tbFind = tool("tbFind", QStringLiteral("Знайти ..."));
-    tbSave = tool("tbSave", QStringLiteral("Зберегти"), false);
+    tbSave = tool("tbSave", QStringLiteral("Зберегти"));
     tbCalc = tool("tbCalc", QStringLiteral("Обчислити"));
     ToolBar2->addSeparator();
     tbShowDownTable = tool("tbShowDownTable", QStringLiteral("Відображення панелі розділів"));
@@ -163,6 +163,10 @@ void TMain::buildToolBar() {
     connect(tbFind, &QAction::triggered, this, &TMain::N19Click);
     connect(tbCalc, &QAction::triggered, this, &TMain::nCalcClick);
     connect(tbListService, &QAction::triggered, this, &TMain::nListServiceClick);
+    connect(tbAppend, &QAction::triggered, this, &TMain::nCostAppendClick);
+    connect(tbEdit, &QAction::triggered, this, &TMain::nCostEditClick);
+    connect(tbDelete, &QAction::triggered, this, &TMain::nCostDeleteClick);
+    connect(tbSave, &QAction::triggered, this, &TMain::tbSave2Click);
     connect(tbListTemplate, &QAction::triggered, this, &TMain::nListTemplateClick);
     connect(tbShowDownTable, &QAction::triggered, this, &TMain::tbShowDownTableClick);
     connect(cbFilter, &QComboBox::activated, this, [this] { cbFilterSelect(); });
@@ -177,8 +181,11 @@ void TMain::buildMenus() {
     N30 = cost->addAction(QStringLiteral("Копіювати"));
     cost->addSeparator();
     N15 = cost->addAction(QStringLiteral("Параметри"));
-    for (QAction* a : {N16, N17, N18, N30, N15})
-        a->setEnabled(false);
+    N15->setEnabled(false); // the parameter editor comes with its window
+    connect(N16, &QAction::triggered, this, &TMain::nCostAppendClick);
+    connect(N17, &QAction::triggered, this, &TMain::nCostEditClick);
+    connect(N18, &QAction::triggered, this, &TMain::nCostDeleteClick);
+    connect(N30, &QAction::triggered, this, &TMain::nCostCopyClick);
 
     QMenu* search = bar->addMenu(QStringLiteral("Пошук"));
     N19 = search->addAction(QStringLiteral("Знайти ..."));
@@ -272,9 +279,12 @@ void TMain::buildMenus() {
 
     pMenuCostLnk = new QMenu(this);
     pMenuCostLnk->setObjectName(QStringLiteral("pMenuCostLnk"));
-    N4 = action(this, "N4", QStringLiteral("Додати розділи за шаблоном"), false);
-    N5 = action(this, "N5", QStringLiteral("Додати розділ"), false);
-    N6 = action(this, "N6", QStringLiteral("Видалити розділ"), false);
+    N4 = action(this, "N4", QStringLiteral("Додати розділи за шаблоном"));
+    N5 = action(this, "N5", QStringLiteral("Додати розділ"));
+    N6 = action(this, "N6", QStringLiteral("Видалити розділ"));
+    connect(N4, &QAction::triggered, this, &TMain::N4Click);
+    connect(N5, &QAction::triggered, this, &TMain::N5Click);
+    connect(N6, &QAction::triggered, this, &TMain::N6Click);
     pMenuCostLnk->addAction(N4);
     pMenuCostLnk->addSeparator();
     pMenuCostLnk->addAction(N5);
@@ -284,7 +294,8 @@ void TMain::buildMenus() {
 
     pmCostSrv = new QMenu(this);
     pmCostSrv->setObjectName(QStringLiteral("pmCostSrv"));
-    N26 = action(this, "N26", QStringLiteral("Видалити розділи"), false);
+    N26 = action(this, "N26", QStringLiteral("Видалити розділи"));
+    connect(N26, &QAction::triggered, this, &TMain::N26Click);
     pmCostSrv->addAction(N4);
     pmCostSrv->addAction(N5);
     pmCostSrv->addSeparator();

@@ -26,6 +26,7 @@ class QButtonGroup;
 class QWidget;
 class TSetup;
 class TSeekCost;
+class TNewCost;
 
 namespace calc {
 class TCostCalc;
@@ -113,6 +114,10 @@ public:
     void N29Click();
 
     // Estimates and their sections.
+    // A new estimate in the header editor, then the sections of a template chosen for it.
+    void nCostAppendClick();
+    // The current estimate's header in the header editor.
+    void nCostEditClick();
     void nCostDeleteClick();
     // A copy of the current estimate with its collections, lines and parameters, calculated.
     void nCostCopyClick();
@@ -137,6 +142,8 @@ public:
         QVariant name;
     };
     void AddCostSection(const SectionCandidate& candidate);
+    // The header editor, created on first use, reading the start folder and the settings.
+    TNewCost& headerEditor();
     // The calculation, given by the program; the commands that add sections recalculate with it.
     calc::TCostCalc* calculator = nullptr;
 

@@ -2,6 +2,9 @@
 
 #include "TMain.h"
 
+#include "EdCost.h"
+#include "TSetup.h"
+
 #include "calc/TCostCalc.h"
 #include "catalogue/LstTemplate.h"
 #include "platform/db/Statement.h"
@@ -46,6 +49,55 @@ void copyFields(db::DataSet& ds, const Row& source, const QStringList& except) {
 }
 
 } // namespace
+
+TNewCost& TMain::headerEditor() {
+    TNewCost& editor = ui::formInstance(NewCost, *DM4, this);
+    editor.startPath = [this] { return StartPath; };
+    editor.setupSettings = [this]() -> const settings::Settings& {
+        setupWindow();
+        return Settings;
+    };
+    return editor;
+}
+
+void TMain::nCostAppendClick() {
+    TDM4& dm = *DM4;
+    if (!dm.TbCost.isActive() || !ui::postRecord(this))
+        return;
+    try {
+        TNewCost& editor = headerEditor();
+        dm.TbCost.append();
+        editor.Hint = QStringLiteral("New");
+        editor.ShowModal();
+        if (editor.Hint != QLatin1String("Ok"))
+            return;
+        TListTemplate& templates = ui::formInstance(ListTemplate, dm, this);
+        templates.Hint = QStringLiteral("Select");
+        templates.ShowModal();
+        if (templates.Hint == QLatin1String("Ok"))
+            AddTemplateSections();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::nCostEditClick() {
+    TDM4& dm = *DM4;
+    if (!dm.TbCost.isActive() || !ui::postRecord(this))
+        return;
+    try {
+        TNewCost& editor = headerEditor();
+        // An empty list has nothing to change: a new estimate is made instead.
+        if (dm.TbCost.isEmpty())
+            dm.TbCost.append();
+        else
+            dm.TbCost.edit();
+        editor.Hint = QStringLiteral("Edit");
+        editor.ShowModal();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
 
 void TMain::nCostDeleteClick() {
     db::DataSet& cost = DM4->TbCost;

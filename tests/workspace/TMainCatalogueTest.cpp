@@ -7,11 +7,13 @@
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
+#include "catalogue/TCatalogueList.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 #include "platform/ui/MessageBox.h"
+#include "workspace/EdCost.h"
 #include "workspace/TMain.h"
 
 #include <QDir>
@@ -194,4 +196,181 @@ TEST_F(CatalogueBrowser, TheMenuItemAndTheToolButtonOpenIt) {
         EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
         EXPECT_EQ(steps.shown(), QStringList({QStringLiteral("TListService")}));
     }
+}
+
+namespace {
+
+using EstimateCommands = CatalogueBrowser;
+
+// Counts of one estimate's rows: collections, lines, parameters, value rows.
+struct Counts {
+    int collections, lines, params, values;
+    bool operator==(const Counts&) const = default;
+};
+
+Counts countsOf(TDM4& dm, int idCost) {
+    db::Statement s(dm.ftrNorel, QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM \"CostSrv\" WHERE \"ID_Cost\" = :Id), "
+        "(SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = :Id), "
+        "(SELECT COUNT(*) FROM \"CostParam\" p JOIN \"CostLnk\" l ON l.\"ID_CostLnk\" = p.\"ID_CostLnk\" "
+        "WHERE l.\"ID_Cost\" = :Id), "
+        "(SELECT COUNT(*) FROM \"CostValue\" v JOIN \"CostLnk\" l ON l.\"ID_CostLnk\" = v.\"ID_CostLnk\" "
+        "WHERE l.\"ID_Cost\" = :Id) FROM RDB$DATABASE"));
+    s.setParam(QStringLiteral("Id"), idCost);
+    s.execute();
+    s.fetch();
+    const Counts c{s.value(0).toInt(), s.value(1).toInt(), s.value(2).toInt(), s.value(3).toInt()};
+    s.close();
+    return c;
+}
+
+// A step that chooses the row of that key in the window's list.
+ModalSteps::Act choose(db::DataSet& ds, const char* key, int value) {
+    return [&ds, key, value](QWidget& w) {
+        ASSERT_TRUE(ds.locate(QString::fromLatin1(key), value)) << value;
+        static_cast<TCatalogueList&>(w).Choose();
+    };
+}
+
+const auto closeIt = [](QWidget& w) { static_cast<QDialog&>(w).close(); };
+
+} // namespace
+
+// Two sub-sections of the deepest level added in one command: each choice adds its section at
+// once and shows the level again; leaving the levels ends the command, and the estimate's sums
+// are worked out once more.
+TEST_F(EstimateCommands, OneSectionAtATimeThroughTheCatalogue) {
+    const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    const Counts before = countsOf(*dm, idCost);
+    db::DataSet& lnk = dm->TbServiceLnk;
+    ModalSteps steps;
+    steps.then("TListService", choose(dm->TbService, "ID_Service", 1))
+        .then("TListServiceLst", choose(dm->TbServiceLst, "ID_ServiceList", 6))
+        .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 7))
+        .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 8))
+        .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 20))
+        .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 21)) // level 5: added
+        .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 22)) // shown again: added
+        .then("TListServiceLnk", closeIt)                          // level 5 left
+        .then("TListServiceLnk", closeIt)                          // level 4
+        .then("TListServiceLnk", closeIt)                          // level 3
+        .then("TListServiceLnk", closeIt);                         // level 2; the rest see "Cancel"
+    main->N5Click();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const Counts after = countsOf(*dm, idCost);
+    EXPECT_EQ(after.lines, before.lines + 2);
+    db::Statement added(dm->ftrNorel, QStringLiteral(
+        "SELECT \"ID_ServiceList\", \"Name\" FROM \"CostLnk\" WHERE \"ID_Cost\" = :Id AND \"ID_ServiceList\" IN (21, 22) "
+        "ORDER BY \"ID_ServiceList\""));
+    added.setParam(QStringLiteral("Id"), idCost);
+    added.execute();
+    QStringList names;
+    while (added.fetch())
+        names << added.value(1).toString();
+    EXPECT_EQ(names, QStringList({QStringLiteral("П'ятий рівень, перший"), QStringLiteral("П'ятий рівень, другий")}));
+}
+
+// A first-level section without sub-sections is added as soon as it is chosen, and the command
+// ends there.
+TEST_F(EstimateCommands, ASectionWithoutSubSectionsIsAddedAtOnce) {
+    db::executeImmediate(dm->ftrService, QStringLiteral(
+        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"Number\", \"Name\") "
+        "VALUES (23, 1, 4, 'Без підрозділів')"));
+    const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    const Counts before = countsOf(*dm, idCost);
+    ModalSteps steps;
+    steps.then("TListService", choose(dm->TbService, "ID_Service", 1))
+        .then("TListServiceLst", [&](QWidget& w) {
+            dm->TbServiceLst.fullRefresh();
+            choose(dm->TbServiceLst, "ID_ServiceList", 23)(w);
+        });
+    main->N5Click();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
+    EXPECT_EQ(countsOf(*dm, idCost).lines, before.lines + 1);
+}
+
+// The copy carries the estimate's collections, lines and parameters and is calculated afresh; the
+// source stays as it was.
+TEST_F(EstimateCommands, ACopyCarriesTheSectionsAndIsCalculated) {
+    db::DataSet& cost = dm->TbCost;
+    const int source = cost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    const QString number = cost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    main->nCalcClick();
+    const Counts original = countsOf(*dm, source);
+    ASSERT_GT(original.lines, 0);
+    main->N30->trigger();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const int copy = cost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cost_Number")).asString(), number);
+    EXPECT_EQ(countsOf(*dm, copy), original);
+    EXPECT_EQ(countsOf(*dm, source), original);
+}
+
+// Deleting a line asks nothing; deleting a collection of the estimate and the estimate itself ask
+// first and keep everything on Cancel.
+TEST_F(EstimateCommands, DeletingLinesCollectionsAndEstimates) {
+    db::DataSet& cost = dm->TbCost;
+    const int idCost = cost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    const Counts before = countsOf(*dm, idCost);
+    ASSERT_GT(before.lines, 1);
+    main->N6->trigger();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(countsOf(*dm, idCost).lines, before.lines - 1);
+
+    ui::ScopedMessageBoxHandler cancel([this](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Cancel);
+    });
+    main->N26->trigger();
+    main->tbDelete->trigger();
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("Бажаєте видалити розділи кошторису ?"),
+                                  QStringLiteral("Бажаєте видалити кошторис - ") +
+                                      cost.fieldByName(QStringLiteral("Cost_Number")).asString() +
+                                      QStringLiteral(" ?")}));
+    EXPECT_EQ(countsOf(*dm, idCost).collections, before.collections);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), idCost);
+}
+
+// A new estimate: the header editor, then the template chosen brings its sections in with their
+// numbers and names the kind of work.
+TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
+    ModalSteps steps;
+    steps.then("TNewCost", [](QWidget& w) {
+             auto& editor = static_cast<TNewCost&>(w);
+             EXPECT_EQ(editor.Hint, QStringLiteral("New"));
+             editor.sbSaveClick();
+         })
+        .then("TListTemplate", [&](QWidget& w) {
+            ASSERT_FALSE(dm->TbListService.isEmpty());
+            static_cast<TCatalogueList&>(w).Choose();
+        });
+    const int estimates = dm->TbCost.recordCount();
+    main->tbAppend->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    ASSERT_EQ(dm->TbCost.recordCount(), estimates + 1);
+    const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Agreement")).asString(),
+              dm->TbListService.fieldByName(QStringLiteral("Name")).asString());
+    db::Statement lines(dm->ftrNorel, QStringLiteral(
+        "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id ORDER BY l.\"Number\""));
+    lines.setParam(QStringLiteral("Id"), idCost);
+    lines.execute();
+    QStringList got;
+    while (lines.fetch())
+        got << lines.value(0).toString() + QLatin1Char(' ') + lines.value(1).toString();
+    db::Statement wanted(dm->ftrNorel, QStringLiteral(
+        "SELECT \"Number\", \"Name\" FROM \"ListServiceLnk\" WHERE \"ID_ListService\" = :Id ORDER BY \"Number\""));
+    wanted.setParam(QStringLiteral("Id"), dm->TbListService.fieldByName(QStringLiteral("ID_ListService")).value());
+    wanted.execute();
+    QStringList expected;
+    while (wanted.fetch())
+        expected << wanted.value(0).toString() + QLatin1Char(' ') + wanted.value(1).toString();
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(countsOf(*dm, idCost).params, 0); // the parameter rows were made
 }
