@@ -1,5 +1,7 @@
 #include "SeekParameter.h"
 
+#include "SearchQuery.h"
+
 #include "ui_TSeekParameter.h"
 
 #include "common/QirFunctions.h"
@@ -66,16 +68,7 @@ bool TSeekParameter::hasResult() const {
 }
 
 void TSeekParameter::sbSeekClick() {
-    QbSelect->close();
-    FindNext->setEnabled(false);
-    try {
-        QbSelect->selectSQL = searchStatement();
-        QbSelect->open();
-    } catch (const std::exception& e) {
-        QbSelect->close();
-        ui::ShowError(e);
-    }
-    FindNext->setEnabled(QbSelect->isActive());
+    catalogue::runSearch(*QbSelect, FindNext, searchStatement());
     FindNextClick();
     fitHeight();
 }
@@ -93,10 +86,7 @@ bool TSeekParameter::showInList() {
 void TSeekParameter::FindNextClick() {
     if (!QbSelect->isActive() || QbSelect->isEmpty()) return;
     showInList();
-    if (QbSelect->recNo() >= QbSelect->recordCount())
-        QbSelect->first();
-    else
-        QbSelect->next();
+    catalogue::stepToNextHit(*QbSelect);
 }
 
 void TSeekParameter::DBGridSelectDblClick() {

@@ -1,5 +1,7 @@
 #include "SeekService.h"
 
+#include "SearchQuery.h"
+
 #include "ui_TSeekService.h"
 
 #include "common/QirFunctions.h"
@@ -76,27 +78,13 @@ QString TSeekService::searchStatement() const {
 }
 
 void TSeekService::sbSeekClick() {
-    QbSelect->close();
-    FindNext->setEnabled(false);
-    try {
-        QbSelect->selectSQL = searchStatement();
-        QbSelect->open();
-    } catch (const std::exception& e) {
-        QbSelect->close();
-        ui::ShowError(e);
-    }
-    FindNext->setEnabled(QbSelect->isActive());
+    catalogue::runSearch(*QbSelect, FindNext, searchStatement());
     FindNextClick();
     fitHeight();
 }
 
 void TSeekService::FindNextClick() {
-    if (!QbSelect->isActive() || QbSelect->isEmpty())
-        return;
-    if (QbSelect->recNo() >= QbSelect->recordCount())
-        QbSelect->first();
-    else
-        QbSelect->next();
+    catalogue::stepToNextHit(*QbSelect);
 }
 
 void TSeekService::fitHeight() {

@@ -135,6 +135,8 @@ public:
     void EnsureCostSrv(int ServiceID);
     // Copies the lines of the template current in TbListService into the current estimate.
     void AddTemplateSections();
+    // The template list in "Select" mode, and the sections of the template chosen there.
+    void addChosenTemplate();
     // A catalogue section about to become a line of the estimate.
     struct SectionCandidate {
         QVariant idServiceList;

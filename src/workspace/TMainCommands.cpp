@@ -69,13 +69,8 @@ void TMain::nCostAppendClick() {
         dm.TbCost.append();
         editor.Hint = QStringLiteral("New");
         editor.ShowModal();
-        if (editor.Hint != QLatin1String("Ok"))
-            return;
-        TListTemplate& templates = ui::formInstance(ListTemplate, dm, this);
-        templates.Hint = QStringLiteral("Select");
-        templates.ShowModal();
-        if (templates.Hint == QLatin1String("Ok"))
-            AddTemplateSections();
+        if (editor.Hint == QLatin1String("Ok"))
+            addChosenTemplate();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -224,14 +219,18 @@ void TMain::N4Click() {
     if (!dm.TbCost.isActive() || dm.TbCost.isEmpty())
         return;
     try {
-        TListTemplate& templates = ui::formInstance(ListTemplate, dm, this);
-        templates.Hint = QStringLiteral("Select");
-        templates.ShowModal();
-        if (templates.Hint == QLatin1String("Ok"))
-            AddTemplateSections();
+        addChosenTemplate();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
+}
+
+void TMain::addChosenTemplate() {
+    TListTemplate& templates = ui::formInstance(ListTemplate, *DM4, this);
+    templates.Hint = QStringLiteral("Select");
+    templates.ShowModal();
+    if (templates.Hint == QLatin1String("Ok"))
+        AddTemplateSections();
 }
 
 void TMain::N6Click() {

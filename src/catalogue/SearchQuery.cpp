@@ -1,0 +1,31 @@
+#include "SearchQuery.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QWidget>
+
+namespace catalogue {
+
+void runSearch(db::DataSet& query, QWidget* findNext, const QString& sql) {
+    query.close();
+    findNext->setEnabled(false);
+    try {
+        query.selectSQL = sql;
+        query.open();
+    } catch (const std::exception& e) {
+        query.close();
+        ui::ShowError(e);
+    }
+    findNext->setEnabled(query.isActive());
+}
+
+void stepToNextHit(db::DataSet& query) {
+    if (!query.isActive() || query.isEmpty())
+        return;
+    if (query.recNo() >= query.recordCount())
+        query.first();
+    else
+        query.next();
+}
+
+} // namespace catalogue
