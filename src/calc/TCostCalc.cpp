@@ -81,7 +81,7 @@ bool TCostCalc::sumParamFromEstimate() {
 
 // ---- commands ---------------------------------------------------------------------------------
 
-void TCostCalc::runCommand(const std::function<void()>& body) {
+void TCostCalc::runCommand(const std::function<void()>& body, const QString& cancelled) {
     const BrowseKeys keys = rememberBrowse();
     db::Savepoint savepoint(dm_.ftrNorel);
     try {
@@ -108,8 +108,10 @@ void TCostCalc::runCommand(const std::function<void()>& body) {
         } catch (const std::exception&) {
             // The message of the calculation matters more than a failed re-read.
         }
-        throw CalcError(detail +
-                        QStringLiteral("\nРозрахунок скасовано, кошторис залишився без змін."));
+        throw CalcError(detail + QLatin1Char('\n') +
+                        (cancelled.isEmpty()
+                             ? QStringLiteral("Розрахунок скасовано, кошторис залишився без змін.")
+                             : cancelled));
     }
     savepoint.release();
 }
@@ -252,13 +254,16 @@ void TCostCalc::reopenBrowse() {
 }
 
 BrowseKeys TCostCalc::rememberBrowse() const {
-    return {currentKey(dm_.TbCostSrv, "ID_CostSrv"), currentKey(dm_.TbCostLnk, "ID_CostLnk"),
+    return {currentKey(dm_.TbCost, "ID_Cost"), currentKey(dm_.TbCostSrv, "ID_CostSrv"),
+            currentKey(dm_.TbCostLnk, "ID_CostLnk"),
             currentKey(dm_.TbCostParam, "ID_CostParam"),
             currentKey(dm_.TbCostValue, "ID_CostValue")};
 }
 
 void TCostCalc::moveBrowseBack(const BrowseKeys& keys) {
+    // The estimate first: a command that added one (a copy) returns to the estimate it began on.
     const std::pair<db::DataSet*, std::pair<QString, QVariant>> chain[] = {
+        {&dm_.TbCost, {"ID_Cost", keys.idCost}},
         {&dm_.TbCostSrv, {"ID_CostSrv", keys.idCostSrv}},
         {&dm_.TbCostLnk, {"ID_CostLnk", keys.idCostLnk}},
         {&dm_.TbCostParam, {"ID_CostParam", keys.idCostParam}},

@@ -42,7 +42,7 @@ struct GridPosition {
 
 // The keys of the browse chain's current rows (0 for an empty dataset).
 struct BrowseKeys {
-    QVariant idCostSrv, idCostLnk, idCostParam, idCostValue;
+    QVariant idCost, idCostSrv, idCostLnk, idCostParam, idCostValue;
 };
 
 class TCostCalc {
@@ -67,8 +67,10 @@ public:
     // What closing the section-parameter editor runs: the values and sums passes, twice when the
     // estimate's "fSumParam" is "T", the last sums pass reopening the grids.
     void RecalculateAfterParamEdit();
-    // Runs any sequence of the passes below as one command (adding sections, the header values).
-    void runCommand(const std::function<void()>& body);
+    // Runs any sequence of the passes below as one command (adding sections, the header values,
+    // copying an estimate). On an error the message ends with `cancelled`, or by default with
+    // the calculation's own words.
+    void runCommand(const std::function<void()>& body, const QString& cancelled = {});
 
     // ---- The passes, each on the estimate current in TbCost. They post without committing and
     // put back every dataset they borrow; on an error they raise it after putting things back.

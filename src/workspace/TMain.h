@@ -144,6 +144,9 @@ public:
         QVariant name;
     };
     void AddCostSection(const SectionCandidate& candidate);
+    // Runs the body as one command of the calculation: an error rolls the estimate back and ends
+    // with the message `cancelled` (without the calculation, the body just runs).
+    void asOneCommand(const std::function<void()>& body, const QString& cancelled);
     // The header editor, created on first use, reading the start folder and the settings.
     TNewCost& headerEditor();
     // The calculation, given by the program; the commands that add sections recalculate with it.

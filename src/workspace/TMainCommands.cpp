@@ -113,7 +113,8 @@ void TMain::nCostCopyClick() {
     db::DataSet& cost = dm.TbCost;
     if (!cost.isActive() || !ui::postRecord(this))
         return;
-    try {
+    // One command: a failure part-way leaves no half copy behind.
+    const auto copy = [&] {
         // The source as it is stored, read before the copy is made.
         Row estimate;
         QVariant oldKey;
@@ -152,6 +153,9 @@ void TMain::nCostCopyClick() {
                 dm.TbCostParam.post();
             }
         }
+    };
+    try {
+        asOneCommand(copy, QStringLiteral("Копіювання скасовано, кошторис не скопійовано."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
         return;
@@ -193,24 +197,34 @@ void TMain::EnsureCostSrv(int ServiceID) {
     collections.post();
 }
 
+void TMain::asOneCommand(const std::function<void()>& body, const QString& cancelled) {
+    if (calculator)
+        calculator->runCommand(body, cancelled);
+    else
+        body();
+}
+
 void TMain::AddTemplateSections() {
     TDM4& dm = *DM4;
-    db::DataSet& cost = dm.TbCost;
-    db::DataSet& lines = dm.TbListServiceLnk;
-    cost.edit();
-    cost.fieldByName(QStringLiteral("Agreement")).setValue(dm.TbListService.fieldByName(QStringLiteral("Name")).value());
-    cost.post();
-    for (lines.first(); !lines.eof(); lines.next()) {
-        EnsureCostSrv(lines.fieldByName(kIdService).asInt());
-        dm.TbCostLnk.append();
-        for (const char* name : {"Number", "ID_Service", "ID_ServiceList", "ID_ServiceType", "Name", "Note"}) {
-            const QString field = QString::fromLatin1(name);
-            dm.TbCostLnk.fieldByName(field).setValue(lines.fieldByName(field).value());
+    // One command: the template's sections come in whole or not at all.
+    asOneCommand([&] {
+        db::DataSet& cost = dm.TbCost;
+        db::DataSet& lines = dm.TbListServiceLnk;
+        cost.edit();
+        cost.fieldByName(QStringLiteral("Agreement")).setValue(dm.TbListService.fieldByName(QStringLiteral("Name")).value());
+        cost.post();
+        for (lines.first(); !lines.eof(); lines.next()) {
+            EnsureCostSrv(lines.fieldByName(kIdService).asInt());
+            dm.TbCostLnk.append();
+            for (const char* name : {"Number", "ID_Service", "ID_ServiceList", "ID_ServiceType", "Name", "Note"}) {
+                const QString field = QString::fromLatin1(name);
+                dm.TbCostLnk.fieldByName(field).setValue(lines.fieldByName(field).value());
+            }
+            dm.TbCostLnk.post();
         }
-        dm.TbCostLnk.post();
-    }
-    if (calculator)
-        calculator->runCommand([this] { calculator->BuildCostParams(true); });
+        if (calculator)
+            calculator->BuildCostParams(true);
+    }, QStringLiteral("Розділи шаблону не додано, кошторис залишився без змін."));
     // The parameter editor and the document follow here once the editor is part of the program.
 }
 

@@ -374,3 +374,30 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
     EXPECT_EQ(got, expected);
     EXPECT_GT(countsOf(*dm, idCost).params, 0); // the parameter rows were made
 }
+
+// A copy that fails part-way (here the database refuses the first parameter row) leaves no half
+// copy behind: the estimates are as they were, the source stays current, and the user is told.
+TEST_F(EstimateCommands, ACopyThatFailsPartWayLeavesNothingBehind) {
+    db::executeImmediate(dm->ftrNorel, QStringLiteral("CREATE EXCEPTION NO_PARAMS 'no parameter rows'"));
+    db::executeImmediate(dm->ftrNorel, QStringLiteral(
+        "CREATE TRIGGER NO_PARAMS FOR \"CostParam\" BEFORE INSERT AS BEGIN EXCEPTION NO_PARAMS; END"));
+    dm->ftrNorel.commitRetaining();
+    db::DataSet& cost = dm->TbCost;
+    const int source = cost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+    const Counts original = countsOf(*dm, source);
+    ASSERT_GT(original.params, 0);
+    const auto estimates = [&] {
+        db::Statement s(dm->ftrNorel, QStringLiteral("SELECT COUNT(*), SUM(\"ID_Cost\") FROM \"Cost\""));
+        s.execute();
+        s.fetch();
+        return std::pair{s.value(0).toInt(), s.value(1).toLongLong()};
+    };
+    const auto before = estimates();
+    main->N30->trigger();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Копіювання скасовано"))) << boxes.front().toStdString();
+    EXPECT_EQ(estimates(), before);
+    EXPECT_EQ(cost.recordCount(), before.first);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), source);
+    EXPECT_EQ(countsOf(*dm, source), original);
+}
