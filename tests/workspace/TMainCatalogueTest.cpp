@@ -1,5 +1,4 @@
-#include "Admin.h"
-#include "DataModuleFixture.h"
+#include "DemoMainWindow.h"
 #include "ModalSteps.h"
 
 #include "app/Program.h"
@@ -27,24 +26,10 @@ namespace {
 
 // The main window on the demo folder, whose first collection has the sections
 // 6 > {7 > 8, 9}; two levels are added below 8 here: 8 > 20 > {21, 22}.
-class CatalogueBrowser : public ::testing::Test {
+class CatalogueBrowser : public DemoMainWindow {
 protected:
     void SetUp() override {
-        previous = QDir::currentPath();
-        sys::setRegistryFile(folder.file(QStringLiteral("registry.ini")));
-        admin::createDemo(folder.file(QStringLiteral("work")));
-        QDir::setCurrent(folder.file(QStringLiteral("work")));
-        sys::IniFile(QStringLiteral("norel.ini"))
-            .writeString(QStringLiteral("Организация"),
-                         QStringLiteral("Название проектной организации"),
-                         QStringLiteral("ТОВ Межа"));
-        program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
-        dm = &program->dm();
-        main = &program->main();
-        RecordingHost host;
-        program->open(host);
-        ASSERT_FALSE(host.failed);
-        main->show();
+        DemoMainWindow::SetUp();
         for (const char* row :
              {"20, 1, 8, 1, 'Четвертий рівень'", "21, 1, 20, 1, 'П''ятий рівень, перший'",
               "22, 1, 20, 2, 'П''ятий рівень, другий'"})
@@ -53,16 +38,6 @@ protected:
                 QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
                                "\"ID_ServiceLnk\", \"Number\", \"Name\") VALUES (%1)")
                     .arg(QString::fromUtf8(row)));
-    }
-    void TearDown() override {
-        if (program) {
-            ui::ScopedMessageBoxHandler ok(
-                [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
-            main->close();
-            program.reset();
-        }
-        QDir::setCurrent(previous);
-        sys::setRegistryFile(QString());
     }
     int estimateLines() {
         db::Statement s(dm->ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\""));
@@ -76,11 +51,6 @@ protected:
         return ds.isEmpty() ? 0 : ds.fieldByName(QStringLiteral("ID_ServiceList")).asInt();
     }
 
-    QString previous;
-    TempFolder folder;
-    std::unique_ptr<Program> program;
-    TDM4* dm = nullptr;
-    TMain* main = nullptr;
     QStringList boxes;
     ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind, const QString& text) {
         boxes << text;
