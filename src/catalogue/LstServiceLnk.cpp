@@ -1,6 +1,9 @@
 #include "LstServiceLnk.h"
 
 #include "EdServiceLnk.h"
+#include "LstSrvCat.h"
+#include "LstSrvNote.h"
+#include "LstSrvParam.h"
 
 #include "ui_TListServiceLnk.h"
 
@@ -21,12 +24,18 @@ TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
                  {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110}},
                 QStringLiteral("Note"));
 
-    // The sub-section's own lists come with their windows; until then their doors are shut.
-    ToolButton8 = addToolButton("ToolButton8", QStringLiteral("Категорії"), "view-list-tree", [] {});
-    ToolButton6 = addToolButton("ToolButton6", QStringLiteral("Параметри"), "view-list-details", [] {});
+    // The sub-section's own lists, shown without a mode word: they are kept, never chosen from.
+    ToolButton8 = addToolButton("ToolButton8", QStringLiteral("Категорії"), "view-list-tree", [this] {
+        showSubList(ui::formInstance(ListSrvCat, this->dm, this));
+    });
+    ToolButton6 = addToolButton("ToolButton6", QStringLiteral("Параметри"), "view-list-details", [this] {
+        showSubList(ui::formInstance(ListSrvParam, this->dm, this));
+    });
     ToolButton5 = addToolButton("ToolButton5", QStringLiteral("Таблиця значень"), "table", [] {});
-    ToolButton9 = addToolButton("ToolButton9", QStringLiteral("Примітки"), "view-pim-notes", [] {});
-    for (QToolButton* b : {ToolButton8, ToolButton6, ToolButton5, ToolButton9}) {
+    ToolButton9 = addToolButton("ToolButton9", QStringLiteral("Примітки"), "view-pim-notes", [this] {
+        showSubList(ui::formInstance(ListSrvNote, this->dm, this));
+    });
+    for (QToolButton* b : {ToolButton5}) {
         b->setEnabled(false);
         b->setToolTip(b->text() + QStringLiteral(" (ще недоступно)"));
     }
@@ -37,6 +46,14 @@ TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
 
 ui::ModalForm& TListServiceLnk::editWindow() {
     return ui::formInstance(NewServiceLnk, dm, this);
+}
+
+void TListServiceLnk::showSubList(ui::ModalForm& list) {
+    // Without a sub-section there is nothing for the list to belong to: a row created there
+    // would belong to no section.
+    if (!ownDataSet().isActive() || ownDataSet().isEmpty())
+        return;
+    list.ShowModal();
 }
 
 void TListServiceLnk::ToolButton10Click() {

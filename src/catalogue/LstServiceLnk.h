@@ -18,6 +18,10 @@ public:
 
 protected:
     ui::ModalForm& editWindow() override;
+
+private:
+    // A list of the current sub-section's rows, when there is a current sub-section.
+    void showSubList(ui::ModalForm& list);
 };
 
 extern QPointer<TListServiceLnk> ListServiceLnk;

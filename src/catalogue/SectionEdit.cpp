@@ -6,12 +6,8 @@
 
 #include <QPlainTextEdit>
 
-namespace {
-const QString kNote = QStringLiteral("Note");
-}
-
 void TSectionEdit::loadRow() {
-    Memo1->setPlainText(cipher::LoadNote(dataSet().fieldByName(kNote).asBytes(), NoteKey));
+    Memo1->setPlainText(cipher::LoadNote(dataSet().fieldByName(noteField).asBytes(), NoteKey));
 }
 
 bool TSectionEdit::checkRow() {
@@ -32,5 +28,5 @@ bool TSectionEdit::checkRow() {
 }
 
 void TSectionEdit::beforePost() {
-    dataSet().fieldByName(kNote).setAsBytes(cipher::StoreNote(Memo1->toPlainText(), NoteKey));
+    dataSet().fieldByName(noteField).setAsBytes(cipher::StoreNote(Memo1->toPlainText(), NoteKey));
 }

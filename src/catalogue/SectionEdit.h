@@ -1,5 +1,5 @@
 #pragma once
-// What the two section edit windows share: the section's note in a plain memo, loaded from the
+// What the section edit windows and the note editor share: a note in a plain memo, loaded from the
 // enciphered BLOB when the window is shown and stored back into it by the save.
 
 #include "TCatalogueEdit.h"
@@ -15,6 +15,9 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
 
 protected:
+    // The BLOB the memo is kept in.
+    QString noteField = QStringLiteral("Note");
+
     void loadRow() override;
     // The note must be storable as typed: the code page of the stored notes lacks some characters.
     bool checkRow() override;

@@ -185,10 +185,13 @@ void TCatalogueList::afterChange(bool) {}
 void TCatalogueList::Delete() {
     if (!hasRows() || !mayDelete())
         return;
-    const QString name = dataSet().fieldByName(QStringLiteral("Name")).asString();
-    if (!ui::ConfirmOkCancel(QString::fromUtf8(target_.pair->deleteQuestion) + name + QStringLiteral(" ?")))
+    if (!ui::ConfirmOkCancel(QString::fromUtf8(target_.pair->deleteQuestion) + rowName() + QStringLiteral(" ?")))
         return;
     guarded([this] { dataSet().remove(); });
+}
+
+QString TCatalogueList::rowName() const {
+    return dataSet().fieldByName(QStringLiteral("Name")).asString();
 }
 
 void TCatalogueList::Choose() {

@@ -68,6 +68,8 @@ protected:
     virtual void afterChange(bool saved);
     // Whether the current row may be deleted, before the delete question; a refusal says why.
     virtual bool mayDelete() { return true; }
+    // What the delete question names the current row by: its "Name".
+    virtual QString rowName() const;
     // A window action bound to a key that the grid's own short-cuts take while it has the focus.
     void addWindowAction(QAction* action);
 

@@ -434,10 +434,7 @@ TEST_F(Sections, TheCodesOfASubSectionMustNameRowsThatExist) {
 TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
     openSubSections(10);
     TListServiceLnk& list = ui::formInstance(ListServiceLnk, *dm, owner.get());
-    EXPECT_FALSE(list.ToolButton8->isEnabled());
-    EXPECT_FALSE(list.ToolButton6->isEnabled());
     EXPECT_FALSE(list.ToolButton5->isEnabled());
-    EXPECT_FALSE(list.ToolButton9->isEnabled());
     int key = 0;
     ModalSteps steps;
     steps.then("TListServiceLnk", [&](QWidget&) {

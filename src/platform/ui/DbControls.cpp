@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/sys/ConversionError.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -382,6 +383,43 @@ void DbLookupListBox::choose(QListWidgetItem* chosen) {
     showField();
 }
 
+// ---- editable drop-down -------------------------------------------------------------------------
+
+DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    link_ = new TextLink(this, {
+                                   [this] { return lineEdit()->text(); },
+                                   [this](const QString& t) { lineEdit()->setText(t); },
+                                   [](const db::Field& f) { return f.editText(); },
+                                   [](const QString& t) { return t; },
+                                   [this](bool readOnly) { lineEdit()->setReadOnly(readOnly); },
+                               });
+    connect(lineEdit(), &QLineEdit::textEdited, link_, &TextLink::typed);
+    connect(lineEdit(), &QLineEdit::returnPressed, link_, &TextLink::commit);
+    connect(this, &QComboBox::activated, this, [this] {
+        link_->typed();
+        link_->commit();
+    });
+    lineEdit()->installEventFilter(this);
+}
+
+void DbComboBox::setDataSource(db::DataSource* source, const QString& fieldName) {
+    link_->bind(source, fieldName);
+}
+
+void DbComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    // Opening the list takes the focus for a moment; the choice there writes the field.
+    if (!view()->isVisible()) link_->commit();
+}
+
+bool DbComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut && !view()->isVisible())
+        link_->commit();
+    return QComboBox::eventFilter(watched, event);
+}
+
 // ---- radio group ------------------------------------------------------------------------------
 
 DbRadioGroup::DbRadioGroup(QWidget* parent) : QGroupBox(parent) {
@@ -471,6 +509,7 @@ void bindDataControls(QWidget* root, db::DataSource* source) {
         else if (auto* r = qobject_cast<DbRadioGroup*>(w)) r->setDataSource(source, field);
         else if (auto* k = qobject_cast<DbLookupCombo*>(w)) k->setDataSource(source, field);
         else if (auto* b = qobject_cast<DbLookupListBox*>(w)) b->setDataSource(source, field);
+        else if (auto* d = qobject_cast<DbComboBox*>(w)) d->setDataSource(source, field);
     }
 }
 

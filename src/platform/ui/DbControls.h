@@ -261,6 +261,27 @@ private:
     LookupRows* rows_;
 };
 
+// An editable drop-down over a field: the line shows the field's text and takes typing as an
+// edit does; the list offers texts to choose from. What is typed or chosen reaches the field when
+// an item is chosen, Enter is pressed or the focus leaves.
+class DbComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget* parent = nullptr);
+    void setDataSource(db::DataSource* source, const QString& fieldName);
+    db::DataSource* dataSource() const { return link_->dataSource(); }
+    QString fieldName() const { return link_->fieldName(); }
+    // Writes what was typed into the field; false when the field refused it.
+    bool updateRecord() { return link_->commit(); }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TextLink* link_;
+};
+
 // A group of radio buttons over an integer field: the button at the position equal to the field's
 // value is checked (none when no button has it), and choosing a button writes its position; a
 // group given values with its captions checks and writes the button's value instead.
