@@ -2,6 +2,7 @@
 
 #include "CategoryText.h"
 #include "EdSrvCat.h"
+#include "SectionEdit.h"
 
 #include "ui_TListSrvCat.h"
 
@@ -79,9 +80,21 @@ void TListSrvCat::N4Click() {
 }
 
 int TListSrvCat::pasteText(const QString& text) {
+    const std::vector<catalogue::CategoryRow> categories = catalogue::categoriesOf(text);
+    // A name would lose such characters on the way into the database: nothing is added.
+    QString names;
+    for (const catalogue::CategoryRow& row : categories)
+        names += row.name;
+    const QString lacking = catalogue::unstorableCharacters(names);
+    if (!lacking.isEmpty()) {
+        ui::ErrorBox(QStringLiteral("Назви категорій містять символи, яких не можна зберегти: %1. "
+                                    "Замініть або вилучіть їх; категорії не вставлено.")
+                         .arg(lacking));
+        return 0;
+    }
     db::DataSet& ds = dm.TbSrvCat;
     int added = 0;
-    for (const catalogue::CategoryRow& row : catalogue::categoriesOf(text)) {
+    for (const catalogue::CategoryRow& row : categories) {
         try {
             ds.append();
             if (!row.number.isNull()) ds.fieldByName(kNumber).setValue(row.number);

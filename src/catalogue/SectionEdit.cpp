@@ -10,10 +10,9 @@ void TSectionEdit::loadRow() {
     Memo1->setPlainText(cipher::LoadNote(dataSet().fieldByName(noteField).asBytes(), NoteKey));
 }
 
-bool TSectionEdit::checkRow() {
-    const QString text = Memo1->toPlainText();
+QString catalogue::unstorableCharacters(const QString& text) {
     if (sys::fitsCp1251(text))
-        return true;
+        return {};
     QStringList lacking;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -22,8 +21,15 @@ bool TSectionEdit::checkRow() {
         if (!sys::fitsCp1251(character) && !lacking.contains(character))
             lacking << character;
     }
+    return lacking.join(u' ');
+}
+
+bool TSectionEdit::checkRow() {
+    const QString lacking = catalogue::unstorableCharacters(Memo1->toPlainText());
+    if (lacking.isEmpty())
+        return true;
     ui::ErrorBox(QStringLiteral("Коментарі містять символи, яких не можна зберегти: %1. Замініть або "
-                                "вилучіть їх.").arg(lacking.join(u' ')));
+                                "вилучіть їх.").arg(lacking));
     return false;
 }
 

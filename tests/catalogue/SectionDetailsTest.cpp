@@ -216,6 +216,16 @@ TEST_F(SectionDetails, CategoriesTravelThroughTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
 }
 
+// A pasted name with characters the stored texts cannot hold adds nothing and says which they
+// are, rather than storing question marks in their place.
+TEST_F(SectionDetails, APasteWithUnstorableCharactersAddsNothing) {
+    TListSrvCat& list = ui::formInstance(ListSrvCat, *dm, owner.get());
+    EXPECT_EQ(list.pasteText(QStringLiteral("4\tЧетверта\t\r\n5\tПлоща ≥ 5 га, 20 ℃\t")), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral(": ≥ ℃."))) << boxText().toStdString();
+    EXPECT_EQ(rows("ServiceCat", 11).size(), 3);
+}
+
 // The parameter editor: the kind picked from the kind list, its name copied into the parameter
 // at the save and kept when the kind is renamed later; a divisor not offered stored as typed.
 TEST_F(SectionDetails, AParameterTakesItsKindFromTheKindList) {
@@ -331,6 +341,11 @@ TEST_F(SectionDetails, TheNoteEditorShowsWhatTheNoteUsesAndStoresItsButtons) {
         EXPECT_FALSE(edit.LabelNumber->isHidden());
         type(edit.DBComboBox5->lineEdit(), QStringLiteral("3"));
 
+        // A divisor chosen from the list.
+        auto* divisor = edit.findChild<ui::DbComboBox*>(QStringLiteral("DBComboBox2"));
+        divisor->setCurrentIndex(3);
+        emit divisor->activated(3);
+
         edit.DBRadioGroup4->button(1)->click(); // "2 параметри"
         EXPECT_FALSE(edit.Panel5->isHidden());
         EXPECT_TRUE(edit.Panel6->isHidden());
@@ -353,6 +368,7 @@ TEST_F(SectionDetails, TheNoteEditorShowsWhatTheNoteUsesAndStoresItsButtons) {
     EXPECT_EQ(noteValue(id, "Operator3").toInt(), 1);
     EXPECT_EQ(noteValue(id, "Operator4").toInt(), 1);
     EXPECT_EQ(noteValue(id, "ID_TypeKof").toInt(), 0);
+    EXPECT_EQ(noteValue(id, "Divisor2").toInt(), 1000);
     EXPECT_EQ(noteValue(id, "NameParameter").toString(), QStringLiteral("Площа"));
     dm->TbSrvNote.locate(QStringLiteral("ID_ServiceNote"), id);
     EXPECT_EQ(
