@@ -247,9 +247,13 @@ TEST_F(EditParamTest, TreeListsCollectionsAndLinesAndKeepsEachLinesValues) {
     line(2, 1, 5, 0, 1, 2);
     param(1, 1, 1, 1, 10);
     param(2, 2, 1, 1, 20);
+    exec(dm.ftrNorel,
+         QStringLiteral("UPDATE \"CostSrv\" SET \"Name\" = 'Збірник ' || \"ID_Service\""));
 
     open();
     ASSERT_EQ(tree().topLevelItemCount(), 3);
+    EXPECT_EQ(tree().topLevelItem(1)->text(0), QStringLiteral("Збірник 2"));
+    EXPECT_EQ(tree().topLevelItem(1)->child(0)->text(0), QStringLiteral("Рядок 2"));
     EXPECT_EQ(tree().topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(tree().topLevelItem(2)->childCount(), 0);
     EXPECT_EQ(window->CurCostLnkID, 1);
