@@ -221,6 +221,14 @@ TEST_F(EditParamTest, PickListsTakeFixedItemsTableValuesCategoriesOfAParentAndTh
     param(1, 1, 1, 1, 1);
     param(2, 1, 2, 2, 500);
     param(3, 1, 3, 3, 5.5);
+    // A parameter of the section's notes offers the upper bounds of the notes on its kind; an
+    // HTML note shows as a document.
+    kind(4, QStringLiteral("Відстань"), 0);
+    note(1, 2, 1, 1, 4, 1, 0, 2.5, 1.1,
+         {{"Name", cipher::StoreNote(QStringLiteral("<html>\n<b>Відстань</b>"), NoteKey)}});
+    note(2, 2, 2, 1, 4, 1, {}, 9, 1.2);
+    note(3, 2, 3, 1, 4, 1, 2.5, 4, 1.3);
+    param(4, 1, 4, 10, 3);
 
     open();
     EXPECT_EQ(grid().pickList(0), (QStringList{"I категорія проста", "II категорія"}));
@@ -233,6 +241,12 @@ TEST_F(EditParamTest, PickListsTakeFixedItemsTableValuesCategoriesOfAParentAndTh
     EXPECT_EQ(grid().pickList(2), (QStringList{"5,5", "10"}));
     EXPECT_EQ(window->findChild<NotePane*>(QStringLiteral("NotePane1"))->Memo1->toPlainText(),
               QStringLiteral("Площа ділянки в гектарах"));
+    auto* notes = window->findChild<NotePane*>(QStringLiteral("NotePane1"));
+    EXPECT_FALSE(notes->showsDocument());
+    grid().setCurrentCell(3, 1);
+    window->ShowRowInfo();
+    EXPECT_EQ(grid().pickList(3), (QStringList{"2,5", "4"}));
+    EXPECT_TRUE(notes->showsDocument());
 }
 
 TEST_F(EditParamTest, TreeListsCollectionsAndLinesAndKeepsEachLinesValues) {
