@@ -40,10 +40,6 @@ private:
     std::function<void()> react_;
 };
 
-int intOf(const db::DataSet& ds, const char* field) {
-    const db::Field* f = ds.findField(QString::fromLatin1(field));
-    return f ? static_cast<int>(f->asInteger()) : 0;
-}
 
 // A select's column as text; a number as the general form writes it.
 QString cellText(const QVariant& v) {
@@ -55,13 +51,20 @@ QString cellText(const QVariant& v) {
 
 } // namespace
 
-TEditParam::TEditParam(TDM4& dm, QWidget* parent)
-    : ui::ModalForm(parent), form(std::make_unique<Ui::TEditParam>()), dm_(dm) {
+int TEditParam::currentKey(const db::DataSet& ds, const char* field) {
+    if (!ds.isActive() || ds.isEmpty()) return 0;
+    const db::Field* f = ds.findField(QString::fromLatin1(field));
+    return f ? static_cast<int>(f->asInteger()) : 0;
+}
+
+TEditParam::TEditParam(TDM4& dm, TMain* main, QWidget* parent)
+    : ui::ModalForm(parent), form(std::make_unique<Ui::TEditParam>()), dm_(dm), main_(main) {
     form->setupUi(this);
+    HelpContext = 4;
+    buildFrame();
     form->Splitter2->setSizes({589, 1032 - 589});
     form->Splitter1->setSizes({227, 400});
     auto* tree = form->TreeView1;
-    tree->setContextMenuPolicy(Qt::DefaultContextMenu);
     auto* release = new TreeRelease(this, [this] { SelectTreeSection(); });
     tree->viewport()->installEventFilter(release);
     tree->installEventFilter(release);
@@ -151,15 +154,15 @@ bool TEditParam::hasGridRow(int& valueKind) const {
     if (!dm_.TbTypeParameter.locate(QStringLiteral("ID_TypeParameter"),
                                     p.fieldByName(QStringLiteral("ID_TypeParameter")).value()))
         return false;
-    valueKind = intOf(dm_.TbTypeParameter, "ID_TypeValue");
+    valueKind = currentKey(dm_.TbTypeParameter, "ID_TypeValue");
     return true;
 }
 
 bool TEditParam::locateCatalogueSection() const {
-    const int ancestor = intOf(dm_.TbCostParam, "ID_ServiceList");
-    const int section = ancestor > 0 ? ancestor : intOf(dm_.TbCostLnk, "ID_ServiceList");
+    const int ancestor = currentKey(dm_.TbCostParam, "ID_ServiceList");
+    const int section = ancestor > 0 ? ancestor : currentKey(dm_.TbCostLnk, "ID_ServiceList");
     if (!dm_.TbService.isActive() || dm_.TbCostLnk.isEmpty() ||
-        !dm_.TbService.locate(QStringLiteral("ID_Service"), intOf(dm_.TbCostLnk, "ID_Service")))
+        !dm_.TbService.locate(QStringLiteral("ID_Service"), currentKey(dm_.TbCostLnk, "ID_Service")))
         return false;
     for (db::DataSet* ds : {&dm_.TsServiceLst, &dm_.TsSrvParam, &dm_.TsSrvCat, &dm_.TsSrvNote})
         if (!ds->isActive()) ds->open();
@@ -167,14 +170,19 @@ bool TEditParam::locateCatalogueSection() const {
 }
 
 void TEditParam::LoadSectionParams() {
-    form->TreeView1->setFocus();
     db::DataSet& lines = dm_.TbCostLnk;
     const bool hasLine = lines.isActive() && !lines.isEmpty();
-    CurServiceID = hasLine ? intOf(lines, "ID_Service")
+    const bool hasCollection = dm_.TbCostSrv.isActive() && !dm_.TbCostSrv.isEmpty();
+    // The tree's menu stays enabled: its delete takes a collection emptied of lines.
+    tbDelete->setEnabled(hasLine);
+    for (QAction* a : {tbCalc, tbPrint, tbFROpen, tbFREdit})
+        a->setEnabled(hasCollection);
+    form->TreeView1->setFocus();
+    CurServiceID = hasLine ? currentKey(lines, "ID_Service")
                            : (dm_.TbCostSrv.isActive() && !dm_.TbCostSrv.isEmpty()
-                                  ? intOf(dm_.TbCostSrv, "ID_Service")
+                                  ? currentKey(dm_.TbCostSrv, "ID_Service")
                                   : 0);
-    CurCostLnkID = hasLine ? intOf(lines, "ID_CostLnk") : 0;
+    CurCostLnkID = hasLine ? currentKey(lines, "ID_CostLnk") : 0;
 
     auto* grid = form->ListEdit;
     grid->setRows({});
@@ -185,8 +193,8 @@ void TEditParam::LoadSectionParams() {
             GridRow row;
             if (!hasGridRow(row.valueKind)) continue;
             row.idCostParam = p.fieldByName(QStringLiteral("ID_CostParam")).asInteger();
-            row.idTypeParameter = intOf(p, "ID_TypeParameter");
-            row.coefficient = intOf(p, "ID_TypeKof") == 1;
+            row.idTypeParameter = currentKey(p, "ID_TypeParameter");
+            row.coefficient = currentKey(p, "ID_TypeKof") == 1;
             const double value = p.fieldByName(QStringLiteral("PValue")).asFloat();
             QString key;
             if (row.coefficient) {
@@ -217,10 +225,10 @@ void TEditParam::LoadSectionParams() {
 void TEditParam::StoreSectionParams() {
     if (CurCostLnkID == 0 || rows_.empty()) return;
     form->ListEdit->commitEdit();
-    if (intOf(dm_.TbCostSrv, "ID_Service") != CurServiceID &&
+    if (currentKey(dm_.TbCostSrv, "ID_Service") != CurServiceID &&
         !dm_.TbCostSrv.locate(QStringLiteral("ID_Service"), CurServiceID))
         return;
-    if (intOf(dm_.TbCostLnk, "ID_CostLnk") != CurCostLnkID &&
+    if (currentKey(dm_.TbCostLnk, "ID_CostLnk") != CurCostLnkID &&
         !dm_.TbCostLnk.locate(QStringLiteral("ID_CostLnk"), CurCostLnkID))
         return;
     db::DataSet& p = dm_.TbCostParam;
@@ -267,7 +275,7 @@ QString TEditParam::noteText(int kindId) const {
 
 void TEditParam::addCategories(QStringList& list) const {
     for (int up = 0; up < 3 && dm_.TsSrvCat.isEmpty(); ++up) {
-        const int parent = intOf(dm_.TsServiceLst, "ID_ServiceLnk");
+        const int parent = currentKey(dm_.TsServiceLst, "ID_ServiceLnk");
         if (parent <= 0 || !dm_.TsServiceLst.locate(QStringLiteral("ID_ServiceList"), parent))
             break;
     }
@@ -288,8 +296,8 @@ void TEditParam::ShowRowInfo() {
     const bool sectionFound = locateCatalogueSection();
     if (sectionFound) {
         note = noteText(row.idTypeParameter);
-        const int section = intOf(dm_.TsServiceLst, "ID_ServiceList");
-        if (intOf(dm_.TbCostParam, "Number") > 9) {
+        const int section = currentKey(dm_.TsServiceLst, "ID_ServiceList");
+        if (currentKey(dm_.TbCostParam, "Number") > 9) {
             FillPickList(QStringLiteral("SELECT \"ValueFrom\", \"ValueTo\", \"ID_ServiceList\", "
                                         "\"ID_TypeParameter\" FROM \"ServiceNote\" WHERE "
                                         "\"ID_ServiceList\" = %1 AND \"ID_TypeParameter\" = %2")
@@ -298,7 +306,7 @@ void TEditParam::ShowRowInfo() {
                          list);
         } else if (dm_.TsSrvParam.locate(QStringLiteral("ID_TypeParameter"), row.idTypeParameter)) {
             QString columns;
-            switch (intOf(dm_.TsSrvParam, "ID_TypeValue")) {
+            switch (currentKey(dm_.TsSrvParam, "ID_TypeValue")) {
             case 9:
                 columns = QStringLiteral("\"Parameter1\"");
                 break;

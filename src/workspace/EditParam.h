@@ -8,11 +8,26 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolBar;
 class QTreeWidgetItem;
 class TDM4;
+class TMain;
+
+namespace db {
+class DataSet;
+}
+
+namespace ui {
+class DbLabel;
+}
 
 namespace Ui {
 class TEditParam;
@@ -21,7 +36,9 @@ class TEditParam;
 class TEditParam : public ui::ModalForm {
     Q_OBJECT
 public:
-    explicit TEditParam(TDM4& dm, QWidget* parent = nullptr);
+    // The commands that belong to the main window (calculate, add sections, print, the other
+    // lists) are handed to `main`; without one they do nothing.
+    explicit TEditParam(TDM4& dm, TMain* main = nullptr, QWidget* parent = nullptr);
     ~TEditParam() override;
 
     // Rebuilds the tree from the current estimate and selects the line of these keys (the first
@@ -43,15 +60,51 @@ public:
     // The double click of the grid: the current row's value steps through its pick list.
     void StepValue();
 
+    // The estimate's header values: 0 fills the five combos from the estimate; 1 to 5 writes
+    // the combo of that number (price, area, perimeter, plots, points) into it.
+    void SyncHeaderField(int N);
+    // The six rounded totals the price combo offers.
+    static QStringList priceItems(double sumFull);
+
+    // Commands of the toolbar and the tree's menu.
+    void tbCalcClick();
+    // A click on a switch (already toggled): the settings file, the settings window, the
+    // estimate's flag, then a calculation.
+    void switchClick(QAction* sw);
+    void tbSetupClick();
+    void tbEditClick();
+    void tbNewClick();
+    void ToolButton3Click();
+    void tbDeleteClick();
+    void tbCreateListClick();
+    void tbPrintClick();
+    void tbPrint2Click();
+
     // The line the grid shows (0 for none) and whether the grid changed since it was loaded.
     int CurServiceID = 0;
     int CurCostLnkID = 0;
     bool ParamsModified = false;
 
     std::unique_ptr<Ui::TEditParam> form;
+    QToolBar* ToolBar1;
+    QAction *tbEdit, *ToolButton3, *tbNew, *tbDelete, *tbCreateList, *tbCalc, *tbPrint, *tbPrint2,
+        *tbFROpen, *tbFREdit, *tbListService, *tbListTemplate, *tbSetup, *tbPDV, *tbEDP,
+        *tbExpert, *tbIndex;
+    ui::DbLabel* DBText1;
+    QComboBox *cbSum_Real, *cbArea, *cbPerimetr, *cbCountObject, *cbCountPoint;
+    QMenu* pMenu;
+    QAction *nCostAppend, *nCostDelete, *nCalc, *nPrint, *nEdit, *N1, *aExit;
 
 protected:
     void formClosing() override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+    // Window events: the switches and header values on showing; the tree and the grid each time
+    // the window comes to the front; the grid stored each time it goes behind or closes.
+    void FormShow();
+    void FormActivate();
+    void FormDeactivate();
 
 private:
     // A parameter row that has a grid row, in grid order.
@@ -70,8 +123,27 @@ private:
     void addCategories(QStringList& list) const;
     bool moveToGridRow(int row) const;
 
+    void buildFrame();
+    void buildHeader();
+    // The four switches with their estimate flags and settings keys.
+    struct Switch;
+    const std::vector<Switch>& switches() const;
+    // The four flags from the switches, as "T" or "F".
+    void writeFlags();
+    // Shows a command's error; a command that fails part-way leaves what it posted.
+    void guarded(const std::function<void()>& command);
+    // Rebuilds the tree on the collection of that dataset's current row and TbCostLnk's line,
+    // and shows the line.
+    void reloadOn(const db::DataSet& collections);
+    // The integer of a field of the current row; 0 for an empty or closed dataset.
+    static int currentKey(const db::DataSet& ds, const char* field);
+
     TDM4& dm_;
+    TMain* main_;
     std::vector<GridRow> rows_;
+    // Set while an activation or deactivation is handled: a message shown there moves the
+    // window behind and to the front again, which must not run them once more.
+    bool inEvent_ = false;
 };
 
 // The one editor window, made on first use.

@@ -13,10 +13,13 @@
 #include "platform/sys/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/EdCost.h"
+#include "workspace/EditParam.h"
 #include "workspace/TMain.h"
 
 #include <QDir>
 #include <QMessageBox>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <tuple>
 
@@ -304,9 +307,13 @@ TEST_F(EstimateCommands, DeletingLinesCollectionsAndEstimates) {
     EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), idCost);
 }
 
-// A new estimate: the header editor, then the template chosen brings its sections in with their
-// numbers and names the kind of work.
+// The main road: a new estimate in the header editor, the template chosen brings its sections in
+// with their numbers and names the kind of work, the parameter editor opens on them and
+// calculates, and once it is closed the estimate is previewed.
 TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
+    QStringList previewed;
+    main->showPreview = [&](ReportPreview p) { previewed << p.fileName; };
+    int treeLines = 0;
     ModalSteps steps;
     steps.then("TNewCost", [](QWidget& w) {
              auto& editor = static_cast<TNewCost&>(w);
@@ -316,18 +323,33 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
         .then("TListTemplate", [&](QWidget& w) {
             ASSERT_FALSE(dm->TbListService.isEmpty());
             static_cast<TCatalogueList&>(w).Choose();
-        });
+        })
+        .then(
+            "TEditParam",
+            [&](QWidget& w) {
+                auto& editor = static_cast<TEditParam&>(w);
+                auto* tree = editor.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    treeLines += tree->topLevelItem(i)->childCount();
+                EXPECT_GT(editor.findChild<QTableWidget*>(QStringLiteral("ListEdit"))->rowCount(), 0);
+                editor.tbCalc->trigger();
+                editor.close();
+            },
+            true);
     const int estimates = dm->TbCost.recordCount();
     main->tbAppend->trigger();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
                                   << steps.shown().join(u',').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(previewed, QStringList{main->ReportPath + QStringLiteral("/Смета.fr3")});
+    EXPECT_FALSE(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).isNull());
     ASSERT_EQ(dm->TbCost.recordCount(), estimates + 1);
     const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Agreement")).asString(),
               dm->TbListService.fieldByName(QStringLiteral("Name")).asString());
     db::Statement lines(dm->ftrNorel, QStringLiteral(
-        "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id ORDER BY l.\"Number\""));
+        "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id "
+        "AND COALESCE(l.\"ID_ServiceType\", 0) <> 1 ORDER BY l.\"Number\""));
     lines.setParam(QStringLiteral("Id"), idCost);
     lines.execute();
     QStringList got;
@@ -342,6 +364,7 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
         expected << wanted.value(0).toString() + QLatin1Char(' ') + wanted.value(1).toString();
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(got, expected);
+    EXPECT_EQ(treeLines, got.size());
     EXPECT_GT(countsOf(*dm, idCost).params, 0); // the parameter rows were made
 }
 
