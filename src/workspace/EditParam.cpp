@@ -8,7 +8,9 @@
 #include "data/module/TDM4.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Statement.h"
+#include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ValueListEditor.h"
 
 #include <QEvent>
@@ -232,6 +234,7 @@ void TEditParam::StoreSectionParams() {
         !dm_.TbCostLnk.locate(QStringLiteral("ID_CostLnk"), CurCostLnkID))
         return;
     db::DataSet& p = dm_.TbCostParam;
+    QStringList refused;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const GridRow& row = rows_[i];
         const QString text = form->ListEdit->value(static_cast<int>(i));
@@ -242,8 +245,17 @@ void TEditParam::StoreSectionParams() {
         if (!p.locate(QStringLiteral("ID_CostParam"), row.idCostParam)) continue;
         db::Field& pvalue = p.fieldByName(QStringLiteral("PValue"));
         const double old = pvalue.asFloat();
-        const double value = row.coefficient ? paramtext::coefficientValue(text)
-                                             : paramtext::storedValue(row.valueKind, text, old);
+        double value = old;
+        try {
+            value = row.coefficient ? paramtext::coefficientValue(text)
+                                    : paramtext::storedValue(row.valueKind, text, old);
+        } catch (const sys::ConversionError& e) {
+            // Text that is no number keeps the stored value; the row shows it again.
+            refused << QStringLiteral("«%1»: %2").arg(form->ListEdit->key(static_cast<int>(i)),
+                                                      e.message());
+            form->ListEdit->setValue(static_cast<int>(i), row.loadedText);
+            continue;
+        }
         if (value == old && !pvalue.isNull()) continue;
         p.edit();
         pvalue.setValue(value);
@@ -253,6 +265,9 @@ void TEditParam::StoreSectionParams() {
     for (size_t i = 0; i < rows_.size(); ++i)
         rows_[i].loadedText = form->ListEdit->value(static_cast<int>(i));
     ParamsModified = false;
+    if (!refused.isEmpty())
+        ui::ErrorBox(QStringLiteral("Значення не записано, залишено попередні:\n") +
+                     refused.join(u'\n'));
 }
 
 bool TEditParam::moveToGridRow(int row) const {

@@ -31,7 +31,7 @@ QString firstWord(const QString& text) {
 
 namespace {
 
-// A word that keeps only a separator ("руб.") is no number: it stores 0, as an empty one does.
+// A listed line's number; a word that keeps only a separator matches nothing.
 double wordToFloat(const QString& word) {
     try {
         return common::TxtToFloat(word, 0);
@@ -85,12 +85,12 @@ double storedValue(int valueKind, const QString& cell, double stored) {
         return common::IntAfterColon(word);
     default:
         if (isSum(valueKind)) return stored;
-        return wordToFloat(word);
+        return common::TxtToFloat(word, 0);
     }
 }
 
 double coefficientValue(const QString& cell) {
-    return wordToFloat(cell);
+    return common::TxtToFloat(cell, 0);
 }
 
 QStringList listLines(const QString& listParam) {

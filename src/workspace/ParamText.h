@@ -42,8 +42,10 @@ QString firstWord(const QString& text);
 // The text a value of that kind shows.
 QString shownText(int valueKind, double value);
 // The value a cell's text stores for that kind; `stored` for a kind that is never written.
+// Raises sys::ConversionError for a fraction that keeps only a separator ("руб.").
 double storedValue(int valueKind, const QString& cell, double stored);
-// A coefficient row's cell: the whole text read as a number, 0 when it holds none.
+// A coefficient row's cell: the whole text read as a number, 0 when it holds no digit; raises
+// as storedValue does.
 double coefficientValue(const QString& cell);
 
 // The lines of a catalogue parameter's list of values: trimmed, blank lines left out.

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ValueListEditor.h"
 #include "settings/Settings.h"
+#include "workspace/EdCost.h"
 #include "workspace/EditParam.h"
 #include "workspace/TMain.h"
 #include "workspace/TSetup.h"
@@ -313,4 +314,75 @@ TEST_F(ParamEditor, PrintButtonsPreviewTheTwoEstimateForms) {
     expectStepsTaken();
     EXPECT_EQ(previewed, (QStringList{main->ReportPath + QStringLiteral("/Смета.fr3"),
                                       main->ReportPath + QStringLiteral("/Смета2.fr3")}));
+}
+
+// The settings window and the header editor answering "Ok": the switches take the settings
+// saved, the header's values reach the parameters, and the estimate is calculated with them.
+TEST_F(ParamEditor, TheSettingsAndTheHeaderEditorSavedRecalculate) {
+    db::executeImmediate(dm->ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"fEDP\" = NULL, "
+                                                      "\"Sum_Full\" = NULL WHERE \"ID_Cost\" = %1")
+                                           .arg(idCost()));
+    dm->TbCost.fullRefresh();
+    expectEditor([&](TEditParam& e) {
+        EXPECT_FALSE(e.tbEDP->isChecked());
+        e.tbSetup->trigger();
+        EXPECT_TRUE(e.tbEDP->isChecked());
+        EXPECT_EQ(costField("fEDP").toString(), QStringLiteral("T"));
+        EXPECT_FALSE(costField("Sum_Full").isNull());
+
+        e.tbEdit->trigger();
+        EXPECT_EQ(e.cbCountPoint->currentText(), QStringLiteral("12"));
+    });
+    steps.then("Setup", [](QWidget& w) {
+        auto& setup = static_cast<TSetup&>(w);
+        setup.cbEDP->setChecked(true);
+        setup.BitBtn1Click();
+    });
+    steps.then("TNewCost", [&](QWidget& w) {
+        dm->TbCost.fieldByName(QStringLiteral("CountPoint")).setValue(12);
+        static_cast<TNewCost&>(w).sbSaveClick();
+    });
+    main->tbEditParam->trigger();
+    expectStepsTaken();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
+                                   "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = %1 "
+                                   "AND p.\"PValue\" = 12")
+                      .arg(idCost())),
+              0);
+}
+
+// Sections added from the editor by a template come with their parameter rows and show in the
+// tree; the editor stays, neither a second one nor the preview opens; closing it recalculates.
+TEST_F(ParamEditor, ATemplateAddedFromTheEditorReturnsToIt) {
+    db::executeImmediate(dm->ftrNorel,
+                         QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL WHERE \"ID_Cost\" = %1")
+                             .arg(idCost()));
+    dm->TbCost.fullRefresh();
+    const QString lines =
+        QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = %1").arg(idCost());
+    const int before = count(lines);
+    int templateLines = 0;
+    expectEditor([&](TEditParam& e) {
+        e.ToolButton3->trigger();
+        EXPECT_GT(count(lines), before);
+        int shown = 0;
+        for (int i = 0; i < tree(e)->topLevelItemCount(); ++i)
+            shown += tree(e)->topLevelItem(i)->childCount();
+        EXPECT_EQ(shown, count(lines));
+    });
+    steps.then("TListTemplate", [&](QWidget& w) {
+        templateLines = dm->TbListServiceLnk.recordCount();
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    main->tbEditParam->trigger();
+    expectStepsTaken();
+    EXPECT_GT(templateLines, 0);
+    EXPECT_TRUE(previewed.isEmpty());
+    EXPECT_FALSE(costField("Sum_Full").isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = %1 AND "
+                                   "NOT EXISTS (SELECT 1 FROM \"CostParam\" p WHERE "
+                                   "p.\"ID_CostLnk\" = l.\"ID_CostLnk\")")
+                      .arg(idCost())),
+              0);
 }

@@ -8,7 +8,10 @@
 #include "workspace/EditParam.h"
 #include "workspace/ParamText.h"
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ValueListEditor.h"
+
+#include <QMessageBox>
 
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -145,6 +148,39 @@ TEST_F(EditParamTest,
     }
     EXPECT_DOUBLE_EQ(stored(100), 7.5);
     EXPECT_DOUBLE_EQ(stored(101), 12.5);
+}
+
+// A number cell whose text keeps only a separator is no number: the stored value stays, the row
+// shows it again and the user is told which parameter; the other rows are stored.
+TEST_F(EditParamTest, TextThatIsNoNumberKeepsTheStoredValueAndSaysSo) {
+    kind(1, QStringLiteral("Ціна"), 3);
+    kind(2, QStringLiteral("Кількість"), 1);
+    costSrv(1, 1, 1);
+    line(1, 1, 1);
+    param(1, 1, 1, 1, 12.5);
+    param(2, 1, 2, 2, 3);
+    param(3, 1, 1, 3, 1.5, 1); // a coefficient row
+    QStringList boxes;
+    ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+
+    open();
+    grid().setValue(0, QStringLiteral("руб."));
+    grid().setValue(1, QStringLiteral("4"));
+    grid().setValue(2, QStringLiteral(","));
+    window->StoreSectionParams();
+    EXPECT_DOUBLE_EQ(stored(1), 12.5);
+    EXPECT_DOUBLE_EQ(stored(2), 4);
+    EXPECT_DOUBLE_EQ(stored(3), 1.5);
+    EXPECT_EQ(grid().value(0), QStringLiteral("12,5"));
+    EXPECT_EQ(grid().value(2), QStringLiteral("1,5"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("«Ціна»"))) << boxes.front().toStdString();
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("«Параметр 3»")));
+    window->StoreSectionParams(); // said once
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(EditParamTest, ListedValuesShowTheLineOfTheSameNumberAndOfferTheLines) {
