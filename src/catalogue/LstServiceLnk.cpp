@@ -1,6 +1,7 @@
 #include "LstServiceLnk.h"
 
 #include "EdServiceLnk.h"
+#include "LstSrvTable.h"
 
 #include "ui_TListServiceLnk.h"
 
@@ -24,9 +25,14 @@ TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
     // The sub-section's own lists come with their windows; until then their doors are shut.
     ToolButton8 = addToolButton("ToolButton8", QStringLiteral("Категорії"), "view-list-tree", [] {});
     ToolButton6 = addToolButton("ToolButton6", QStringLiteral("Параметри"), "view-list-details", [] {});
-    ToolButton5 = addToolButton("ToolButton5", QStringLiteral("Таблиця значень"), "table", [] {});
+    // The table of values of the current sub-section; its word is not written, so it is kept
+    // for maintenance. Without a sub-section there is no table to show.
+    ToolButton5 = addToolButton("ToolButton5", QStringLiteral("Таблиця значень"), "table", [this] {
+        if (this->dm.TbServiceLnk.isActive() && !this->dm.TbServiceLnk.isEmpty())
+            ui::formInstance(ListSrvTable, this->dm, this).ShowModal();
+    });
     ToolButton9 = addToolButton("ToolButton9", QStringLiteral("Примітки"), "view-pim-notes", [] {});
-    for (QToolButton* b : {ToolButton8, ToolButton6, ToolButton5, ToolButton9}) {
+    for (QToolButton* b : {ToolButton8, ToolButton6, ToolButton9}) {
         b->setEnabled(false);
         b->setToolTip(b->text() + QStringLiteral(" (ще недоступно)"));
     }

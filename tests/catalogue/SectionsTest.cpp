@@ -436,7 +436,6 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
     TListServiceLnk& list = ui::formInstance(ListServiceLnk, *dm, owner.get());
     EXPECT_FALSE(list.ToolButton8->isEnabled());
     EXPECT_FALSE(list.ToolButton6->isEnabled());
-    EXPECT_FALSE(list.ToolButton5->isEnabled());
     EXPECT_FALSE(list.ToolButton9->isEnabled());
     int key = 0;
     ModalSteps steps;

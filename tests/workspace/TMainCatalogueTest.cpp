@@ -6,6 +6,7 @@
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
+#include "catalogue/LstSrvTable.h"
 #include "catalogue/TCatalogueList.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <tuple>
@@ -169,6 +171,52 @@ TEST_F(CatalogueBrowser, TheMenuItemAndTheToolButtonOpenIt) {
         EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
         EXPECT_EQ(steps.shown(), QStringList({QStringLiteral("TListService")}));
     }
+}
+
+// "Таблиця значень" of the sub-section list opens the table of the sub-section chosen there,
+// without a mode word, over the browser's level; closing it returns to the list.
+TEST_F(CatalogueBrowser, TheSubSectionListOpensTheTableOfValues) {
+    QString hint = QStringLiteral("not shown");
+    QStringList rows;
+    ModalSteps steps;
+    steps.then("TListService", [&](QWidget& w) {
+        ASSERT_TRUE(dm->TbService.locate(QStringLiteral("ID_Service"), 1));
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    steps.then("TListServiceLst", [&](QWidget& w) {
+        ASSERT_TRUE(dm->TbServiceLst.locate(QStringLiteral("ID_ServiceList"), 6));
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    steps.then("TListServiceLnk", [&](QWidget& w) {
+        ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 7));
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    steps.then("TListServiceLnk", [&](QWidget& w) {
+        auto& list = static_cast<TListServiceLnk&>(w);
+        ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 8));
+        EXPECT_TRUE(list.ToolButton5->isEnabled());
+        list.ToolButton5->click();
+        list.close();
+    });
+    steps.then("TListSrvTable", [&](QWidget& w) {
+        auto& table = static_cast<TListSrvTable&>(w);
+        hint = table.Hint;
+        db::DataSet& ds = dm->TbSrvTable;
+        for (ds.first(); !ds.eof(); ds.next())
+            rows << ds.fieldByName(QStringLiteral("ID_ServiceList")).asString() + u'/' +
+                        ds.fieldByName(QStringLiteral("A")).asString();
+        table.close();
+    });
+    for (const char* name : {"TListServiceLnk", "TListServiceLst", "TListService"})
+        steps.then(name, [](QWidget& w) { static_cast<QDialog&>(w).close(); });
+    main->nListServiceClick();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(hint.isEmpty()) << hint.toStdString();
+    // The demo's six rows of sub-section 8, with their prices A.
+    EXPECT_EQ(rows, QStringList({"8/4200", "8/5600", "8/7900", "8/5300", "8/7000", "8/9800"}));
+    EXPECT_EQ(ListSrvTable->Hint, QStringLiteral("Cancel"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 namespace {
