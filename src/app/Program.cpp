@@ -4,6 +4,7 @@
 #include "data/cipher/Notes.h"
 #include "platform/report/preview/PreviewWindow.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 namespace {
@@ -11,7 +12,9 @@ namespace {
 // A document in its preview window, modal over the main window: the page setup prepares the
 // estimate that was current when it opened.
 void showInPreview(TMain& main, ReportPreview document) {
-    auto* window = new report::PreviewWindow(std::move(document.report), &main);
+    // A preview asked for from a modal window (the parameter editor) stays in front of it.
+    QWidget* owner = QApplication::activeModalWidget();
+    auto* window = new report::PreviewWindow(std::move(document.report), owner ? owner : &main);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFolder(main.ReportPath);
     if (document.prepareOn) {

@@ -4,6 +4,7 @@
 #include "LstSrvCat.h"
 #include "LstSrvNote.h"
 #include "LstSrvParam.h"
+#include "LstSrvTable.h"
 
 #include "ui_TListServiceLnk.h"
 
@@ -31,14 +32,12 @@ TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
     ToolButton6 = addToolButton("ToolButton6", QStringLiteral("Параметри"), "view-list-details", [this] {
         showSubList(ui::formInstance(ListSrvParam, this->dm, this));
     });
-    ToolButton5 = addToolButton("ToolButton5", QStringLiteral("Таблиця значень"), "table", [] {});
+    ToolButton5 = addToolButton("ToolButton5", QStringLiteral("Таблиця значень"), "table", [this] {
+        showSubList(ui::formInstance(ListSrvTable, this->dm, this));
+    });
     ToolButton9 = addToolButton("ToolButton9", QStringLiteral("Примітки"), "view-pim-notes", [this] {
         showSubList(ui::formInstance(ListSrvNote, this->dm, this));
     });
-    for (QToolButton* b : {ToolButton5}) {
-        b->setEnabled(false);
-        b->setToolTip(b->text() + QStringLiteral(" (ще недоступно)"));
-    }
     ToolButton10 = addToolButton("ToolButton10", QStringLiteral("Зберегти"), "document-save",
                                  [this] { ToolButton10Click(); });
     resize(1100, 560);

@@ -122,8 +122,8 @@ void TMain::buildToolBar() {
     tbLast = tool("tbLast", QStringLiteral("Останній запис"));
     tbAppend = tool("tbAppend", QStringLiteral("Створити"));
     tbEdit = tool("tbEdit", QStringLiteral("Змінити"));
-    // The parameter editor's command comes with its window.
-    tbEditParam = tool("tbEditParam", QStringLiteral("Змінити параметри кошториса"), false);
+    tbEditParam = tool("tbEditParam", QStringLiteral("Змінити параметри кошториса"));
+    connect(tbEditParam, &QAction::triggered, this, &TMain::nEditParamClick);
     ToolBar2->addSeparator();
     tbFind = tool("tbFind", QStringLiteral("Знайти ..."));
     tbSave = tool("tbSave", QStringLiteral("Зберегти"));
@@ -181,7 +181,7 @@ void TMain::buildMenus() {
     N30 = cost->addAction(QStringLiteral("Копіювати"));
     cost->addSeparator();
     N15 = cost->addAction(QStringLiteral("Параметри"));
-    N15->setEnabled(false); // the parameter editor comes with its window
+    connect(N15, &QAction::triggered, this, &TMain::nEditParamClick);
     connect(N16, &QAction::triggered, this, &TMain::nCostAppendClick);
     connect(N17, &QAction::triggered, this, &TMain::nCostEditClick);
     connect(N18, &QAction::triggered, this, &TMain::nCostDeleteClick);
@@ -290,7 +290,9 @@ void TMain::buildMenus() {
     pMenuCostLnk->addAction(N5);
     pMenuCostLnk->addAction(N6);
     pMenuCostLnk->addSeparator();
-    pMenuCostLnk->addAction(action(this, "nEditParam", QStringLiteral("Змінити параметри"), false));
+    nEditParam = action(this, "nEditParam", QStringLiteral("Змінити параметри"));
+    connect(nEditParam, &QAction::triggered, this, &TMain::nEditParamClick);
+    pMenuCostLnk->addAction(nEditParam);
 
     pmCostSrv = new QMenu(this);
     pmCostSrv->setObjectName(QStringLiteral("pmCostSrv"));

@@ -102,6 +102,9 @@ public:
     void N20Click(); // find next
     void N12Click(); // settings
     void nCalcClick();
+    // The header values into the parameters, the section-parameter editor, and after it closes,
+    // whichever way, the values and sums of the estimate.
+    void nEditParamClick();
 
     // The catalogue browser: collections, their sections and four levels of sub-sections, each
     // level chosen in its list and left with Esc; nothing is added to the estimate.
@@ -207,7 +210,7 @@ public:
     QMenu *pMenuCost, *pMenuCostLnk, *pmCostSrv, *pmPrint;
     QAction *N16, *N17, *N18, *N30, *N15, *N19, *N20, *nCalc, *nListService, *nListTemplate, *N1,
         *N29, *nPrintNorel, *nPrintNorel2, *nFROpen, *nFREdit, *nFRCreate, *N12, *N23, *N42,
-        *N43, *N41, *N45, *N40, *N32, *N33, *N3, *N4, *N5, *N6, *N26;
+        *N43, *N41, *N45, *N40, *N32, *N33, *N3, *N4, *N5, *N6, *N26, *nEditParam;
     QMenu* nPrint;
     QLabel* StatusPanels[5];
 

@@ -2,6 +2,10 @@
 
 #include "TMain.h"
 
+#include "EditParam.h"
+#include "calc/TCostCalc.h"
+#include "data/module/TDM4.h"
+
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 
@@ -13,6 +17,28 @@ void TMain::nCalcClick() {
         return;
     try {
         calculate(*this);
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+}
+
+void TMain::nEditParamClick() {
+    TDM4& dm = *DM4;
+    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty() || !ui::postRecord(this))
+        return;
+    try {
+        if (calculator)
+            asOneCommand([this] { calculator->FillHeaderParams(); },
+                         QStringLiteral("Параметри розділів не змінено."));
+        ui::formInstance(EditParam, dm, this, this).ShowModal();
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+        return;
+    }
+    if (!calculator)
+        return;
+    try {
+        calculator->RecalculateAfterParamEdit();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

@@ -2,6 +2,8 @@
 
 #include "TMain.h"
 
+#include "EditParam.h"
+
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
@@ -135,6 +137,9 @@ void TMain::AddCostSection(const SectionCandidate& candidate) {
     lines.fieldByName(QStringLiteral("ID_ServiceType")).setValue(candidate.idServiceType);
     lines.fieldByName(QStringLiteral("Name")).setValue(candidate.name);
     lines.post();
+    if (EditParam && EditParam->isActiveWindow())
+        EditParam->FillSectionTree(lines.fieldByName(QStringLiteral("ID_Service")).asInt(),
+                                   lines.fieldByName(QStringLiteral("ID_CostLnk")).asInt());
     // Every level of the drill-down ends after an addition, except the one the user is in.
     for (ui::ModalForm* list : std::initializer_list<ui::ModalForm*>{ListServiceLnk, ListServiceLst, ListService})
         if (list)

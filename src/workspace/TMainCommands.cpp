@@ -3,6 +3,7 @@
 #include "TMain.h"
 
 #include "EdCost.h"
+#include "EditParam.h"
 #include "TSetup.h"
 
 #include "calc/TCostCalc.h"
@@ -10,6 +11,8 @@
 #include "platform/db/Statement.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
+
+#include <QToolButton>
 
 namespace {
 
@@ -225,7 +228,11 @@ void TMain::AddTemplateSections() {
         if (calculator)
             calculator->BuildCostParams(true);
     }, QStringLiteral("Розділи шаблону не додано, кошторис залишився без змін."));
-    // The parameter editor and the document follow here once the editor is part of the program.
+    // Started from the parameter editor, the command returns there.
+    if (EditParam && EditParam->isVisible())
+        return;
+    nEditParam->trigger();
+    tbPrint->click();
 }
 
 void TMain::N4Click() {

@@ -434,7 +434,6 @@ TEST_F(Sections, TheCodesOfASubSectionMustNameRowsThatExist) {
 TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
     openSubSections(10);
     TListServiceLnk& list = ui::formInstance(ListServiceLnk, *dm, owner.get());
-    EXPECT_FALSE(list.ToolButton5->isEnabled());
     int key = 0;
     ModalSteps steps;
     steps.then("TListServiceLnk", [&](QWidget&) {

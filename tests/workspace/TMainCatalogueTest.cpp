@@ -6,6 +6,7 @@
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
+#include "catalogue/LstSrvTable.h"
 #include "catalogue/TCatalogueList.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
@@ -13,10 +14,14 @@
 #include "platform/sys/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/EdCost.h"
+#include "workspace/EditParam.h"
 #include "workspace/TMain.h"
 
 #include <QDir>
 #include <QMessageBox>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <tuple>
 
@@ -168,6 +173,52 @@ TEST_F(CatalogueBrowser, TheMenuItemAndTheToolButtonOpenIt) {
     }
 }
 
+// "Таблиця значень" of the sub-section list opens the table of the sub-section chosen there,
+// without a mode word, over the browser's level; closing it returns to the list.
+TEST_F(CatalogueBrowser, TheSubSectionListOpensTheTableOfValues) {
+    QString hint = QStringLiteral("not shown");
+    QStringList rows;
+    ModalSteps steps;
+    steps.then("TListService", [&](QWidget& w) {
+        ASSERT_TRUE(dm->TbService.locate(QStringLiteral("ID_Service"), 1));
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    steps.then("TListServiceLst", [&](QWidget& w) {
+        ASSERT_TRUE(dm->TbServiceLst.locate(QStringLiteral("ID_ServiceList"), 6));
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    steps.then("TListServiceLnk", [&](QWidget& w) {
+        ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 7));
+        static_cast<TCatalogueList&>(w).Choose();
+    });
+    steps.then("TListServiceLnk", [&](QWidget& w) {
+        auto& list = static_cast<TListServiceLnk&>(w);
+        ASSERT_TRUE(dm->TbServiceLnk.locate(QStringLiteral("ID_ServiceList"), 8));
+        EXPECT_TRUE(list.ToolButton5->isEnabled());
+        list.ToolButton5->click();
+        list.close();
+    });
+    steps.then("TListSrvTable", [&](QWidget& w) {
+        auto& table = static_cast<TListSrvTable&>(w);
+        hint = table.Hint;
+        db::DataSet& ds = dm->TbSrvTable;
+        for (ds.first(); !ds.eof(); ds.next())
+            rows << ds.fieldByName(QStringLiteral("ID_ServiceList")).asString() + u'/' +
+                        ds.fieldByName(QStringLiteral("A")).asString();
+        table.close();
+    });
+    for (const char* name : {"TListServiceLnk", "TListServiceLst", "TListService"})
+        steps.then(name, [](QWidget& w) { static_cast<QDialog&>(w).close(); });
+    main->nListServiceClick();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(hint.isEmpty()) << hint.toStdString();
+    // The demo's six rows of sub-section 8, with their prices A.
+    EXPECT_EQ(rows, QStringList({"8/4200", "8/5600", "8/7900", "8/5300", "8/7000", "8/9800"}));
+    EXPECT_EQ(ListSrvTable->Hint, QStringLiteral("Cancel"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
 namespace {
 
 using EstimateCommands = CatalogueBrowser;
@@ -304,9 +355,13 @@ TEST_F(EstimateCommands, DeletingLinesCollectionsAndEstimates) {
     EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), idCost);
 }
 
-// A new estimate: the header editor, then the template chosen brings its sections in with their
-// numbers and names the kind of work.
+// The main road: a new estimate in the header editor, the template chosen brings its sections in
+// with their numbers and names the kind of work, the parameter editor opens on them and
+// calculates, and once it is closed the estimate is previewed.
 TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
+    QStringList previewed;
+    main->showPreview = [&](ReportPreview p) { previewed << p.fileName; };
+    int treeLines = 0;
     ModalSteps steps;
     steps.then("TNewCost", [](QWidget& w) {
              auto& editor = static_cast<TNewCost&>(w);
@@ -316,18 +371,33 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
         .then("TListTemplate", [&](QWidget& w) {
             ASSERT_FALSE(dm->TbListService.isEmpty());
             static_cast<TCatalogueList&>(w).Choose();
-        });
+        })
+        .then(
+            "TEditParam",
+            [&](QWidget& w) {
+                auto& editor = static_cast<TEditParam&>(w);
+                auto* tree = editor.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    treeLines += tree->topLevelItem(i)->childCount();
+                EXPECT_GT(editor.findChild<QTableWidget*>(QStringLiteral("ListEdit"))->rowCount(), 0);
+                editor.tbCalc->trigger();
+                editor.close();
+            },
+            true);
     const int estimates = dm->TbCost.recordCount();
     main->tbAppend->trigger();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
                                   << steps.shown().join(u',').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(previewed, QStringList{main->ReportPath + QStringLiteral("/Смета.fr3")});
+    EXPECT_FALSE(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).isNull());
     ASSERT_EQ(dm->TbCost.recordCount(), estimates + 1);
     const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Agreement")).asString(),
               dm->TbListService.fieldByName(QStringLiteral("Name")).asString());
     db::Statement lines(dm->ftrNorel, QStringLiteral(
-        "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id ORDER BY l.\"Number\""));
+        "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id "
+        "AND COALESCE(l.\"ID_ServiceType\", 0) <> 1 ORDER BY l.\"Number\""));
     lines.setParam(QStringLiteral("Id"), idCost);
     lines.execute();
     QStringList got;
@@ -342,6 +412,7 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
         expected << wanted.value(0).toString() + QLatin1Char(' ') + wanted.value(1).toString();
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(got, expected);
+    EXPECT_EQ(treeLines, got.size());
     EXPECT_GT(countsOf(*dm, idCost).params, 0); // the parameter rows were made
 }
 

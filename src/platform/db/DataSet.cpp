@@ -534,6 +534,9 @@ void DataSet::fullRefresh() {
     const QVariant key = k ? k->value() : QVariant();
     const int oldIndex = current_;
     readRows();
+    // The old view points into rows that are gone; the key finds the row again below.
+    view_.clear();
+    current_ = -1;
     try {
         rebuildView();
     } catch (...) {

@@ -30,6 +30,11 @@ DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
     if (source_) {
         connect(source_, &db::DataSource::layoutChanged, this, &DataSetModel::reset);
+        // A row being inserted is shown where it goes in, until it is posted or cancelled.
+        connect(source_, &db::DataSource::stateChanged, this, [this](db::DataSetState state) {
+            if ((state == db::DataSetState::Insert) != showsInsert_)
+                reset();
+        });
         connect(source_, &db::DataSource::fieldChanged, this, [this](db::Field*) {
             db::DataSet* ds = dataSet();
             if (!ds || !ds->isActive() || ds->recNo() < 1)
@@ -45,7 +50,21 @@ DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
 
 void DataSetModel::reset() {
     beginResetModel();
+    db::DataSet* ds = dataSet();
+    showsInsert_ = ds && ds->state() == db::DataSetState::Insert;
     endResetModel();
+}
+
+int DataSetModel::insertingRow() const {
+    db::DataSet* ds = dataSet();
+    return showsInsert_ && ds && ds->state() == db::DataSetState::Insert ? ds->recNo() - 1 : -1;
+}
+
+int DataSetModel::dataSetRow(int row) const {
+    const int inserted = insertingRow();
+    if (inserted < 0 || row < inserted)
+        return row;
+    return row == inserted ? -1 : row - 1;
 }
 
 void DataSetModel::setColumns(std::vector<GridColumn> columns) {
@@ -65,7 +84,7 @@ int DataSetModel::rowCount(const QModelIndex& parent) const {
     db::DataSet* ds = dataSet();
     if (parent.isValid() || !ds || !ds->isActive())
         return 0;
-    return ds->recordCount();
+    return ds->recordCount() + (insertingRow() >= 0 ? 1 : 0);
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -76,11 +95,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     db::Field* f = fieldOf(index.column());
     if (!f || !index.isValid())
         return {};
+    const int row = dataSetRow(index.row());
+    const auto value = [&] { return row < 0 ? f->value() : dataSet()->valueAt(row, f->index()); };
     switch (role) {
     case Qt::DisplayRole:
-        return f->textOf(dataSet()->valueAt(index.row(), f->index()), false);
+        return f->textOf(value(), false);
     case Qt::EditRole:
-        return f->textOf(dataSet()->valueAt(index.row(), f->index()), true);
+        return f->textOf(value(), true);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             (f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Integer)
@@ -132,6 +153,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     // cells of one row reach the server in one post: when the dataset leaves the row, or when the
     // window posts it. A refused text leaves the row's other edits as they are.
     try {
+        // Moving posts a row being inserted first, which puts it among the dataset's rows: the
+        // model's rows and the dataset's are the same again by then.
         if (ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
         // A cell left as it was does not start an edit of the row.
         if (!isEditing(ds) && f->editText() == value.toString()) return true;
@@ -325,6 +348,9 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
             return;
         }
         following_ = false;
+        // Posting a row being inserted re-reads the model, which forgets its current cell.
+        if (!currentIndex().isValid() || currentIndex().row() + 1 != ds->recNo())
+            followDataSet();
     }
     viewport()->update();
 }

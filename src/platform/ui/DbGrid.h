@@ -46,12 +46,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // The model row of the row being inserted, or -1; the dataset's row that a model row shows,
+    // -1 for the row being inserted.
+    int insertingRow() const;
+    int dataSetRow(int row) const;
+
 signals:
     // An edit the dataset refused; the grid shows the error.
     void editFailed(const QString& text, bool databaseError);
 
 private:
     void reset();
+    bool showsInsert_ = false;
     QPointer<db::DataSource> source_;
     std::vector<GridColumn> columns_;
 };

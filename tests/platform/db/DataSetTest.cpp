@@ -378,3 +378,22 @@ TEST_F(DataSets, RepeatedColumnNamesFailedReadsAndTheEdgesOfARowSet) {
     q.open();
     EXPECT_THROW(q.remove(), db::Error);
 }
+
+// A full refresh after rows went away elsewhere: the dataset holds the rows that are left and
+// stands on the nearest, or on none when none is left.
+TEST_F(DataSets, AFullRefreshAfterRowsWentAway) {
+    cost.open();
+    for (const char* gone : {"WHERE \"ID_Cost\" = 2", ""}) {
+        cost.last();
+        db::executeImmediate(tx, QStringLiteral("DELETE FROM \"Cost\" ") + QString::fromUtf8(gone));
+        cost.fullRefresh();
+        if (*gone) {
+            EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({1}));
+            EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 1);
+            db::executeImmediate(tx, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\") VALUES (3)"));
+            cost.fullRefresh();
+        }
+    }
+    EXPECT_TRUE(cost.isEmpty());
+    EXPECT_TRUE(cost.eof());
+}
