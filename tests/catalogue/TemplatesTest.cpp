@@ -68,10 +68,15 @@ TEST_F(Templates, NewLinesAreNumberedNamedAndTakeTheKindOfTheirOwnCollection) {
     // Whenever the template list is back on top: a click into the line grid and "Створити", three
     // times, then the list is closed.
     int created = 0;
+    int waited = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() != &list)
+        // The focus moves only inside the active window: under load the platform may activate the
+        // list a little after showing it (two seconds at most are waited for).
+        if (QApplication::activeModalWidget() != &list ||
+            (!list.isActiveWindow() && ++waited < 100))
             return;
+        waited = 0;
         if (created++ < 3) {
             list.DBGridList->setFocus();
             list.tbAppend->click();
