@@ -48,10 +48,17 @@ HelpBrowser::HelpBrowser(QHelpEngineCore& engine, QWidget* parent)
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-    // A style sheet or picture of a page comes with an address relative to the page.
-    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    // A style sheet or picture of a page comes with an address relative to the page, which is
+    // not yet the source while the page is being read.
+    const QUrl url = name.isRelative() ? loading_.resolved(name) : name;
     if (url.scheme() == QLatin1String("qthelp")) return engine_.fileData(url);
     return QTextBrowser::loadResource(type, name);
+}
+
+void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+    loading_ = source().resolved(name);
+    QTextBrowser::doSetSource(name, type);
+    loading_ = source();
 }
 
 void HelpBrowser::openPage(const QUrl& url) {

@@ -40,8 +40,13 @@ public:
     // Shows a page of the help; an address on the page shown only scrolls to its anchor.
     void openPage(const QUrl& url);
 
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+
 private:
     QHelpEngineCore& engine_;
+    // The page being read or shown.
+    QUrl loading_;
 };
 
 // The help window on a collection: contents, index and search on the left, the page on the

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,9 @@ TEST_F(ProgramHelp, EveryTopicAndContextHasItsPage) {
 // A link between pages is followed inside the help window, and a page finds its style sheet.
 TEST_F(ProgramHelp, LinksBetweenPagesStayInTheHelp) {
     ASSERT_TRUE(help->show({QStringLiteral("ЛІНВО"), 0}));
+    // The first page shown already has its style: the heading in the help's colour.
+    const QTextBlock heading = help->window()->Browser->document()->firstBlock();
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor(0x1e, 0x4f, 0x7a));
     help->window()->Browser->openPage(
         help->window()->currentPage().resolved(QUrl(QStringLiteral("setup.html"))));
     EXPECT_EQ(shownPage(), QStringLiteral("setup.html"));
