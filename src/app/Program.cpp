@@ -49,9 +49,12 @@ Program::Program(const QString& version, const QString& cipherKey) {
     main_->showPreview = [this](ReportPreview document) {
         showInPreview(*main_, std::move(document));
     };
+    // The help file is looked for in the start folder the window has at each request.
+    help_ = help::install([this] { return main_ ? main_->StartPath : QString(); });
 }
 
 Program::~Program() {
+    help_.reset();
     main_->calculate = nullptr;
     main_->calculator = nullptr;
     main_->showPreview = nullptr;

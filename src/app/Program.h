@@ -4,6 +4,7 @@
 
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
+#include "help/Help.h"
 #include "workspace/TMain.h"
 
 #include <memory>
@@ -25,9 +26,12 @@ public:
 
     TDM4& dm() { return *dm_; }
     TMain& main() { return *main_; }
+    // The help that F1 and the help commands open.
+    help::Help& help() { return *help_; }
 
 private:
     std::unique_ptr<TDM4> dm_;
     std::unique_ptr<TMain> main_;
     std::unique_ptr<calc::TCostCalc> calculator_;
+    std::unique_ptr<help::Help> help_;
 };

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     Program program(about->Version, about->CipherKey);
     about->CipherKey.clear();
     TMain& main = program.main();
+    main.Edition = about->Edition;
     main.startFailed = [] { return About && About->StartFailed; };
     about->setMainWindow(&main);
 

@@ -108,6 +108,10 @@ const ColumnWidthKeys CostValueColumns{QStringLiteral("Таблица значе
 const IntKey ParamListHeight{kFirm, QStringLiteral("Высота списка параметров"), 345};
 const StringKey TemplateFolder{kFolders, QStringLiteral("Папка с шаблонами"), {}};
 const StringKey FirmName{kFirm, QStringLiteral("Название проектной организации"), {}};
+const StringKey SiteAddress{kLinks, QStringLiteral("Сайт"), QStringLiteral("https://example.org")};
+const StringKey ForumAddress{kLinks, QStringLiteral("Форум"), QStringLiteral("https://example.org")};
+const StringKey SupportMail{kLinks, QStringLiteral("Почта поддержки"),
+                            QStringLiteral("support@example.org")};
 const BoolKey Nds{kFirm, QStringLiteral("НДС"), true};
 const BoolKey Edp{kFirm, QStringLiteral("Единый налог"), false};
 const BoolKey Expertise{kFirm, QStringLiteral("Экспертиза"), true};

@@ -13,6 +13,7 @@ inline const QString kFileName = QStringLiteral("norel.ini");
 inline const QString kFolders = QStringLiteral("Установки");
 inline const QString kFirm = QStringLiteral("Организация");
 inline const QString kInterface = QStringLiteral("Интерфейс");
+inline const QString kLinks = QStringLiteral("Ссылки");
 
 // The registry value that remembers the work folder.
 inline const QString kWorkPathKey = QStringLiteral("\\SOFTWARE\\norel2");
@@ -48,6 +49,9 @@ extern const ColumnWidthKeys CostColumns, CostSrvColumns, CostLnkColumns, CostPa
 extern const IntKey ParamListHeight;
 // "Установки": the template folder; "Организация": the firm's name (the main window reads both).
 extern const StringKey TemplateFolder, FirmName;
+// "Ссылки": the maker's site, its forum and the support mailbox that the "?" menu opens. Nothing
+// writes them; a firm puts its own into the file, in place of these placeholders.
+extern const StringKey SiteAddress, ForumAddress, SupportMail;
 // "Организация": the switches the parameter editor also writes.
 extern const BoolKey Nds, Edp, Expertise, Index;
 

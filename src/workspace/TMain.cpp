@@ -3,12 +3,14 @@
 
 #include "TMain.h"
 
+#include "TInfo.h"
 #include "TMainSortButtons.h"
 #include "TSeekCost.h"
 #include "TSetup.h"
 
 #include "data/module/TDM4.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/HelpRequest.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -40,7 +42,7 @@ QAction* action(QObject* owner, const char* name, const QString& text, bool enab
 
 } // namespace
 
-TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent) {
+TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Version(version) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("ЛІНВО ") + version + QStringLiteral(" LT"));
     chooseColor = [this] {
@@ -91,14 +93,18 @@ TMain::~TMain() {
 }
 
 TSetup* TMain::setupWindow() {
-    if (!setup_)
+    if (!setup_) {
         setup_ = std::make_unique<TSetup>(Settings, Paths, this); // centred on this window
+        connect(setup_.get(), &TSetup::helpRequested, this, &ui::ShowHelpTopic);
+    }
     return setup_.get();
 }
 
 TSeekCost* TMain::seekWindow() {
-    if (!seek_)
+    if (!seek_) {
         seek_ = std::make_unique<TSeekCost>(this);
+        connect(seek_.get(), &TSeekCost::helpRequested, this, &ui::ShowHelpTopic);
+    }
     return seek_.get();
 }
 
@@ -243,8 +249,6 @@ void TMain::buildMenus() {
     N45 = help->addAction(QStringLiteral("Письмо розробнику"));
     N40 = help->addAction(QStringLiteral("Розробник"));
     N40->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F1));
-    for (QAction* a : {N23, N42, N43, N41, N45, N40})
-        a->setEnabled(false);
 
     const std::pair<QAction**, const char*> names[] = {
         {&N16, "N16"}, {&N17, "N17"}, {&N18, "N18"}, {&N30, "N30"}, {&N15, "N15"},
@@ -256,6 +260,7 @@ void TMain::buildMenus() {
     for (const auto& [a, name] : names)
         (*a)->setObjectName(QString::fromLatin1(name));
     nPrint->setObjectName(QStringLiteral("nPrint"));
+    connectHelpCommands();
 
     // Pop-up menus.
     pMenuCost = new QMenu(this);

@@ -27,6 +27,7 @@ class QWidget;
 class TSetup;
 class TSeekCost;
 class TNewCost;
+class TInfo;
 
 namespace calc {
 class TCostCalc;
@@ -61,6 +62,11 @@ public:
     TMain(const QString& version, QWidget* parent = nullptr);
     ~TMain() override;
 
+    // The start-up window's version and edition: the caption, the information window and the
+    // subject of the letter to support.
+    QString Version;
+    QString Edition = QStringLiteral("LT");
+
     settings::StartPaths Paths;
     QString& StartPath{Paths.startPath};
     QString& ReportPath{Paths.reportPath};
@@ -83,6 +89,8 @@ public:
     // Settings window, created on first use.
     TSetup* setupWindow();
     TSeekCost* seekWindow();
+    // The information window, created on first use.
+    TInfo* infoWindow();
 
     // Commands.
     void FormShow();
@@ -115,6 +123,15 @@ public:
     // for maintenance.
     void N1Click();
     void N29Click();
+
+    // The "?" menu: the help at the main window's topic, the site's home page, the forum, the
+    // page of changes, the letter to support, the information window.
+    void N23Click();
+    void N41Click();
+    void N42Click();
+    void N43Click();
+    void N45Click();
+    void N40Click();
 
     // Estimates and their sections.
     // A new estimate in the header editor, then the sections of a template chosen for it.
@@ -223,6 +240,7 @@ private:
     void FormCreate();
     void buildToolBar();
     void buildMenus();
+    void connectHelpCommands();
     void buildPanels();
     void givePictures();
     void readLayout();
@@ -263,6 +281,7 @@ private:
 
     std::unique_ptr<TSetup> setup_;
     std::unique_ptr<TSeekCost> seek_;
+    std::unique_ptr<TInfo> info_;
     printing::Variables reportVariables_;
     bool shown_ = false;
     bool sessionEnded_ = false;

@@ -15,7 +15,8 @@ public:
 
     // The mode word.
     QString Hint;
-    // The topic of the program's help that F1 shows in this window; 0 for none.
+    // The context of the program's help that F1 shows in this window; 0 for none (F1 then opens
+    // the help's first page).
     int HelpContext = 0;
 
     // Shows the window modally and returns when it is closed.
