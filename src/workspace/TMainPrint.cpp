@@ -305,7 +305,8 @@ std::vector<report::DesignerFunction> designerFunctions() {
     std::vector<report::DesignerFunction> out;
     for (const script::FunctionInfo* f : engine.functions()) {
         QStringList params;
-        for (const script::Parameter& p : f->parameters) params << p.name;
+        for (const script::Parameter& p : f->parameters)
+            params << p.name;
         // The library's declarations say what they give in a comment.
         QString description = f->description == f->name ? QString() : f->description;
         const qsizetype comment = f->declaration.indexOf(QLatin1String("//"));

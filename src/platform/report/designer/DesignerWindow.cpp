@@ -511,7 +511,7 @@ void DesignerWindow::buildToolBar() {
     toolBar_->addSeparator();
     toolBar_->addWidget(bandButton);
     toolBar_->addAction(action(QStringLiteral("actDataset")));
-    toolBar_->addWidget(pageBox_);
+    pageAction_ = toolBar_->addWidget(pageBox_);
 }
 
 // ---- state ------------------------------------------------------------------------------------
@@ -553,7 +553,7 @@ void DesignerWindow::applyState(const Template& tmpl, const DesignerSelection& s
     for (const TemplatePage& p : tmpl_.pages)
         pageBox_->addItem(p.name);
     pageBox_->setCurrentIndex(page_);
-    pageBox_->setVisible(tmpl_.pages.size() > 1);
+    pageAction_->setVisible(tmpl_.pages.size() > 1);
     applying_ = false;
     refreshTree();
     selectionChanged();

@@ -190,6 +190,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QToolBar* toolBar_;
     QComboBox* pageBox_;
+    QAction* pageAction_ = nullptr;
     QLabel* status_;
     std::map<QString, QAction*> actions_;
     QMenu* bandMenu_ = nullptr;

@@ -27,51 +27,78 @@ QString shownText(const QVariant& v, QMetaType::Type type) {
     }
 }
 
-// What the panel shows for the properties the file calls by these names.
-QString hint(const QString& name) {
-    static const std::map<QString, QString> hints = {
-        {QStringLiteral("name"), QStringLiteral("Назва")},
-        {QStringLiteral("left"), QStringLiteral("Ліворуч, мм")},
-        {QStringLiteral("top"), QStringLiteral("Зверху, мм")},
-        {QStringLiteral("width"), QStringLiteral("Ширина, мм")},
-        {QStringLiteral("height"), QStringLiteral("Висота, мм")},
-        {QStringLiteral("text"), QStringLiteral("Текст")},
-        {QStringLiteral("format"), QStringLiteral("Формат показу")},
-        {QStringLiteral("hideZeros"), QStringLiteral("Не друкувати нулі")},
-        {QStringLiteral("stretch"), QStringLiteral("Розтягувати за вмістом")},
-        {QStringLiteral("font"), QStringLiteral("Шрифт")},
-        {QStringLiteral("fontSize"), QStringLiteral("Розмір шрифту, пт")},
-        {QStringLiteral("bold"), QStringLiteral("Жирний")},
-        {QStringLiteral("italic"), QStringLiteral("Курсив")},
-        {QStringLiteral("underline"), QStringLiteral("Підкреслений")},
-        {QStringLiteral("color"), QStringLiteral("Колір тексту")},
-        {QStringLiteral("align"), QStringLiteral("Вирівнювання: left, center, right, justify")},
-        {QStringLiteral("valign"), QStringLiteral("Вертикально: top, center, bottom")},
-        {QStringLiteral("wordWrap"), QStringLiteral("Переносити слова")},
-        {QStringLiteral("rotation"), QStringLiteral("Поворот: 0, 90, 180, 270")},
-        {QStringLiteral("frame"), QStringLiteral("Рамка: all або left,top,right,bottom")},
-        {QStringLiteral("frameWidth"), QStringLiteral("Товщина рамки, мм")},
-        {QStringLiteral("frameColor"), QStringLiteral("Колір рамки")},
-        {QStringLiteral("frameStyle"), QStringLiteral("Лінія рамки: solid, dash, dot, dashDot")},
-        {QStringLiteral("fill"), QStringLiteral("Заливка (#rrggbb)")},
-        {QStringLiteral("file"), QStringLiteral("Файл малюнка")},
-        {QStringLiteral("keepAspectRatio"), QStringLiteral("Зберігати пропорції")},
-        {QStringLiteral("dataset"), QStringLiteral("Набір даних")},
-        {QStringLiteral("filter"), QStringLiteral("Умова друку рядка")},
-        {QStringLiteral("master"), QStringLiteral("Головна смуга")},
-        {QStringLiteral("data"), QStringLiteral("Смуга даних")},
-        {QStringLiteral("group"), QStringLiteral("Заголовок групи")},
-        {QStringLiteral("condition"), QStringLiteral("Умова групи")},
-        {QStringLiteral("allowSplit"), QStringLiteral("Можна розривати між сторінками")},
-        {QStringLiteral("startNewPage"), QStringLiteral("З нової сторінки")},
-        {QStringLiteral("keepTogether"), QStringLiteral("Тримати разом")},
-        {QStringLiteral("printIfEmpty"), QStringLiteral("Друкувати без даних")},
-        {QStringLiteral("printOnFirstPage"), QStringLiteral("На першій сторінці")},
-        {QStringLiteral("printOnLastPage"), QStringLiteral("На останній сторінці")},
-        {QStringLiteral("outline"), QStringLiteral("Пункт змісту")},
+// The caption the panel shows for a property of the file, and what the value may be.
+struct Caption {
+    QString text, values;
+};
+const Caption* captionOf(const QString& name) {
+    static const std::map<QString, Caption> captions = {
+        {QStringLiteral("name"), {QStringLiteral("Назва"), QString()}},
+        {QStringLiteral("left"), {QStringLiteral("Ліворуч, мм"), QString()}},
+        {QStringLiteral("top"), {QStringLiteral("Зверху, мм"), QString()}},
+        {QStringLiteral("width"), {QStringLiteral("Ширина, мм"), QString()}},
+        {QStringLiteral("height"), {QStringLiteral("Висота, мм"), QString()}},
+        {QStringLiteral("text"), {QStringLiteral("Текст"), QString()}},
+        {QStringLiteral("format"),
+         {QStringLiteral("Формат показу"), QStringLiteral("%2.2n, #,##0.00, dd.mm.yyyy…")}},
+        {QStringLiteral("hideZeros"), {QStringLiteral("Не друкувати нулі"), QString()}},
+        {QStringLiteral("stretch"), {QStringLiteral("Розтягувати за вмістом"), QString()}},
+        {QStringLiteral("font"), {QStringLiteral("Шрифт"), QString()}},
+        {QStringLiteral("fontSize"), {QStringLiteral("Розмір шрифту, пт"), QString()}},
+        {QStringLiteral("bold"), {QStringLiteral("Жирний"), QString()}},
+        {QStringLiteral("italic"), {QStringLiteral("Курсив"), QString()}},
+        {QStringLiteral("underline"), {QStringLiteral("Підкреслений"), QString()}},
+        {QStringLiteral("color"),
+         {QStringLiteral("Колір тексту"), QStringLiteral("колір #rrggbb або назва")}},
+        {QStringLiteral("align"),
+         {QStringLiteral("Вирівнювання"), QStringLiteral("left, center, right або justify")}},
+        {QStringLiteral("valign"),
+         {QStringLiteral("Вертикальне вирівнювання"), QStringLiteral("top, center або bottom")}},
+        {QStringLiteral("wordWrap"), {QStringLiteral("Переносити слова"), QString()}},
+        {QStringLiteral("rotation"),
+         {QStringLiteral("Поворот"), QStringLiteral("0, 90, 180 або 270 градусів")}},
+        {QStringLiteral("frame"),
+         {QStringLiteral("Рамка"),
+          QStringLiteral("all або сторони через кому: left,top,right,bottom")}},
+        {QStringLiteral("frameWidth"), {QStringLiteral("Товщина рамки, мм"), QString()}},
+        {QStringLiteral("frameColor"),
+         {QStringLiteral("Колір рамки"), QStringLiteral("колір #rrggbb або назва")}},
+        {QStringLiteral("frameStyle"),
+         {QStringLiteral("Лінія рамки"), QStringLiteral("solid, dash, dot або dashDot")}},
+        {QStringLiteral("fill"),
+         {QStringLiteral("Заливка"), QStringLiteral("колір #rrggbb; порожньо — без заливки")}},
+        {QStringLiteral("file"), {QStringLiteral("Файл малюнка"), QString()}},
+        {QStringLiteral("keepAspectRatio"), {QStringLiteral("Зберігати пропорції"), QString()}},
+        {QStringLiteral("dataset"), {QStringLiteral("Набір даних"), QString()}},
+        {QStringLiteral("filter"), {QStringLiteral("Умова друку рядка"), QString()}},
+        {QStringLiteral("master"), {QStringLiteral("Головна смуга"), QString()}},
+        {QStringLiteral("data"), {QStringLiteral("Смуга даних"), QString()}},
+        {QStringLiteral("group"), {QStringLiteral("Заголовок групи"), QString()}},
+        {QStringLiteral("condition"), {QStringLiteral("Умова групи"), QString()}},
+        {QStringLiteral("allowSplit"),
+         {QStringLiteral("Можна розривати між сторінками"), QString()}},
+        {QStringLiteral("startNewPage"), {QStringLiteral("З нової сторінки"), QString()}},
+        {QStringLiteral("keepTogether"), {QStringLiteral("Тримати разом"), QString()}},
+        {QStringLiteral("printIfEmpty"), {QStringLiteral("Друкувати без даних"), QString()}},
+        {QStringLiteral("printOnFirstPage"), {QStringLiteral("На першій сторінці"), QString()}},
+        {QStringLiteral("printOnLastPage"), {QStringLiteral("На останній сторінці"), QString()}},
+        {QStringLiteral("outline"), {QStringLiteral("Пункт змісту"), QString()}},
     };
-    const auto it = hints.find(name);
-    return it == hints.end() ? QString() : it->second;
+    const auto it = captions.find(name);
+    return it == captions.end() ? nullptr : &it->second;
+}
+
+// The property as the panel names it, in messages.
+QString shownName(const QString& name) {
+    const Caption* c = captionOf(name);
+    return QStringLiteral("«%1»").arg(c ? c->text : name);
+}
+
+QString hint(const QString& name) {
+    const Caption* c = captionOf(name);
+    QString text = QStringLiteral("%1 (%2)").arg(c ? c->text : name, name);
+    if (c && !c->values.isEmpty()) text += QStringLiteral(": ") + c->values;
+    return text;
 }
 
 } // namespace
@@ -80,6 +107,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QTableWidget(0, 2, parent) {
     setObjectName(QStringLiteral("propertyPanel"));
     setHorizontalHeaderLabels({QStringLiteral("Властивість"), QStringLiteral("Значення")});
     horizontalHeader()->setStretchLastSection(true);
+    setColumnWidth(0, 140);
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -99,7 +127,9 @@ void PropertyPanel::addRow(const QString& name, QMetaType::Type type, const QVar
     const int row = rowCount();
     insertRow(row);
     types_.push_back(type);
-    auto* caption = new QTableWidgetItem(name);
+    const Caption* shown = captionOf(name);
+    auto* caption = new QTableWidgetItem(shown ? shown->text : name);
+    caption->setData(Qt::UserRole, name);
     caption->setFlags(Qt::ItemIsEnabled);
     caption->setToolTip(hint(name));
     setItem(row, 0, caption);
@@ -174,7 +204,7 @@ void PropertyPanel::showBand(const Band& band, const std::map<QString, QStringLi
 
 int PropertyPanel::rowOf(const QString& property) const {
     for (int row = 0; row < rowCount(); ++row)
-        if (item(row, 0)->text() == property) return row;
+        if (item(row, 0)->data(Qt::UserRole).toString() == property) return row;
     return -1;
 }
 
@@ -199,7 +229,8 @@ bool PropertyPanel::parse(const QString& property, QMetaType::Type type, const Q
         bool ok = false;
         const double d = number.toDouble(&ok);
         if (!ok || !std::isfinite(d)) {
-            ui::ErrorBox(QStringLiteral("Властивість %1: «%2» не є числом.").arg(property, text));
+            ui::ErrorBox(
+                QStringLiteral("Властивість %1: «%2» не є числом.").arg(shownName(property), text));
             return false;
         }
         value = d;
@@ -207,7 +238,8 @@ bool PropertyPanel::parse(const QString& property, QMetaType::Type type, const Q
     }
     case QMetaType::Bool:
         if (t != QLatin1String("true") && t != QLatin1String("false")) {
-            ui::ErrorBox(QStringLiteral("Властивість %1 має бути true або false.").arg(property));
+            ui::ErrorBox(
+                QStringLiteral("Властивість %1 має бути true або false.").arg(shownName(property)));
             return false;
         }
         value = t == QLatin1String("true");
@@ -217,7 +249,7 @@ bool PropertyPanel::parse(const QString& property, QMetaType::Type type, const Q
         if (!t.isEmpty() && !c.isValid()) {
             ui::ErrorBox(QStringLiteral("Властивість %1: «%2» не є кольором (очікується "
                                         "#rrggbb або назва кольору).")
-                             .arg(property, text));
+                             .arg(shownName(property), text));
             return false;
         }
         value = c;
@@ -253,7 +285,7 @@ bool PropertyPanel::editValue(const QString& property, const QString& text) {
 void PropertyPanel::itemEdited(QTableWidgetItem* cell) {
     if (filling_ || cell->column() != 1) return;
     const int row = cell->row();
-    const QString property = item(row, 0)->text();
+    const QString property = item(row, 0)->data(Qt::UserRole).toString();
     const QMetaType::Type type = types_[size_t(row)];
     const QString text =
         type == QMetaType::Bool
