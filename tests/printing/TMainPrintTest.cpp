@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,15 @@ TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) 
         ASSERT_EQ(previews.size(), 1u);
         EXPECT_EQ(texts(previews[0].report).value(0), QStringLiteral("Змінено 2/2026"));
         EXPECT_FALSE(static_cast<bool>(previews[0].edit)) << "an unsaved template has no file";
+        // An expression that does not compile is named with its object; nothing is shown.
+        designer.setObjectText({0, 0}, QStringLiteral("[1 +]"));
+        designer.preview();
+        EXPECT_EQ(previews.size(), 1u);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("«1 +»"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("Title")));
+        messages.clear();
+        designer.undoStack()->undo();
         EXPECT_TRUE(designer.isModified());
         EXPECT_TRUE(designer.save());
         designer.accept();

@@ -3,6 +3,7 @@
 #include "DataTree.h"
 #include "DesignerItems.h"
 #include "PropertyPanel.h"
+#include "ReportSettingsDialog.h"
 #include "TextEditor.h"
 
 #include "platform/report/Engine.h"
@@ -13,9 +14,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -276,6 +279,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Відкрити шаблон"), folder,
                                             kFilter);
     };
+    choosePicture_ = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Малюнок"), folder,
+            QStringLiteral("Малюнки (*.png *.jpg *.jpeg *.bmp *.gif);;Усі файли (*)"));
+    };
     chooseSave_ = [this](const QString& folder) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Зберегти шаблон"), folder,
                                             kFilter);
@@ -324,6 +332,8 @@ void DesignerWindow::buildActions() {
                K(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
     makeAction("actPageSetup", QStringLiteral("Параметри сторінки…"),
                QStringLiteral("document-page-setup"), {}, [this] { pageSetup(); });
+    makeAction("actReportSettings", QStringLiteral("Властивості звіту…"),
+               QStringLiteral("document-properties"), {}, [this] { reportSettings(); });
     makeAction("actPreview", QStringLiteral("Попередній перегляд"),
                QStringLiteral("document-preview"), K(Qt::CTRL | Qt::Key_P), [this] { preview(); });
     makeAction("actClose", QStringLiteral("Закрити"), QStringLiteral("window-close"), {},
@@ -377,6 +387,11 @@ void DesignerWindow::buildActions() {
                [this] { addObject(ReportObject::Kind::Rect); });
     makeAction("actPicture", QStringLiteral("Малюнок"), QStringLiteral("insert-image"), {},
                [this] { addObject(ReportObject::Kind::Picture); });
+    makeAction("actLoadPicture", QStringLiteral("Малюнок з файлу…"),
+               QStringLiteral("document-open"), {}, [this] {
+                   const QString file = choosePicture_ ? choosePicture_(folder_) : QString();
+                   if (!file.isEmpty()) loadPicture(file);
+               });
     makeAction("actRichText", QStringLiteral("Форматований текст"),
                QStringLiteral("format-text-bold"), {},
                [this] { addObject(ReportObject::Kind::RichText); });
@@ -447,13 +462,14 @@ void DesignerWindow::addItems(QWidget* to, std::initializer_list<const char*> na
 void DesignerWindow::buildMenus() {
     menuBar_ = new QMenuBar(this);
     QMenu* file = menuBar_->addMenu(QStringLiteral("&Файл"));
-    addItems(file, {"actNew", "actOpen", "actSave", "actSaveAs", "", "actPageSetup", "actPreview",
-                    "", "actClose"});
+    addItems(file, {"actNew", "actOpen", "actSave", "actSaveAs", "", "actReportSettings",
+                    "actPageSetup", "actPreview", "", "actClose"});
     QMenu* edit = menuBar_->addMenu(QStringLiteral("&Правка"));
     addItems(edit, {"actUndo", "actRedo", "", "actCut", "actCopy", "actPaste", "actDelete",
                     "actSelectAll", "", "actEditText", "actFront", "actBack"});
     QMenu* insert = menuBar_->addMenu(QStringLiteral("&Вставка"));
-    addItems(insert, {"actText", "actLine", "actRect", "actPicture", "actRichText"});
+    addItems(insert,
+             {"actText", "actLine", "actRect", "actPicture", "actRichText", "", "actLoadPicture"});
     bandMenu_ = menuBar_->addMenu(QStringLiteral("&Смуги"));
     QMenu* add = bandMenu_->addMenu(QStringLiteral("Додати смугу"));
     add->setObjectName(QStringLiteral("menuAddBand"));
@@ -594,7 +610,16 @@ void DesignerWindow::updateActions() {
     const bool hasBand = band >= 0;
     for (const char* name : {"actCut", "actCopy", "actDelete", "actFront", "actBack"})
         action(QLatin1String(name))->setEnabled(objects);
-    action(QStringLiteral("actEditText"))->setEnabled(scene_->selectedObjects().size() == 1);
+    const QList<ObjectRef> refs = scene_->selectedObjects();
+    const auto kindOf = [&](const ObjectRef& r) {
+        return currentPage().bands[size_t(r.band)].objects[size_t(r.object)].kind;
+    };
+    const bool one = refs.size() == 1;
+    action(QStringLiteral("actEditText"))
+        ->setEnabled(one && (kindOf(refs.front()) == ReportObject::Kind::Text ||
+                             kindOf(refs.front()) == ReportObject::Kind::RichText));
+    action(QStringLiteral("actLoadPicture"))
+        ->setEnabled(one && kindOf(refs.front()) == ReportObject::Kind::Picture);
     for (const char* name : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom",
                              "actAlignCenter", "actSameWidth", "actSameHeight"})
         action(QLatin1String(name))->setEnabled(many);
@@ -1364,6 +1389,53 @@ void DesignerWindow::pageSetup() {
         p.landscape = chosen.landscape;
         p.margins = chosen.margins;
     });
+}
+
+void DesignerWindow::setReportSettings(const QString& title,
+                                       const std::vector<TemplateVariable>& variables) {
+    const QString why = ReportSettingsDialog::problem(variables);
+    if (!why.isEmpty()) {
+        ui::ErrorBox(why);
+        return;
+    }
+    change(QStringLiteral("Властивості звіту"), [&](Template& t, DesignerSelection&) {
+        t.title = title;
+        t.variables = variables;
+    });
+}
+
+void DesignerWindow::reportSettings() {
+    ReportSettingsDialog dialog(tmpl_.title, tmpl_.variables, this);
+    if (dialog.exec() == QDialog::Accepted) setReportSettings(dialog.title(), dialog.variables());
+}
+
+bool DesignerWindow::loadPicture(const QString& fileName) {
+    const QList<ObjectRef> refs = scene_->selectedObjects();
+    if (refs.size() != 1 ||
+        currentPage().bands[size_t(refs.front().band)].objects[size_t(refs.front().object)].kind !=
+            ReportObject::Kind::Picture) {
+        ui::ShowMessage(QStringLiteral("Виділіть один об'єкт «Малюнок»."));
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::ErrorBox(
+            QStringLiteral("Не вдається відкрити файл %1 (%2).").arg(fileName, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (QImage::fromData(bytes).isNull()) {
+        ui::ErrorBox(QStringLiteral("Файл %1 не є малюнком.").arg(fileName));
+        return false;
+    }
+    const ObjectRef ref = refs.front();
+    change(QStringLiteral("Малюнок з файлу"), [&](Template& t, DesignerSelection& sel) {
+        ReportObject& o =
+            t.pages[size_t(sel.page)].bands[size_t(ref.band)].objects[size_t(ref.object)];
+        o.pictureData = bytes;
+        o.pictureFile.clear();
+    });
+    return true;
 }
 
 void DesignerWindow::preview() {

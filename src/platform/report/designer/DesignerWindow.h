@@ -106,6 +106,7 @@ public:
     void setFolder(const QString& folder) { folder_ = folder; }
     void setSaveQuestion(SaveQuestion question) { saveQuestion_ = std::move(question); }
     void setFileChoosers(ChooseFile open, ChooseFile save);
+    void setPictureChooser(ChooseFile choose) { choosePicture_ = std::move(choose); }
 
     // ---- the commands, as the menus run them ----
     // Adds a band of the type where such a band belongs (data bands after the current band) and
@@ -137,6 +138,12 @@ public:
     void selectAll();
     void editText(const ObjectRef& ref);
     void pageSetup();
+    // The title and the variables of the template, as the report properties dialog gives them.
+    void setReportSettings(const QString& title, const std::vector<TemplateVariable>& variables);
+    void reportSettings();
+    // Puts the picture of an image file into the selected picture object (kept in the template);
+    // false, and said why, when the file is no picture or nothing fits.
+    bool loadPicture(const QString& fileName);
     void preview();
     void setZoom(double zoom);
     double zoom() const { return zoom_; }
@@ -199,7 +206,7 @@ private:
     std::vector<DesignerFunction> functions_;
     Preview preview_;
     SaveQuestion saveQuestion_;
-    ChooseFile chooseOpen_, chooseSave_;
+    ChooseFile chooseOpen_, chooseSave_, choosePicture_;
     QString folder_;
     double zoom_ = 1;
     bool applying_ = false;

@@ -6,6 +6,7 @@
 #include "platform/report/designer/DataTree.h"
 #include "platform/report/designer/DesignerItems.h"
 #include "platform/report/designer/PropertyPanel.h"
+#include "platform/report/designer/ReportSettingsDialog.h"
 
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryData.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -463,4 +465,73 @@ TEST(ReportDesigner, ShippedTemplatesOpenAndSaveUnchanged) {
         ASSERT_TRUE(w->saveTo(copy));
         EXPECT_EQ(Template::load(copy).toXml(), Template::load(original).toXml());
     }
+}
+
+// The report's title and variables, and a picture taken from a file into the template: bad
+// variables and a file that is no picture are refused with a message and change nothing.
+TEST(ReportDesigner, ReportSettingsAndPictures) {
+    Messages messages;
+    auto w = designer();
+    const std::vector<TemplateVariable> good = {
+        {QStringLiteral("pNds"), QStringLiteral("TxtToFloat(PercentNDS, 0)")},
+        {QStringLiteral("Tot"), QStringLiteral("0")}};
+    w->setReportSettings(QStringLiteral("Акт"), good);
+    EXPECT_EQ(w->currentTemplate().title, QStringLiteral("Акт"));
+    ASSERT_EQ(w->currentTemplate().variables.size(), 2u);
+    EXPECT_NE(w->dataTree()->find({QStringLiteral("Змінні"), QStringLiteral("pNds")}), nullptr);
+
+    struct Bad {
+        std::vector<TemplateVariable> variables;
+        QString says;
+    };
+    const Bad bad[] = {
+        {{{QString(), QStringLiteral("1")}}, QStringLiteral("немає назви")},
+        {{{QStringLiteral("1x"), QStringLiteral("1")}}, QStringLiteral("латинських")},
+        {{{QStringLiteral("Змінна"), QStringLiteral("1")}}, QStringLiteral("латинських")},
+        {{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("A"), QStringLiteral("2")}},
+         QStringLiteral("двічі")},
+        {{{QStringLiteral("a"), QString()}}, QStringLiteral("немає виразу")},
+    };
+    const int steps = w->undoStack()->count();
+    for (const Bad& b : bad) {
+        messages.shown.clear();
+        w->setReportSettings(QStringLiteral("Інше"), b.variables);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown[0].contains(b.says)) << messages.shown[0].toStdString();
+    }
+    EXPECT_EQ(w->undoStack()->count(), steps);
+    EXPECT_EQ(w->currentTemplate().title, QStringLiteral("Акт"));
+
+    // The dialog keeps what it was given and drops rows left empty.
+    ReportSettingsDialog dialog(w->currentTemplate().title, w->currentTemplate().variables);
+    dialog.addVariable();
+    EXPECT_EQ(dialog.variables().size(), 2u);
+    EXPECT_EQ(dialog.title(), QStringLiteral("Акт"));
+
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(png));
+    const QString notPicture = dir.filePath(QStringLiteral("logo.txt"));
+    QFile text(notPicture);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("не малюнок");
+    text.close();
+
+    w->addBand(BandType::ReportTitle);
+    messages.shown.clear();
+    EXPECT_FALSE(w->loadPicture(png)) << "nothing selected";
+    w->addObject(Kind::Picture);
+    EXPECT_FALSE(w->loadPicture(notPicture));
+    EXPECT_TRUE(objectAt(*w, 0, 0).pictureData.isEmpty());
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown[1].contains(QStringLiteral("не є малюнком")));
+    ASSERT_TRUE(w->loadPicture(png));
+    // Kept in the file: it prints without the file it came from.
+    const QString saved = dir.filePath(QStringLiteral("з логотипом.fr3"));
+    ASSERT_TRUE(w->saveTo(saved));
+    QFile::remove(png);
+    const Template read = Template::load(saved);
+    EXPECT_EQ(QImage::fromData(read.pages[0].bands[0].objects[0].pictureData).size(), QSize(8, 4));
 }
