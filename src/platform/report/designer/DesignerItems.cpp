@@ -137,6 +137,14 @@ void BandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     if (!band_.group.isEmpty()) text += QStringLiteral(" → %1").arg(band_.group);
     title.text = text;
     drawItem(painter, title);
+    // Dots every 5 mm show the grid the mouse snaps to, where they do not crowd.
+    const double scale = scene_->views().isEmpty() ? 0 : scene_->views().first()->transform().m11();
+    if (scale * 5 >= 8) {
+        painter->setPen(hairline(QColor(0xc8, 0xc8, 0xc8)));
+        for (double y = 5; y < height_; y += 5)
+            for (double x = 5; x < width_; x += 5)
+                painter->drawPoint(QPointF(x, y));
+    }
     painter->setPen(hairline(QColor(0x90, 0x90, 0x90), Qt::DashLine));
     painter->drawLine(QPointF(0, height_), QPointF(width_, height_));
 }

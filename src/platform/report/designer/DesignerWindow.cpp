@@ -1381,6 +1381,7 @@ void DesignerWindow::pageSetup() {
     setup.landscape = page.landscape;
     setup.margins = page.margins;
     PageSetupDialog dialog(setup, this);
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     if (dialog.exec() != QDialog::Accepted) return;
     const PageSetup chosen = dialog.setup();
     change(QStringLiteral("Параметри сторінки"), [&](Template& t, DesignerSelection& sel) {

@@ -8,8 +8,11 @@
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportSettingsDialog.h"
 
+#include "ModalSteps.h"
+
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryData.h"
+#include "platform/report/preview/PageSetupDialog.h"
 #include "platform/sys/FormatSettings.h"
 #include "platform/ui/MessageBox.h"
 
@@ -534,4 +537,27 @@ TEST(ReportDesigner, ReportSettingsAndPictures) {
     QFile::remove(png);
     const Template read = Template::load(saved);
     EXPECT_EQ(QImage::fromData(read.pages[0].bands[0].objects[0].pictureData).size(), QSize(8, 4));
+}
+
+// Page setup turns the page and sets its margins as one undoable change; the bands stay.
+TEST(ReportDesigner, PageSetupChangesThePage) {
+    auto w = designer();
+    w->show();
+    w->addBand(BandType::MasterData);
+    ModalSteps steps;
+    steps.then(QStringLiteral("PageSetupDialog"), [](QWidget& d) {
+        auto& dialog = static_cast<PageSetupDialog&>(d);
+        EXPECT_EQ(dialog.setup(), PageSetup{});
+        dialog.setSetup({QSizeF(210, 297), true, QMarginsF(20, 10, 10, 15)});
+        dialog.accept();
+    });
+    w->pageSetup();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(w->currentPage().landscape);
+    EXPECT_EQ(w->currentPage().margins, QMarginsF(20, 10, 10, 15));
+    EXPECT_EQ(w->currentPage().bands.size(), 1u);
+    EXPECT_EQ(w->scene()->bandRect(0).width(), 297 - 30);
+    w->undoStack()->undo();
+    EXPECT_FALSE(w->currentPage().landscape);
+    EXPECT_EQ(w->scene()->bandRect(0).width(), 210 - 20);
 }
