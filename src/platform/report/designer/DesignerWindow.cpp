@@ -378,6 +378,13 @@ void DesignerWindow::buildActions() {
                [this] { bringToFront(); });
     makeAction("actBack", QStringLiteral("На задній план"), QStringLiteral("go-bottom"), {},
                [this] { sendToBack(); });
+    // The page's context menu: the clipboard commands above and these.
+    auto* separator = new QAction(view_);
+    separator->setSeparator(true);
+    view_->addAction(separator);
+    for (const char* name : {"actEditText", "actFront", "actBack"})
+        view_->addAction(action(QLatin1String(name)));
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     makeAction("actText", QStringLiteral("Текст"), QStringLiteral("insert-text"), {},
                [this] { addObject(ReportObject::Kind::Text); });

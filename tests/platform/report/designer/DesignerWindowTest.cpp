@@ -7,6 +7,7 @@
 #include "platform/report/designer/DesignerItems.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportSettingsDialog.h"
+#include "platform/report/designer/TextEditor.h"
 
 #include "ModalSteps.h"
 
@@ -24,6 +25,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -560,4 +562,33 @@ TEST(ReportDesigner, PageSetupChangesThePage) {
     w->undoStack()->undo();
     EXPECT_FALSE(w->currentPage().landscape);
     EXPECT_EQ(w->scene()->bandRect(0).width(), 210 - 20);
+}
+
+// The text editor inserts what a double click in its tree chooses at the cursor: a field, a
+// variable, a function's call with its parameters; the function's description is shown.
+TEST(ReportDesigner, TheTextEditorInsertsFieldsVariablesAndFunctions) {
+    TextEditor editor(QStringLiteral("Разом: "));
+    editor.tree()->fill(
+        estimateDatasets(), {QStringLiteral("FirmName")},
+        {{QStringLiteral("SumWrite"), QStringLiteral("SumWrite(Summ, ShowCent)"),
+          QStringLiteral("QIR функции"), QStringLiteral("Возвращает сумму прописью")}});
+    editor.editor()->moveCursor(QTextCursor::End);
+    const QStringList paths[] = {
+        {QStringLiteral("Дані"), QStringLiteral("frxCostLnk"), QStringLiteral("Summ")},
+        {QStringLiteral("Змінні"), QStringLiteral("FirmName")},
+        {QStringLiteral("Функції"), QStringLiteral("QIR функции"),
+         QStringLiteral("SumWrite(Summ, ShowCent)")},
+    };
+    for (const QStringList& path : paths) {
+        QTreeWidgetItem* item = editor.tree()->find(path);
+        ASSERT_NE(item, nullptr) << path.join(QLatin1Char('/')).toStdString();
+        emit editor.tree()->itemDoubleClicked(item, 0);
+    }
+    EXPECT_EQ(editor.text(), QStringLiteral("Разом: [frxCostLnk.\"Summ\"][FirmName]"
+                                            "[SumWrite(Summ, ShowCent)]"));
+    EXPECT_EQ(DataTree::descriptionOf(editor.tree()->find(paths[2])),
+              QStringLiteral("Возвращает сумму прописью"));
+    // A group inserts nothing.
+    emit editor.tree()->itemDoubleClicked(editor.tree()->find({QStringLiteral("Дані")}), 0);
+    EXPECT_TRUE(editor.text().endsWith(QStringLiteral("ShowCent)]")));
 }
