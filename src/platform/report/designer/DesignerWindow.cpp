@@ -293,6 +293,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
     resize(1200, 720);
     setZoom(1);
     newTemplate();
+    refreshTree();
 }
 
 // The scene and the undo stack go after the window's own parts: they must not call back into it.
@@ -578,7 +579,14 @@ void DesignerWindow::applyState(const Template& tmpl, const DesignerSelection& s
     pageBox_->setCurrentIndex(page_);
     pageAction_->setVisible(tmpl_.pages.size() > 1);
     applying_ = false;
-    refreshTree();
+    // The tree keeps what the user opened in it unless the variables it lists have changed.
+    QStringList names;
+    for (const TemplateVariable& v : tmpl_.variables)
+        names << v.name;
+    if (names != treeVariables_) {
+        treeVariables_ = names;
+        refreshTree();
+    }
     selectionChanged();
 }
 
@@ -1046,11 +1054,17 @@ void DesignerWindow::dropField(int band, const QPointF& pos, const QString& data
                                const QString& field) {
     if (band < 0 || band >= int(currentPage().bands.size())) return;
     change(QStringLiteral("Додати поле"), [&](Template& t, DesignerSelection& sel) {
+        Band& target = t.pages[size_t(sel.page)].bands[size_t(band)];
         ReportObject o;
         o.name = uniqueName(t, QStringLiteral("Memo"));
-        o.rect = QRectF(pos, QSizeF(40, 5));
+        // It stays inside its band, as far as the band is high.
+        o.rect =
+            QRectF(QPointF(pos.x(), std::clamp(pos.y(), 0.0, std::max(0.0, target.height - 5))),
+                   QSizeF(40, 5));
         o.text = QStringLiteral("[%1.\"%2\"]").arg(dataset, field);
-        auto& objects = t.pages[size_t(sel.page)].bands[size_t(band)].objects;
+        // A data band without rows yet takes them from the field's dataset.
+        if (isDataBand(target) && target.dataset.isEmpty()) target.dataset = dataset;
+        auto& objects = target.objects;
         objects.push_back(o);
         sel.band = band;
         sel.objects = {{band, int(objects.size()) - 1}};

@@ -203,6 +203,7 @@ private:
     QMenu* bandMenu_ = nullptr;
     std::vector<DesignerDataset> datasets_;
     QStringList variables_;
+    QStringList treeVariables_; // the template's variables the tree shows
     std::vector<DesignerFunction> functions_;
     Preview preview_;
     SaveQuestion saveQuestion_;

@@ -592,3 +592,31 @@ TEST(ReportDesigner, TheTextEditorInsertsFieldsVariablesAndFunctions) {
     emit editor.tree()->itemDoubleClicked(editor.tree()->find({QStringLiteral("Дані")}), 0);
     EXPECT_TRUE(editor.text().endsWith(QStringLiteral("ShowCent)]")));
 }
+
+// A field dropped low on a band stays inside it, binds a data band that has no dataset yet, and
+// leaves the data tree as the user opened it.
+TEST(ReportDesigner, ADroppedFieldFitsItsBandAndBindsAnEmptyDataBand) {
+    auto w = designer();
+    w->show();
+    w->addBand(BandType::MasterData);
+    w->addBand(BandType::DetailData);
+    w->bindDataset(1, QStringLiteral("frxCost"));
+    QTreeWidgetItem* lnk =
+        w->dataTree()->find({QStringLiteral("Дані"), QStringLiteral("frxCostLnk")});
+    ASSERT_NE(lnk, nullptr);
+    lnk->setExpanded(true);
+    dropFieldAt(*w, QStringLiteral("frxCostLnk"), QStringLiteral("Name"),
+                w->scene()->bandRect(0).topLeft() + QPointF(10, 4.9));
+    dropFieldAt(*w, QStringLiteral("frxCostLnk"), QStringLiteral("Number"),
+                w->scene()->bandRect(1).topLeft() + QPointF(0, 3));
+    EXPECT_EQ(objectAt(*w, 0, 0).rect, QRectF(10, 0, 40, 5));
+    EXPECT_EQ(w->currentPage().bands[0].dataset, QStringLiteral("frxCostLnk"));
+    EXPECT_EQ(w->currentPage().bands[1].dataset, QStringLiteral("frxCost")) << "kept";
+    EXPECT_TRUE(
+        w->dataTree()->find({QStringLiteral("Дані"), QStringLiteral("frxCostLnk")})->isExpanded());
+    // One step undoes the field and the binding.
+    w->undoStack()->undo();
+    w->undoStack()->undo();
+    EXPECT_TRUE(w->currentPage().bands[0].dataset.isEmpty());
+    EXPECT_TRUE(w->currentPage().bands[0].objects.empty());
+}
