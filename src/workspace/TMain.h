@@ -249,8 +249,9 @@ private:
     // The preview of a template as it stands (from the designer, saved or not); fileName names
     // the file it was read from, editable when a designer may open it again.
     void previewOf(std::shared_ptr<report::Template> tmpl, const QString& fileName, bool editable);
-    // The template in the designer (a new one for an empty name), modal; true when it was saved.
-    bool designTemplate(const QString& fileName);
+    // The template in the designer (a new one for an empty name), modal; the file it was saved
+    // to last (perhaps under another name), empty when it was not saved.
+    QString designTemplate(const QString& fileName);
     void previewDocument(const QString& fileName);
     report::PreparedReport prepareReport(const report::Template& tmpl);
     void showReport(ReportPreview preview);

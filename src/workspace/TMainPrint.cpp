@@ -276,8 +276,9 @@ void TMain::previewOf(std::shared_ptr<report::Template> tmpl, const QString& fil
     };
     if (editable)
         preview.edit = [this, tmpl, fileName]() -> std::optional<report::PreparedReport> {
-            if (!designTemplate(fileName)) return std::nullopt;
-            *tmpl = report::Template::load(fileName);
+            const QString saved = designTemplate(fileName);
+            if (saved.isEmpty()) return std::nullopt;
+            *tmpl = report::Template::load(saved);
             SetReportVariables();
             return prepareReport(*tmpl);
         };
@@ -321,7 +322,7 @@ std::vector<report::DesignerFunction> designerFunctions() {
 
 } // namespace
 
-bool TMain::designTemplate(const QString& fileName) {
+QString TMain::designTemplate(const QString& fileName) {
     // Over the parameter editor or the preview when one of them asked for it.
     QWidget* owner = QApplication::activeModalWidget();
     report::DesignerWindow designer(owner ? owner : this);
@@ -337,9 +338,10 @@ bool TMain::designTemplate(const QString& fileName) {
         previewOf(std::make_shared<report::Template>(tmpl),
                   tmpl.fileName.isEmpty() ? QStringLiteral("Новий шаблон") : tmpl.fileName, false);
     });
-    if (!fileName.isEmpty() && !designer.open(fileName)) return false;
-    bool saved = false;
-    connect(&designer, &report::DesignerWindow::saved, this, [&saved] { saved = true; });
+    if (!fileName.isEmpty() && !designer.open(fileName)) return {};
+    QString saved;
+    connect(&designer, &report::DesignerWindow::saved, this,
+            [&saved](const QString& file) { saved = file; });
     designer.exec();
     return saved;
 }

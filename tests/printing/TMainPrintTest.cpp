@@ -318,7 +318,8 @@ TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) 
                   auto& designer = static_cast<report::DesignerWindow&>(w);
                   designer.setSelection({0, 0, {{0, 0}}});
                   designer.setObjectText({0, 0}, QStringLiteral("Знову"));
-                  EXPECT_TRUE(designer.save());
+                  // Saved under another name: the preview shows what was saved.
+                  EXPECT_TRUE(designer.saveTo(QDir(work).filePath(QStringLiteral("Копія.fr3"))));
                   designer.accept();
               })
         .then(QStringLiteral("DesignerWindow"),
