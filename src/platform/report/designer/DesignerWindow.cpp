@@ -335,6 +335,10 @@ void DesignerWindow::buildActions() {
                QStringLiteral("document-page-setup"), {}, [this] { pageSetup(); });
     makeAction("actReportSettings", QStringLiteral("Властивості звіту…"),
                QStringLiteral("document-properties"), {}, [this] { reportSettings(); });
+    makeAction("actAddPage", QStringLiteral("Додати сторінку"), QStringLiteral("document-new"), {},
+               [this] { addPage(); });
+    makeAction("actRemovePage", QStringLiteral("Видалити сторінку"), QStringLiteral("edit-delete"),
+               {}, [this] { removePage(); });
     makeAction("actPreview", QStringLiteral("Попередній перегляд"),
                QStringLiteral("document-preview"), K(Qt::CTRL | Qt::Key_P), [this] { preview(); });
     makeAction("actClose", QStringLiteral("Закрити"), QStringLiteral("window-close"), {},
@@ -470,8 +474,9 @@ void DesignerWindow::addItems(QWidget* to, std::initializer_list<const char*> na
 void DesignerWindow::buildMenus() {
     menuBar_ = new QMenuBar(this);
     QMenu* file = menuBar_->addMenu(QStringLiteral("&Файл"));
-    addItems(file, {"actNew", "actOpen", "actSave", "actSaveAs", "", "actReportSettings",
-                    "actPageSetup", "actPreview", "", "actClose"});
+    addItems(file,
+             {"actNew", "actOpen", "actSave", "actSaveAs", "", "actReportSettings", "actPageSetup",
+              "actAddPage", "actRemovePage", "", "actPreview", "", "actClose"});
     QMenu* edit = menuBar_->addMenu(QStringLiteral("&Правка"));
     addItems(edit, {"actUndo", "actRedo", "", "actCut", "actCopy", "actPaste", "actDelete",
                     "actSelectAll", "", "actEditText", "actFront", "actBack"});
@@ -646,6 +651,7 @@ void DesignerWindow::updateActions() {
     action(QStringLiteral("actMaster"))
         ->setEnabled(data && currentPage().bands[size_t(band)].type == BandType::DetailData);
     action(QStringLiteral("actPreview"))->setEnabled(bool(preview_));
+    action(QStringLiteral("actRemovePage"))->setEnabled(tmpl_.pages.size() > 1);
 }
 
 void DesignerWindow::selectionChanged() {
@@ -1410,6 +1416,35 @@ void DesignerWindow::pageSetup() {
         p.paperSize = chosen.paper;
         p.landscape = chosen.landscape;
         p.margins = chosen.margins;
+    });
+}
+
+void DesignerWindow::addPage() {
+    change(QStringLiteral("Додати сторінку"), [](Template& t, DesignerSelection& sel) {
+        TemplatePage page;
+        const TemplatePage& shown = t.pages[size_t(sel.page)];
+        page.paperSize = shown.paperSize;
+        page.landscape = shown.landscape;
+        page.margins = shown.margins;
+        QSet<QString> names;
+        for (const TemplatePage& p : t.pages)
+            names.insert(p.name.toLower());
+        for (int n = 1;; ++n)
+            if (!names.contains(QStringLiteral("page%1").arg(n))) {
+                page.name = QStringLiteral("Page%1").arg(n);
+                break;
+            }
+        t.pages.insert(t.pages.begin() + sel.page + 1, page);
+        sel = {sel.page + 1, -1, {}};
+    });
+}
+
+void DesignerWindow::removePage() {
+    if (tmpl_.pages.size() < 2) return;
+    change(QStringLiteral("Видалити сторінку"), [](Template& t, DesignerSelection& sel) {
+        t.pages.erase(t.pages.begin() + sel.page);
+        const int page = std::min(sel.page, int(t.pages.size()) - 1);
+        sel = {page, t.pages[size_t(page)].bands.empty() ? -1 : 0, {}};
     });
 }
 

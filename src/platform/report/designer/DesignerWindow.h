@@ -138,6 +138,11 @@ public:
     void selectAll();
     void editText(const ObjectRef& ref);
     void pageSetup();
+    // Pages: a new empty one after the shown one (on the same paper), and removing the shown one
+    // when it is not the only one.
+    void addPage();
+    void removePage();
+    int currentPageIndex() const { return page_; }
     // The title and the variables of the template, as the report properties dialog gives them.
     void setReportSettings(const QString& title, const std::vector<TemplateVariable>& variables);
     void reportSettings();

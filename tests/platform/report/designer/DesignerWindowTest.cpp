@@ -620,3 +620,28 @@ TEST(ReportDesigner, ADroppedFieldFitsItsBandAndBindsAnEmptyDataBand) {
     EXPECT_TRUE(w->currentPage().bands[0].dataset.isEmpty());
     EXPECT_TRUE(w->currentPage().bands[0].objects.empty());
 }
+
+// A second page is added after the shown one on the same paper, gets bands of its own, and the
+// last page cannot be removed.
+TEST(ReportDesigner, PagesAreAddedAndRemoved) {
+    auto w = designer();
+    w->addBand(BandType::ReportTitle);
+    w->addPage();
+    ASSERT_EQ(w->currentTemplate().pages.size(), 2u);
+    EXPECT_EQ(w->currentPageIndex(), 1);
+    EXPECT_EQ(w->currentPage().name, QStringLiteral("Page2"));
+    EXPECT_TRUE(w->currentPage().bands.empty());
+    w->addBand(BandType::MasterData);
+    EXPECT_EQ(w->currentPage().bands[0].name, QStringLiteral("MasterData1"));
+    EXPECT_EQ(w->currentTemplate().pages[0].bands.size(), 1u);
+    w->setSelection({0, 0, {}});
+    EXPECT_EQ(w->currentPageIndex(), 0);
+    w->removePage();
+    ASSERT_EQ(w->currentTemplate().pages.size(), 1u);
+    EXPECT_EQ(w->currentPage().name, QStringLiteral("Page2"));
+    w->removePage();
+    EXPECT_EQ(w->currentTemplate().pages.size(), 1u);
+    w->undoStack()->undo();
+    EXPECT_EQ(w->currentTemplate().pages.size(), 2u);
+    EXPECT_EQ(w->currentPageIndex(), 0);
+}
