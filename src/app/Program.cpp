@@ -25,6 +25,7 @@ void showInPreview(TMain& main, ReportPreview document) {
                 return prepareOn(setup.paper, setup.landscape, setup.margins);
             });
     }
+    if (document.edit) window->setEdit(document.edit);
     window->setWindowTitle(QFileInfo(document.fileName).completeBaseName());
     window->setWindowModality(Qt::WindowModal);
     window->show();

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -53,6 +54,9 @@ struct ReportPreview {
     // errors as preparing does.
     std::function<report::PreparedReport(const QSizeF& paper, bool landscape, const QMarginsF& margins)>
         prepareOn;
+    // Opens the template in the designer; the pages prepared anew when it was saved, nullopt
+    // otherwise. Empty for a prepared document.
+    std::function<std::optional<report::PreparedReport>()> edit;
 };
 
 class TMain : public QMainWindow {
@@ -260,6 +264,12 @@ private:
     // The document of a template in the template folder.
     QString reportFile(const QString& name) const;
     void previewTemplate(const QString& fileName);
+    // The preview of a template as it stands (from the designer, saved or not); fileName names
+    // the file it was read from, editable when a designer may open it again.
+    void previewOf(std::shared_ptr<report::Template> tmpl, const QString& fileName, bool editable);
+    // The template in the designer (a new one for an empty name), modal; the file it was saved
+    // to last (perhaps under another name), empty when it was not saved.
+    QString designTemplate(const QString& fileName);
     void previewDocument(const QString& fileName);
     report::PreparedReport prepareReport(const report::Template& tmpl);
     void showReport(ReportPreview preview);

@@ -11,6 +11,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/report/Template.h"
+#include "platform/report/designer/DesignerWindow.h"
 #include "platform/script/Value.h"
 #include "platform/ui/DbControls.h"
 #include "platform/sys/FormatSettings.h"
@@ -18,6 +19,7 @@
 #include "printing/ReportData.h"
 #include "printing/ReportsList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,8 +30,6 @@
 namespace {
 
 const QString kMissingTemplate = QStringLiteral("Не знайдено файл з шаблоном документу - ");
-const QString kNoDesigner =
-    QStringLiteral("Конструктор шаблонів документів ще не доступний у цій версії програми.");
 const QString kNoPreview =
     QStringLiteral("Вікно перегляду документів не доступне у цій версії програми.");
 // The open dialog's choices: every template and document, templates, prepared documents.
@@ -229,7 +229,7 @@ void TMain::OpenReport(const QString& FileName, int Mode) {
         const bool isTemplate = ending == QLatin1String("FR3");
         const bool isDocument = ending == QLatin1String("FP3");
         if (Mode == 2 || (Mode == 1 && isTemplate)) {
-            ui::ShowMessage(kNoDesigner);
+            designTemplate(Mode == 2 ? QString() : FileName);
             return;
         }
         if (Mode != 0 && Mode != 1) return;
@@ -249,7 +249,13 @@ void TMain::OpenReport(const QString& FileName, int Mode) {
 void TMain::previewTemplate(const QString& fileName) {
     // What is being typed in the grids prints too.
     if (!ui::postRecord(this)) return;
-    auto tmpl = std::make_shared<const report::Template>(report::Template::load(fileName));
+    previewOf(std::make_shared<report::Template>(report::Template::load(fileName)), fileName, true);
+}
+
+// The page setup and the edit command prepare the template the preview shows: after an edit,
+// the one saved.
+void TMain::previewOf(std::shared_ptr<report::Template> tmpl, const QString& fileName,
+                      bool editable) {
     ReportPreview preview;
     preview.fileName = fileName;
     if (!tmpl->pages.empty()) {
@@ -268,7 +274,76 @@ void TMain::previewTemplate(const QString& fileName) {
         }
         return prepareReport(other);
     };
+    if (editable)
+        preview.edit = [this, tmpl, fileName]() -> std::optional<report::PreparedReport> {
+            const QString saved = designTemplate(fileName);
+            if (saved.isEmpty()) return std::nullopt;
+            *tmpl = report::Template::load(saved);
+            SetReportVariables();
+            return prepareReport(*tmpl);
+        };
     showReport(std::move(preview));
+}
+
+namespace {
+
+// What the designer offers: the report datasets with their fields as they are now, and the
+// functions of the report-function library.
+std::vector<report::DesignerDataset> designerDatasets() {
+    std::vector<report::DesignerDataset> sets;
+    if (!DM4) return sets;
+    printing::EstimateReportData data(*DM4);
+    for (const QString& name : data.names()) {
+        report::DataCursor* cursor = data.cursor(name);
+        sets.push_back({name, cursor ? cursor->fieldNames() : QStringList()});
+    }
+    return sets;
+}
+
+std::vector<report::DesignerFunction> designerFunctions() {
+    script::Engine engine;
+    TfrxQirLib lib(engine);
+    std::vector<report::DesignerFunction> out;
+    for (const script::FunctionInfo* f : engine.functions()) {
+        QStringList params;
+        for (const script::Parameter& p : f->parameters)
+            params << p.name;
+        // The library's declarations say what they give in a comment.
+        QString description = f->description == f->name ? QString() : f->description;
+        const qsizetype comment = f->declaration.indexOf(QLatin1String("//"));
+        if (description.isEmpty() && comment >= 0)
+            description = f->declaration.mid(comment + 2).trimmed();
+        out.push_back({f->name,
+                       QStringLiteral("%1(%2)").arg(f->name, params.join(QStringLiteral(", "))),
+                       f->category, description});
+    }
+    return out;
+}
+
+} // namespace
+
+QString TMain::designTemplate(const QString& fileName) {
+    // Over the parameter editor or the preview when one of them asked for it.
+    QWidget* owner = QApplication::activeModalWidget();
+    report::DesignerWindow designer(owner ? owner : this);
+    designer.setFolder(ReportPath);
+    designer.setDatasets(designerDatasets());
+    QStringList variables;
+    for (const auto& [name, value] : reportVariables_) variables << name;
+    designer.setVariables(variables);
+    designer.setFunctions(designerFunctions());
+    designer.setPreview([this](const report::Template& tmpl) {
+        if (!ui::postRecord(this)) return;
+        SetReportVariables();
+        previewOf(std::make_shared<report::Template>(tmpl),
+                  tmpl.fileName.isEmpty() ? QStringLiteral("Новий шаблон") : tmpl.fileName, false);
+    });
+    if (!fileName.isEmpty() && !designer.open(fileName)) return {};
+    QString saved;
+    connect(&designer, &report::DesignerWindow::saved, this,
+            [&saved](const QString& file) { saved = file; });
+    designer.exec();
+    return saved;
 }
 
 void TMain::previewDocument(const QString& fileName) {

@@ -1,11 +1,14 @@
 #include "Admin.h"
 #include "StartupHosts.h"
+#include "ModalSteps.h"
 #include "TestDatabases.h"
 
 #include "app/Program.h"
 #include "data/module/TDM4.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/report/Template.h"
+#include "platform/report/designer/DataTree.h"
+#include "platform/report/designer/DesignerWindow.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/FormatSettings.h"
@@ -20,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -207,7 +211,7 @@ TEST_F(Printing, TheContractFollowsTheCustomerAndAMissingTemplateSaysSo) {
     EXPECT_TRUE(main->reportVariables().empty());
 }
 
-TEST_F(Printing, TemplatesAndDocumentsOpenFromTheDialogAndTheDesignerIsNotThereYet) {
+TEST_F(Printing, TemplatesAndDocumentsOpenFromTheDialogAndTheDesigner) {
     start();
     onEstimate("2/2026");
     const QString document = QDir(work).filePath(QStringLiteral("Кошторис 2.fp3"));
@@ -232,18 +236,100 @@ TEST_F(Printing, TemplatesAndDocumentsOpenFromTheDialogAndTheDesignerIsNotThereY
     main->tbFROpen->trigger();
     EXPECT_EQ(previews.size(), 3u);
 
-    // Templates in the designer, and a new one, give a plain message.
+    // A template opens in the designer, and "Створити" starts an empty A4 page.
     choice = QDir(work).filePath(QStringLiteral("Смета.fr3"));
+    ModalSteps steps;
+    steps
+        .then(QStringLiteral("DesignerWindow"),
+              [&](QWidget& w) {
+                  auto& designer = static_cast<report::DesignerWindow&>(w);
+                  EXPECT_EQ(designer.currentTemplate().fileName, choice);
+                  EXPECT_EQ(designer.currentPage().bands.size(), 2u);
+                  EXPECT_FALSE(designer.isModified());
+                  designer.reject();
+              })
+        .then(QStringLiteral("DesignerWindow"), [&](QWidget& w) {
+            auto& designer = static_cast<report::DesignerWindow&>(w);
+            EXPECT_TRUE(designer.currentTemplate().fileName.isEmpty());
+            EXPECT_TRUE(designer.currentPage().bands.empty());
+            EXPECT_EQ(designer.currentPage().paperSize, QSizeF(210, 297));
+            EXPECT_EQ(designer.currentPage().margins, QMarginsF(10, 10, 10, 10));
+            designer.reject();
+        });
     main->tbFREdit->trigger();
     main->nFRCreate->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(previews.size(), 3u);
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Конструктор")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     // A cancelled dialog does nothing.
     choice.clear();
     main->nFROpen->trigger();
     EXPECT_EQ(previews.size(), 3u);
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The designer offers the report datasets with their fields and the report functions, previews
+// what it shows on the current estimate before it is saved, and the preview's edit command opens
+// the template and prints it as saved.
+TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) {
+    start();
+    onEstimate("2/2026");
+    const QString file = QDir(work).filePath(QStringLiteral("Смета.fr3"));
+    main->chooseReportFile = [&](const QString&) { return file; };
+    ModalSteps steps;
+    steps.then(QStringLiteral("DesignerWindow"), [&](QWidget& w) {
+        auto& designer = static_cast<report::DesignerWindow&>(w);
+        report::DataTree* tree = designer.dataTree();
+        EXPECT_NE(tree->find({QStringLiteral("Дані"), QStringLiteral("frxCostLnk"),
+                              QStringLiteral("Sum_Field")}),
+                  nullptr);
+        EXPECT_NE(tree->find({QStringLiteral("Змінні"), QStringLiteral("FirmName")}), nullptr);
+        designer.setSelection({0, 0, {{0, 0}}});
+        designer.setObjectText({0, 0}, QStringLiteral("Змінено [frxCost.\"Cost_Number\"]"));
+        designer.preview();
+        ASSERT_EQ(previews.size(), 1u);
+        EXPECT_EQ(texts(previews[0].report).value(0), QStringLiteral("Змінено 2/2026"));
+        EXPECT_FALSE(static_cast<bool>(previews[0].edit)) << "an unsaved template has no file";
+        // An expression that does not compile is named with its object; nothing is shown.
+        designer.setObjectText({0, 0}, QStringLiteral("[1 +]"));
+        designer.preview();
+        EXPECT_EQ(previews.size(), 1u);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("«1 +»"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("Title")));
+        messages.clear();
+        designer.undoStack()->undo();
+        EXPECT_TRUE(designer.isModified());
+        EXPECT_TRUE(designer.save());
+        designer.accept();
+    });
+    main->nFREdit->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(report::Template::load(file).pages[0].bands[0].objects[0].text,
+              QStringLiteral("Змінено [frxCost.\"Cost_Number\"]"));
+
+    // From the preview: the template edited and saved prints anew; closed unsaved, nothing.
+    main->aPrint1->trigger();
+    ASSERT_EQ(previews.size(), 2u);
+    ASSERT_TRUE(static_cast<bool>(previews[1].edit));
+    steps
+        .then(QStringLiteral("DesignerWindow"),
+              [&](QWidget& w) {
+                  auto& designer = static_cast<report::DesignerWindow&>(w);
+                  designer.setSelection({0, 0, {{0, 0}}});
+                  designer.setObjectText({0, 0}, QStringLiteral("Знову"));
+                  // Saved under another name: the preview shows what was saved.
+                  EXPECT_TRUE(designer.saveTo(QDir(work).filePath(QStringLiteral("Копія.fr3"))));
+                  designer.accept();
+              })
+        .then(QStringLiteral("DesignerWindow"),
+              [&](QWidget& w) { static_cast<report::DesignerWindow&>(w).reject(); });
+    const std::optional<report::PreparedReport> again = previews[1].edit();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(texts(*again).value(0), QStringLiteral("Знову"));
+    EXPECT_FALSE(previews[1].edit().has_value());
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
@@ -288,6 +374,8 @@ TEST_F(Printing, TheProgramShowsTheDocumentInThePreviewWindowWithPageSetup) {
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Смета"));
     EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    // A template can be edited from its preview.
+    EXPECT_TRUE(preview->action(report::PreviewWindow::Command::Edit)->isVisible());
     // Another paper prepares the template again.
     ASSERT_TRUE(preview->applyPageSetup({QSizeF(210, 297), true, QMarginsF(10, 10, 10, 10)}));
     ASSERT_FALSE(preview->report().pages.empty());
