@@ -252,11 +252,10 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     if (isSelected()) {
         painter->setPen(hairline(kSelection));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(r.normalized());
+        if (object_.kind != ReportObject::Kind::Line) painter->drawRect(r.normalized());
         const double h = tolerance();
         painter->setBrush(kSelection);
-        for (const QPointF& p : {r.bottomRight(), QPointF(r.right(), r.center().y()),
-                                 QPointF(r.center().x(), r.bottom())})
+        for (const auto& [p, edge] : handles())
             painter->drawRect(QRectF(p.x() - h / 2, p.y() - h / 2, h, h));
     }
 }
@@ -272,14 +271,41 @@ double ObjectItem::tolerance() const {
     return 3 / std::max(scale, 0.1);
 }
 
-int ObjectItem::edgeAt(const QPointF& pos) const {
+std::vector<std::pair<QPointF, int>> ObjectItem::handles() const {
     const QRectF r(QPointF(0, 0), size_);
+    if (object_.kind == ReportObject::Kind::Line)
+        return {{r.topLeft(), LeftEdge | TopEdge}, {r.bottomRight(), RightEdge | BottomEdge}};
+    const double midX = r.center().x(), midY = r.center().y();
+    return {{r.topLeft(), LeftEdge | TopEdge},         {QPointF(midX, r.top()), TopEdge},
+            {r.topRight(), RightEdge | TopEdge},       {QPointF(r.right(), midY), RightEdge},
+            {r.bottomRight(), RightEdge | BottomEdge}, {QPointF(midX, r.bottom()), BottomEdge},
+            {r.bottomLeft(), LeftEdge | BottomEdge},   {QPointF(r.left(), midY), LeftEdge}};
+}
+
+int ObjectItem::edgeAt(const QPointF& pos) const {
     const double t = tolerance() * 1.5;
+    if (object_.kind == ReportObject::Kind::Line) {
+        // A line is pulled by its ends; anywhere else along it moves it.
+        const auto near = [&](const QPointF& p) {
+            return std::abs(pos.x() - p.x()) <= t && std::abs(pos.y() - p.y()) <= t;
+        };
+        if (near(QPointF(size_.width(), size_.height()))) return RightEdge | BottomEdge;
+        if (near(QPointF(0, 0))) return LeftEdge | TopEdge;
+        return None;
+    }
+    const QRectF r(QPointF(0, 0), size_);
+    if (!r.adjusted(-t, -t, t, t).contains(pos)) return None;
     int edge = None;
-    if (std::abs(pos.x() - r.right()) <= t && pos.y() >= r.top() - t && pos.y() <= r.bottom() + t)
+    // The right and bottom edges win where the sides lie close together, and a small object
+    // keeps a middle to be moved by: its left and top edges count only when it is large enough.
+    if (std::abs(pos.x() - r.right()) <= t)
         edge |= RightEdge;
-    if (std::abs(pos.y() - r.bottom()) <= t && pos.x() >= r.left() - t && pos.x() <= r.right() + t)
+    else if (std::abs(pos.x() - r.left()) <= t && r.width() > 4 * t)
+        edge |= LeftEdge;
+    if (std::abs(pos.y() - r.bottom()) <= t)
         edge |= BottomEdge;
+    else if (std::abs(pos.y() - r.top()) <= t && r.height() > 4 * t)
+        edge |= TopEdge;
     return edge;
 }
 
@@ -306,14 +332,21 @@ void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
         return;
     }
     switch (edgeAt(event->pos())) {
+    case LeftEdge:
     case RightEdge:
         setCursor(Qt::SizeHorCursor);
         break;
+    case TopEdge:
     case BottomEdge:
         setCursor(Qt::SizeVerCursor);
         break;
+    case LeftEdge | TopEdge:
     case RightEdge | BottomEdge:
-        setCursor(Qt::SizeFDiagCursor);
+        setCursor(object_.kind == ReportObject::Kind::Line ? Qt::CrossCursor : Qt::SizeFDiagCursor);
+        break;
+    case RightEdge | TopEdge:
+    case LeftEdge | BottomEdge:
+        setCursor(Qt::SizeBDiagCursor);
         break;
     default:
         setCursor(Qt::SizeAllCursor);
@@ -342,19 +375,33 @@ void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
         QGraphicsItem::mouseMoveEvent(event);
         return;
     }
+    // The pulled edges go to the grid line nearest the mouse; the others stay. For a line the
+    // top left is its start and the bottom right its end.
     const DesignerScene* s = designerScene();
-    const QPointF p = mapToParent(event->pos());
-    QSizeF size = size_;
-    if (resizing_ & RightEdge) size.setWidth(s->snap(p.x()) - pos().x());
-    if (resizing_ & BottomEdge) size.setHeight(s->snap(p.y()) - pos().y());
-    // Boxes keep a size; a line may point any way.
+    // From the scene point: the event's item position was taken before the last move of the
+    // item.
+    const QPointF p =
+        parentItem() ? parentItem()->mapFromScene(event->scenePos()) : event->scenePos();
+    QPointF first = pos();
+    QPointF second = pos() + QPointF(size_.width(), size_.height());
+    // Nothing is pulled above or left of its band.
+    const double x = std::max(0.0, s->snap(p.x())), y = std::max(0.0, s->snap(p.y()));
+    if (resizing_ & LeftEdge) first.setX(x);
+    if (resizing_ & TopEdge) first.setY(y);
+    if (resizing_ & RightEdge) second.setX(x);
+    if (resizing_ & BottomEdge) second.setY(y);
+    // A box's edge stops at the opposite one; a line may point any way.
     if (object_.kind != ReportObject::Kind::Line) {
-        size.setWidth(std::max(size.width(), 0.0));
-        size.setHeight(std::max(size.height(), 0.0));
+        if (resizing_ & LeftEdge) first.setX(std::min(first.x(), second.x()));
+        if (resizing_ & TopEdge) first.setY(std::min(first.y(), second.y()));
+        if (resizing_ & RightEdge) second.setX(std::max(second.x(), first.x()));
+        if (resizing_ & BottomEdge) second.setY(std::max(second.y(), first.y()));
     }
-    if (size != size_) {
+    const QSizeF size(second.x() - first.x(), second.y() - first.y());
+    if (size != size_ || first != pos()) {
         prepareGeometryChange();
         size_ = size;
+        setPos(first);
         update();
     }
 }

@@ -5,6 +5,9 @@
 
 #include <QGraphicsItem>
 
+#include <utility>
+#include <vector>
+
 namespace report {
 
 class DesignerScene;
@@ -77,8 +80,11 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    enum Edge { None = 0, RightEdge = 1, BottomEdge = 2 };
+    enum Edge { None = 0, RightEdge = 1, BottomEdge = 2, LeftEdge = 4, TopEdge = 8 };
+    // The edges (or corner) of the selected object under pos; a line has only its two ends.
     int edgeAt(const QPointF& pos) const;
+    // The points a selected object is resized by, with the edges each one pulls.
+    std::vector<std::pair<QPointF, int>> handles() const;
     double tolerance() const;
     DesignerScene* designerScene() const;
 

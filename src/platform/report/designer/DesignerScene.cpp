@@ -2,6 +2,8 @@
 
 #include "DesignerItems.h"
 
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
@@ -27,6 +29,8 @@ void DesignerScene::setPage(const TemplatePage& page) {
     clearSelection();
     clear();
     bands_.clear();
+    drawShape_ = nullptr;
+    drawBand_ = -1;
     page_ = page;
     const QSizeF size = page.printedSize();
     const double left = page.margins.left();
@@ -111,7 +115,79 @@ void DesignerScene::bandResizeFinished(int band, double height) {
     pendingHeight_ = height;
 }
 
+void DesignerScene::setDrawKind(std::optional<ReportObject::Kind> kind) {
+    drawKind_ = kind;
+    if (!kind && drawBand_ >= 0) {
+        delete drawShape_;
+        drawShape_ = nullptr;
+        drawBand_ = -1;
+    }
+}
+
+QPointF DesignerScene::drawPoint(const QPointF& scenePos) const {
+    const QPointF p = bandItem(drawBand_)->mapFromScene(scenePos);
+    // Nothing is drawn above or left of its band.
+    return {std::max(0.0, snap(p.x())), std::max(0.0, snap(p.y()))};
+}
+
+QRectF DesignerScene::drawnRect(const QPointF& end) const {
+    if (drawKind_ == ReportObject::Kind::Line) return QRectF(drawStart_, end);
+    return QRectF(drawStart_, end).normalized();
+}
+
+void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    if (!drawKind_ || event->button() != Qt::LeftButton) {
+        QGraphicsScene::mousePressEvent(event);
+        return;
+    }
+    // Taken here, before any object under the mouse: the view starts no rubber band either.
+    event->accept();
+    const int band = bandAt(event->scenePos());
+    if (band < 0) return;
+    setCurrentBand(band);
+    drawBand_ = band;
+    drawStart_ = drawPoint(event->scenePos());
+    QPen pen(QColor(0x1e, 0x64, 0xc8));
+    pen.setCosmetic(true);
+    pen.setStyle(Qt::DashLine);
+    if (drawKind_ == ReportObject::Kind::Line) {
+        auto* line = new QGraphicsLineItem(QLineF(drawStart_, drawStart_), bandItem(band));
+        line->setPen(pen);
+        drawShape_ = line;
+    } else {
+        auto* rect = new QGraphicsRectItem(QRectF(drawStart_, QSizeF()), bandItem(band));
+        rect->setPen(pen);
+        drawShape_ = rect;
+    }
+    drawShape_->setZValue(1e6);
+}
+
+void DesignerScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+    if (drawBand_ < 0) {
+        QGraphicsScene::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QRectF r = drawnRect(drawPoint(event->scenePos()));
+    if (auto* line = dynamic_cast<QGraphicsLineItem*>(drawShape_))
+        line->setLine(QLineF(r.topLeft(), r.bottomRight()));
+    else if (auto* rect = dynamic_cast<QGraphicsRectItem*>(drawShape_))
+        rect->setRect(r);
+}
+
 void DesignerScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+    if (drawKind_) {
+        event->accept();
+        if (drawBand_ < 0) return;
+        const int band = drawBand_;
+        const QRectF r = drawnRect(drawPoint(event->scenePos()));
+        delete drawShape_;
+        drawShape_ = nullptr;
+        drawBand_ = -1;
+        // The window builds the page anew: nothing of this scene is touched after the signal.
+        emit objectDrawn(*drawKind_, band, r);
+        return;
+    }
     QGraphicsScene::mouseReleaseEvent(event);
     if (pendingBand_ >= 0) {
         const int band = pendingBand_;
@@ -131,9 +207,11 @@ void DesignerScene::reportPlacements() {
             o->endDrag();
             if (!o->changed()) continue;
             ObjectPlacement p{{o->band(), o->index()}, o->band(), o->placedRect()};
-            // An object dragged onto another band moves to it, where its middle is.
+            // An object dragged onto another band moves to it, where its middle is; one resized
+            // stays on its band.
+            const bool moved = p.rect.size() == o->object().rect.size();
             const QPointF middle = band->mapToScene(p.rect.normalized().center());
-            const int target = bandAt(middle);
+            const int target = moved ? bandAt(middle) : -1;
             if (target >= 0 && target != o->band()) {
                 const QPointF offset = bandItem(target)->pos() - band->pos();
                 p.band = target;

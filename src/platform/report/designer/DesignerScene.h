@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include <compare>
+#include <optional>
 
 namespace report {
 
@@ -68,6 +69,11 @@ public:
     // Called by the items when the mouse has resized a band.
     void bandResizeFinished(int band, double height);
 
+    // With a kind chosen, the mouse draws the rectangle of a new object of that kind on a band
+    // instead of selecting; nullopt goes back to selecting.
+    std::optional<ReportObject::Kind> drawKind() const { return drawKind_; }
+    void setDrawKind(std::optional<ReportObject::Kind> kind);
+
 signals:
     void objectsPlaced(const QList<report::ObjectPlacement>& placements);
     void bandResized(int band, double height);
@@ -75,8 +81,13 @@ signals:
     // A field dragged from the data tree and dropped at pos (band coordinates).
     void fieldDropped(int band, const QPointF& pos, const QString& dataset, const QString& field);
     void objectActivated(const report::ObjectRef& ref); // double click
+    // The mouse drew a new object's rectangle on a band (band coordinates, on the grid; a line
+    // runs from its top left to its bottom right). An empty size: the user only clicked.
+    void objectDrawn(report::ReportObject::Kind kind, int band, const QRectF& rect);
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -85,6 +96,9 @@ protected:
 
 private:
     void reportPlacements();
+    // The point of the band under the mouse where a drawn object's corner goes.
+    QPointF drawPoint(const QPointF& scenePos) const;
+    QRectF drawnRect(const QPointF& end) const;
 
     TemplatePage page_;
     std::vector<BandItem*> bands_;
@@ -93,6 +107,10 @@ private:
     QPointF insertPoint_;
     int pendingBand_ = -1;
     double pendingHeight_ = 0;
+    std::optional<ReportObject::Kind> drawKind_;
+    int drawBand_ = -1; // the band being drawn on, -1 when not drawing
+    QPointF drawStart_;
+    QGraphicsItem* drawShape_ = nullptr; // the outline shown while drawing
 };
 
 // The mime type of a dragged field: "dataset\nfield" in UTF-8.

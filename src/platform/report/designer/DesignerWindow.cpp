@@ -11,12 +11,14 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGraphicsView>
 #include <QImage>
 #include <QInputDialog>
@@ -24,10 +26,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -47,7 +51,7 @@ const char* const kObjectsMime = "application/x-norel-report-objects";
 const QString kFilter = QStringLiteral("Шаблони документів (*.fr3);;Усі файли (*)");
 
 // Merge ids of the changes the keys repeat.
-enum Merge { MoveByKeys = 1, ResizeByKeys = 2 };
+enum Merge { MoveByKeys = 1, ResizeByKeys = 2, ScriptTyping = 3 };
 
 // One change of the template: the whole template before and after it (pictures are shared, so
 // the copies are cheap), and what was selected.
@@ -212,6 +216,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
     pageBox_ = new QComboBox;
     pageBox_->setObjectName(QStringLiteral("pageBox"));
     status_ = new QLabel;
+    scriptEdit_ = new QPlainTextEdit;
+    scriptEdit_->setObjectName(QStringLiteral("scriptEdit"));
+    scriptEdit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    scriptEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    scriptEdit_->setTabChangesFocus(false);
 
     buildActions();
     buildMenus();
@@ -233,9 +242,26 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 2);
 
+    // The script of the report on a page of its own, as the drawing is.
+    auto* scriptPage = new QWidget;
+    auto* scriptLayout = new QVBoxLayout(scriptPage);
+    scriptLayout->setContentsMargins(4, 4, 4, 4);
+    auto* language = new QLabel(QStringLiteral(
+        "Мова скрипту: PascalScript. Скрипт зберігається разом із шаблоном; у текстах об'єктів "
+        "пишуть вирази у квадратних дужках."));
+    language->setWordWrap(true);
+    scriptLayout->addWidget(language);
+    scriptLayout->addWidget(scriptEdit_, 1);
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("designerTabs"));
+    tabs_->setDocumentMode(true);
+    tabs_->setTabPosition(QTabWidget::South);
+    tabs_->addTab(view_, QStringLiteral("Сторінка"));
+    tabs_->addTab(scriptPage, QStringLiteral("Скрипт"));
+
     auto* splitter = new QSplitter;
     splitter->addWidget(left);
-    splitter->addWidget(view_);
+    splitter->addWidget(tabs_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({290, 900});
@@ -258,6 +284,15 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
     });
     connect(scene_, &DesignerScene::fieldDropped, this, &DesignerWindow::dropField);
     connect(scene_, &DesignerScene::objectActivated, this, &DesignerWindow::editText);
+    connect(scene_, &DesignerScene::objectDrawn, this,
+            [this](ReportObject::Kind kind, int band, const QRectF& rect) {
+                // One object a choice of the kind, as in the other designers.
+                if (QAction* tool = tools_->checkedAction()) tool->setChecked(false);
+                addObject(kind, band, rect);
+            });
+    connect(scriptEdit_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!applying_) setScript(scriptEdit_->toPlainText());
+    });
     connect(properties_, &PropertyPanel::objectPropertyEdited, this,
             [this](const QString& name, const QVariant& value) { setObjectProperty(name, value); });
     connect(properties_, &PropertyPanel::bandPropertyEdited, this,
@@ -407,6 +442,36 @@ void DesignerWindow::buildActions() {
     makeAction("actRichText", QStringLiteral("Форматований текст"),
                QStringLiteral("format-text-bold"), {},
                [this] { addObject(ReportObject::Kind::RichText); });
+    // The tool bar's kinds are drawn: chosen, the next drag on a band gives the object its
+    // rectangle (a click, its usual size there). Esc or a second press of the button lets go.
+    tools_ = new QActionGroup(this);
+    tools_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::pair<const char*, ReportObject::Kind> tools[] = {
+        {"Text", ReportObject::Kind::Text},
+        {"Line", ReportObject::Kind::Line},
+        {"Rect", ReportObject::Kind::Rect},
+        {"Picture", ReportObject::Kind::Picture},
+        {"RichText", ReportObject::Kind::RichText}};
+    for (const auto& [name, kind] : tools) {
+        const QAction* insert = action(QStringLiteral("act") + QLatin1String(name));
+        QAction* a = makeAction("", insert->text(), {}, {}, [] {});
+        actions_.erase(a->objectName());
+        a->setObjectName(QStringLiteral("tool") + QLatin1String(name));
+        actions_[a->objectName()] = a;
+        a->setIcon(insert->icon());
+        a->setToolTip(QStringLiteral("%1: обведіть його рамку мишею на смузі").arg(insert->text()));
+        a->setCheckable(true);
+        tools_->addAction(a);
+        connect(a, &QAction::toggled, this, [this, kind = kind](bool on) {
+            if (on) {
+                scene_->setDrawKind(kind);
+                view_->viewport()->setCursor(Qt::CrossCursor);
+            } else if (!tools_->checkedAction()) {
+                scene_->setDrawKind(std::nullopt);
+                view_->viewport()->unsetCursor();
+            }
+        });
+    }
 
     for (const auto& [type, name] : kBandCommands) {
         const QByteArray id = QByteArray("actBand") + name;
@@ -515,11 +580,11 @@ void DesignerWindow::buildToolBar() {
                         "actPaste",
                         "actDelete",
                         "",
-                        "actText",
-                        "actLine",
-                        "actRect",
-                        "actPicture",
-                        "actRichText",
+                        "toolText",
+                        "toolLine",
+                        "toolRect",
+                        "toolPicture",
+                        "toolRichText",
                         "",
                         "actAlignLeft",
                         "actAlignRight",
@@ -565,6 +630,15 @@ void DesignerWindow::setSelection(const DesignerSelection& selection) {
 }
 
 void DesignerWindow::applyState(const Template& tmpl, const DesignerSelection& selection) {
+    // Typing in the script leaves the drawing as it is.
+    Template sameScript = tmpl;
+    sameScript.script = tmpl_.script;
+    if (!tmpl_.pages.empty() && selection == this->selection() &&
+        sameScript.fileName == tmpl_.fileName && sameScript.toXml() == tmpl_.toXml()) {
+        tmpl_ = tmpl;
+        showScript();
+        return;
+    }
     applying_ = true;
     tmpl_ = tmpl;
     if (tmpl_.pages.empty()) {
@@ -584,6 +658,7 @@ void DesignerWindow::applyState(const Template& tmpl, const DesignerSelection& s
     pageBox_->setCurrentIndex(page_);
     pageAction_->setVisible(tmpl_.pages.size() > 1);
     applying_ = false;
+    showScript();
     // The tree keeps what the user opened in it unless the variables it lists have changed.
     QStringList names;
     for (const TemplateVariable& v : tmpl_.variables)
@@ -593,6 +668,20 @@ void DesignerWindow::applyState(const Template& tmpl, const DesignerSelection& s
         refreshTree();
     }
     selectionChanged();
+}
+
+// The script editor follows the template unless it already shows its text (while typing).
+void DesignerWindow::showScript() {
+    if (scriptEdit_->toPlainText() == tmpl_.script) return;
+    applying_ = true;
+    scriptEdit_->setPlainText(tmpl_.script);
+    applying_ = false;
+}
+
+void DesignerWindow::setScript(const QString& script) {
+    change(
+        QStringLiteral("Змінити скрипт"),
+        [&](Template& t, DesignerSelection&) { t.script = script; }, ScriptTyping);
 }
 
 void DesignerWindow::showPage(int page) {
@@ -646,6 +735,10 @@ void DesignerWindow::updateActions() {
     for (const char* name : {"actText", "actLine", "actRect", "actPicture", "actRichText",
                              "actRemoveBand", "actBandUp", "actBandDown"})
         action(QLatin1String(name))->setEnabled(hasBand);
+    for (QAction* tool : tools_->actions())
+        tool->setEnabled(!currentPage().bands.empty());
+    if (currentPage().bands.empty())
+        if (QAction* tool = tools_->checkedAction()) tool->setChecked(false);
     const bool data = hasBand && isDataBand(currentPage().bands[size_t(band)]);
     action(QStringLiteral("actDataset"))->setEnabled(data);
     action(QStringLiteral("actMaster"))
@@ -1036,18 +1129,30 @@ bool DesignerWindow::addObject(ReportObject::Kind kind) {
         ui::ShowMessage(QStringLiteral("Спочатку додайте смугу, на якій буде об'єкт."));
         return false;
     }
-    const QPointF at = scene_->insertPoint();
+    return addObject(kind, band, QRectF(scene_->insertPoint(), QSizeF(0, 0)));
+}
+
+bool DesignerWindow::addObject(ReportObject::Kind kind, int band, const QRectF& rect) {
+    if (band < 0 || band >= int(currentPage().bands.size())) return false;
+    QSizeF usual(50, 5);
+    if (kind == ReportObject::Kind::Line) usual = QSizeF(50, 0);
+    if (kind == ReportObject::Kind::Rect) usual = QSizeF(50, 20);
+    if (kind == ReportObject::Kind::Picture) usual = QSizeF(30, 30);
+    if (kind == ReportObject::Kind::RichText) usual = QSizeF(100, 20);
+    QRectF placed = rect;
+    if (rect.width() == 0 && rect.height() == 0) {
+        placed.setSize(usual);
+    } else if (kind != ReportObject::Kind::Line) {
+        // A box drawn flat in one direction takes its usual size there.
+        if (placed.width() <= 0) placed.setWidth(usual.width());
+        if (placed.height() <= 0) placed.setHeight(usual.height());
+    }
     change(QStringLiteral("Додати об'єкт"), [&](Template& t, DesignerSelection& sel) {
         ReportObject o;
         o.kind = kind;
         o.name = uniqueName(t, objectPrefix(kind));
-        QSizeF size(50, 5);
-        if (kind == ReportObject::Kind::Line) size = QSizeF(50, 0);
-        if (kind == ReportObject::Kind::Rect) size = QSizeF(50, 20);
-        if (kind == ReportObject::Kind::Picture) size = QSizeF(30, 30);
-        if (kind == ReportObject::Kind::RichText) size = QSizeF(100, 20);
         if (kind == ReportObject::Kind::Rect) o.frame.sides = AllSides;
-        o.rect = QRectF(at, size);
+        o.rect = placed;
         auto& objects = t.pages[size_t(sel.page)].bands[size_t(band)].objects;
         objects.push_back(o);
         sel.band = band;
@@ -1528,6 +1633,12 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Down:
             dy = 1;
             break;
+        case Qt::Key_Escape:
+            if (QAction* tool = tools_->checkedAction()) {
+                tool->setChecked(false);
+                return true;
+            }
+            return false;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (scene_->selectedObjects().size() == 1) {

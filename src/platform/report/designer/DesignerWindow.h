@@ -17,11 +17,14 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QGraphicsView;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
+class QTabWidget;
 class QToolBar;
 class QUndoStack;
 
@@ -70,7 +73,8 @@ public:
     explicit DesignerWindow(QWidget* parent = nullptr);
     ~DesignerWindow() override;
 
-    // An empty A4 page, portrait, 10 mm margins; nothing to save yet.
+    // An empty A4 page, portrait, 10 mm margins (its texts in Arial 10 pt), with an empty
+    // script; nothing to save yet.
     void newTemplate();
     // Shows a template read elsewhere (its fileName is where it saves to).
     void setTemplate(const Template& tmpl);
@@ -92,6 +96,9 @@ public:
     QGraphicsView* view() const { return view_; }
     PropertyPanel* propertyPanel() const { return properties_; }
     DataTree* dataTree() const { return dataTree_; }
+    // The pages of the window: the drawing ("Сторінка") and the script ("Скрипт").
+    QTabWidget* tabs() const { return tabs_; }
+    QPlainTextEdit* scriptEditor() const { return scriptEdit_; }
     DesignerSelection selection() const;
     void setSelection(const DesignerSelection& selection);
     // An action by its object name ("actSave"), for the program's tests.
@@ -119,6 +126,9 @@ public:
     // Adds an object to the current band at the point clicked last, selected; false when the
     // page has no band.
     bool addObject(ReportObject::Kind kind);
+    // Adds an object on a band with the rectangle the mouse drew; an empty size gives the
+    // kind's usual size at the rectangle's corner. False when there is no such band.
+    bool addObject(ReportObject::Kind kind, int band, const QRectF& rect);
     // A text object bound to a field, at pos on the band.
     void dropField(int band, const QPointF& pos, const QString& dataset, const QString& field);
     // Sets a property of every selected object it applies to; false (and said why) for a value
@@ -143,6 +153,8 @@ public:
     void addPage();
     void removePage();
     int currentPageIndex() const { return page_; }
+    // The template's script as typed; a run of typing is one undo step.
+    void setScript(const QString& script);
     // The title and the variables of the template, as the report properties dialog gives them.
     void setReportSettings(const QString& title, const std::vector<TemplateVariable>& variables);
     void reportSettings();
@@ -191,6 +203,7 @@ private:
     void newFile();
     QString askFile(bool save);
     void refreshTree();
+    void showScript();
 
     Template tmpl_;
     int page_ = 0;
@@ -204,6 +217,9 @@ private:
     QComboBox* pageBox_;
     QAction* pageAction_ = nullptr;
     QLabel* status_;
+    QTabWidget* tabs_;
+    QPlainTextEdit* scriptEdit_;
+    QActionGroup* tools_ = nullptr; // the kinds of object the mouse draws
     std::map<QString, QAction*> actions_;
     QMenu* bandMenu_ = nullptr;
     std::vector<DesignerDataset> datasets_;

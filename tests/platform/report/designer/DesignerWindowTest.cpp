@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -320,6 +321,216 @@ TEST(ReportDesigner, TheMouseSelectsMovesAndResizes) {
     // The title's bottom edge pulled up to 20 mm.
     drag(view, band0 + QPointF(150, 30), band0 + QPointF(150, 20.2));
     EXPECT_EQ(w->currentPage().bands[0].height, 20);
+}
+
+// Every side and corner of a selected box resizes it to the grid, the others staying put; an
+// edge stops at the opposite one and at the band's top and left. A line is pulled by its ends and
+// moved by the rest of it. A resize is one undo step and never takes the object to another band.
+TEST(ReportDesigner, TheMouseResizesFromEverySideAndCorner) {
+    auto w = designer();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->addBand(BandType::ReportTitle);
+    w->setBandProperty(0, QStringLiteral("height"), 40.0);
+    w->addBand(BandType::MasterData);
+    w->setSelection({0, 0, {}});
+    w->addObject(Kind::Rect);
+    ASSERT_TRUE(w->setObjectProperty(QStringLiteral("left"), 20.0));
+    ASSERT_TRUE(w->setObjectProperty(QStringLiteral("top"), 10.0));
+    w->addObject(Kind::Line);
+    ASSERT_TRUE(w->setObjectProperty(QStringLiteral("left"), 90.0));
+    ASSERT_TRUE(w->setObjectProperty(QStringLiteral("top"), 5.0));
+    ASSERT_EQ(objectAt(*w, 0, 0).rect, QRectF(20, 10, 50, 20));
+    ASSERT_EQ(objectAt(*w, 0, 1).rect, QRectF(90, 5, 50, 0));
+    QGraphicsView* view = w->view();
+    const QPointF band = w->scene()->bandRect(0).topLeft();
+
+    struct Drag {
+        const char* what;
+        int object;
+        QPointF from, to; // band coordinates
+        QRectF expected;
+    };
+    const Drag drags[] = {
+        {"right", 0, {70, 20}, {75.3, 22}, {20, 10, 55, 20}},
+        {"bottom", 0, {45, 30}, {45, 34.6}, {20, 10, 50, 25}},
+        {"left", 0, {20, 20}, {12.4, 21}, {12, 10, 58, 20}},
+        {"top", 0, {45, 10}, {44, 4.2}, {20, 4, 50, 26}},
+        {"top left", 0, {20, 10}, {25.2, 15.4}, {25, 15, 45, 15}},
+        {"top right", 0, {70, 10}, {80.4, 8.2}, {20, 8, 60, 22}},
+        {"bottom left", 0, {20, 30}, {10, 35}, {10, 10, 60, 25}},
+        {"bottom right", 0, {70, 30}, {60.4, 20.3}, {20, 10, 40, 10}},
+        {"left past the right", 0, {20, 20}, {90, 20}, {70, 10, 0, 20}},
+        {"top above the band", 0, {45, 10}, {45, -3}, {20, 0, 50, 30}},
+        {"bottom onto the next band", 0, {45, 30}, {45, 80}, {20, 10, 50, 70}},
+        {"the middle moves", 0, {45, 20}, {48.3, 20}, {23, 10, 50, 20}},
+        {"line start", 1, {90, 5}, {95.2, 12.4}, {95, 12, 45, -7}},
+        {"line end", 1, {140, 5}, {140, 15}, {90, 5, 50, 10}},
+        {"line middle moves", 1, {115, 5}, {115, 8}, {90, 8, 50, 0}},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        w->setSelection({0, 0, {{0, d.object}}});
+        const int steps = w->undoStack()->index();
+        drag(view, band + d.from, band + d.to);
+        ASSERT_EQ(w->currentPage().bands[0].objects.size(), 2u);
+        const QRectF r = objectAt(*w, 0, d.object).rect;
+        EXPECT_NEAR(r.left(), d.expected.left(), 1e-9);
+        EXPECT_NEAR(r.top(), d.expected.top(), 1e-9);
+        EXPECT_NEAR(r.width(), d.expected.width(), 1e-9);
+        EXPECT_NEAR(r.height(), d.expected.height(), 1e-9);
+        EXPECT_EQ(w->undoStack()->index(), steps + 1);
+        w->undoStack()->undo();
+    }
+    EXPECT_EQ(objectAt(*w, 0, 0).rect, QRectF(20, 10, 50, 20));
+    EXPECT_EQ(objectAt(*w, 0, 1).rect, QRectF(90, 5, 50, 0));
+}
+
+// With a kind chosen on the tool bar the mouse draws the new object's rectangle on the grid (a
+// line its direction; a click gives the usual size there); the choice ends with the one object or
+// with Esc, and each object is one undo step.
+TEST(ReportDesigner, TheMouseDrawsANewObjectOfTheChosenKind) {
+    auto w = designer();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_FALSE(w->action(QStringLiteral("toolRect"))->isEnabled()) << "no band to draw on";
+    w->addBand(BandType::ReportTitle);
+    w->setBandProperty(0, QStringLiteral("height"), 30.0);
+    w->addBand(BandType::MasterData);
+    w->setSelection({0, 1, {}});
+    QGraphicsView* view = w->view();
+    const QPointF band = w->scene()->bandRect(0).topLeft();
+
+    struct Draw {
+        const char* tool;
+        QPointF from, to; // band coordinates
+        Kind kind;
+        QRectF expected;
+    };
+    const Draw draws[] = {
+        {"toolRect", {10.2, 3.1}, {40.4, 12.6}, Kind::Rect, {10, 3, 30, 10}},
+        {"toolText", {80.3, 20.2}, {60.1, 14.8}, Kind::Text, {60, 15, 20, 5}}, // drawn backwards
+        {"toolLine", {50, 10}, {20.2, 2.4}, Kind::Line, {50, 10, -30, -8}},
+        {"toolText", {100.4, 2}, {100.4, 2}, Kind::Text, {100, 2, 50, 5}}, // a click
+        {"toolPicture", {5, 5}, {-4, -9}, Kind::Picture, {0, 0, 5, 5}},    // not above the band
+        {"toolText", {120, 10}, {150, 10}, Kind::Text, {120, 10, 30, 5}},  // drawn flat
+    };
+    for (const Draw& d : draws) {
+        SCOPED_TRACE(d.tool);
+        QAction* tool = w->action(QLatin1String(d.tool));
+        ASSERT_TRUE(tool && tool->isEnabled());
+        tool->trigger();
+        ASSERT_TRUE(tool->isChecked());
+        const size_t count = w->currentPage().bands[0].objects.size();
+        const int steps = w->undoStack()->index();
+        drag(view, band + d.from, band + d.to);
+        ASSERT_EQ(w->currentPage().bands[0].objects.size(), count + 1);
+        const ReportObject& o = objectAt(*w, 0, int(count));
+        EXPECT_EQ(o.kind, d.kind);
+        EXPECT_NEAR(o.rect.left(), d.expected.left(), 1e-9);
+        EXPECT_NEAR(o.rect.top(), d.expected.top(), 1e-9);
+        EXPECT_NEAR(o.rect.width(), d.expected.width(), 1e-9);
+        EXPECT_NEAR(o.rect.height(), d.expected.height(), 1e-9);
+        EXPECT_EQ(w->scene()->selectedObjects(), QList<ObjectRef>({{0, int(count)}}));
+        EXPECT_EQ(w->undoStack()->index(), steps + 1);
+        EXPECT_FALSE(tool->isChecked()) << "one object a choice";
+    }
+    EXPECT_EQ(objectAt(*w, 0, 0).name, QStringLiteral("Shape1"));
+    EXPECT_EQ(objectAt(*w, 0, 1).name, QStringLiteral("Memo1"));
+
+    // Drawn over an object, the drag neither moves nor selects it; then the mouse selects again.
+    w->action(QStringLiteral("toolText"))->trigger();
+    drag(view, band + QPointF(12, 4), band + QPointF(22, 9));
+    EXPECT_EQ(objectAt(*w, 0, 0).rect, QRectF(10, 3, 30, 10));
+    EXPECT_EQ(objectAt(*w, 0, 6).rect, QRectF(12, 4, 10, 5));
+    drag(view, band + QPointF(15, 6), band + QPointF(18, 6));
+    EXPECT_EQ(objectAt(*w, 0, 6).rect, QRectF(15, 4, 10, 5)) << "moved, not drawn";
+
+    // Esc lets the chosen kind go: the next drag is a rubber band again.
+    w->action(QStringLiteral("toolRect"))->trigger();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(w->action(QStringLiteral("toolRect"))->isChecked());
+    EXPECT_TRUE(w->isVisible());
+    const size_t count = w->currentPage().bands[0].objects.size();
+    drag(view, band + QPointF(5, 29), band + QPointF(11, 12));
+    EXPECT_EQ(w->currentPage().bands[0].objects.size(), count);
+    EXPECT_EQ(w->scene()->selectedObjects(), QList<ObjectRef>({{0, 0}}));
+}
+
+// A new template starts as the designer's defaults say: an A4 page, portrait, 10 mm margins,
+// texts in Arial 10 pt, an empty script, whatever was open before.
+TEST(ReportDesigner, ANewTemplateHasTheDesignerDefaults) {
+    Messages messages;
+    auto w = designer();
+    Template other;
+    TemplatePage page;
+    page.name = QStringLiteral("Page1");
+    page.paperSize = QSizeF(148, 210);
+    page.landscape = true;
+    page.margins = QMarginsF(25, 5, 5, 5);
+    other.pages.push_back(page);
+    other.script = QStringLiteral("begin end.");
+    w->setTemplate(other);
+    w->newTemplate();
+    const TemplatePage& fresh = w->currentPage();
+    EXPECT_EQ(fresh.paperSize, QSizeF(210, 297));
+    EXPECT_FALSE(fresh.landscape);
+    EXPECT_EQ(fresh.margins, QMarginsF(10, 10, 10, 10));
+    EXPECT_TRUE(w->currentTemplate().script.isEmpty());
+    EXPECT_TRUE(w->scriptEditor()->toPlainText().isEmpty());
+    EXPECT_EQ(w->scene()->bandRect(0), QRectF()) << "no bands yet";
+    w->addBand(BandType::ReportTitle);
+    EXPECT_EQ(w->scene()->bandRect(0).left(), 10);
+    EXPECT_EQ(w->scene()->bandRect(0).width(), 190);
+    w->addObject(Kind::Text);
+    w->addObject(Kind::RichText);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(objectAt(*w, 0, i).style.family, QStringLiteral("Arial"));
+        EXPECT_EQ(objectAt(*w, 0, i).style.pointSize, 10);
+    }
+    EXPECT_EQ(w->propertyPanel()->valueText(QStringLiteral("fontSize")), QStringLiteral("10"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The script is typed on its own page of the window, kept in the template and saved with it; a
+// run of typing is one undo step, and undo shows the script as it was.
+TEST(ReportDesigner, TheScriptIsEditedKeptAndSaved) {
+    auto w = designer();
+    w->show();
+    w->addBand(BandType::ReportTitle);
+    QTabWidget* tabs = w->tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Скрипт"));
+    tabs->setCurrentIndex(1);
+    QPlainTextEdit* editor = w->scriptEditor();
+    editor->setFocus();
+    const int steps = w->undoStack()->index();
+    QTest::keyClicks(editor, QStringLiteral("var Tot: Extended;"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("begin end."));
+    const QString typed = QStringLiteral("var Tot: Extended;\nbegin end.");
+    EXPECT_EQ(w->currentTemplate().script, typed);
+    EXPECT_TRUE(w->isModified());
+    EXPECT_EQ(w->undoStack()->index(), steps + 1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("скрипт.fr3"));
+    ASSERT_TRUE(w->saveTo(file));
+    EXPECT_EQ(Template::load(file).script, typed);
+
+    w->undoStack()->undo();
+    EXPECT_TRUE(w->currentTemplate().script.isEmpty());
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+    EXPECT_EQ(w->currentPage().bands.size(), 1u) << "only the script went back";
+    w->undoStack()->redo();
+    EXPECT_EQ(editor->toPlainText(), typed);
+
+    // Opened again, the script is shown; nothing is changed by showing it.
+    auto again = designer();
+    ASSERT_TRUE(again->open(file));
+    EXPECT_EQ(again->scriptEditor()->toPlainText(), typed);
+    EXPECT_FALSE(again->isModified());
 }
 
 // Copy and paste make new names and shift a copy off its original; cut is undone in one step.
