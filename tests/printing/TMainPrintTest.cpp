@@ -17,11 +17,14 @@
 #include "platform/ui/MessageBox.h"
 #include "workspace/TMain.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -69,6 +72,23 @@ QStringList texts(const report::PreparedReport& r) {
         for (const report::PreparedItem& i : p.items)
             if (!i.text.isEmpty()) out << i.text;
     return out;
+}
+
+// Drops a field of the designer's data tree on a band, as the end of a drag from the tree does.
+void dropField(report::DesignerWindow& designer, const QString& dataset, const QString& field,
+               int band, const QPointF& at) {
+    QTreeWidgetItem* item = designer.dataTree()->find({QStringLiteral("Дані"), dataset, field});
+    ASSERT_NE(item, nullptr) << field.toStdString();
+    std::unique_ptr<QMimeData> mime(
+        designer.dataTree()->model()->mimeData({designer.dataTree()->indexFromItem(item)}));
+    for (QEvent::Type type : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDrop}) {
+        QGraphicsSceneDragDropEvent event(type);
+        event.setMimeData(mime.get());
+        event.setScenePos(designer.scene()->bandRect(band).topLeft() + at);
+        event.setPossibleActions(Qt::CopyAction);
+        event.setProposedAction(Qt::CopyAction);
+        QApplication::sendEvent(designer.scene(), &event);
+    }
 }
 
 // The demo work folder as the current folder, the program started on it, every preview and
@@ -329,6 +349,78 @@ TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) 
     EXPECT_EQ(texts(*again).value(0), QStringLiteral("Знову"));
     EXPECT_FALSE(previews[1].edit().has_value());
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// A new document made in the designer from an empty page with its own commands (bands, data bands
+// on the collections and on their lines, fields dragged in from the data tree, a sum in the
+// footer), saved, and printed by the program on the estimate: every line of every collection
+// with its sum, and the collections' totals.
+TEST_F(Printing, ADocumentMadeInTheDesignerPrintsTheEstimate) {
+    start();
+    onEstimate("2/2026");
+    main->nCalc->trigger(); // the demo keeps its sums to the calculation
+    const QString file = QDir(work).filePath(QStringLiteral("Перелік робіт.fr3"));
+    ModalSteps steps;
+    steps.then(QStringLiteral("DesignerWindow"), [&](QWidget& w) {
+        auto& designer = static_cast<report::DesignerWindow&>(w);
+        using report::BandType;
+        using Kind = report::ReportObject::Kind;
+        const int title = designer.addBand(BandType::ReportTitle);
+        ASSERT_TRUE(designer.addObject(Kind::Text));
+        designer.setObjectText({title, 0}, QStringLiteral("Кошторис № [frxCost.\"Cost_Number\"]"));
+        const int srv = designer.addBand(BandType::MasterData);
+        designer.bindDataset(srv, QStringLiteral("frxCostSrv"));
+        dropField(designer, QStringLiteral("frxCostSrv"), QStringLiteral("Number"), srv, {0, 0});
+        const int lnk = designer.addBand(BandType::DetailData);
+        EXPECT_EQ(designer.currentPage().bands[size_t(lnk)].master,
+                  designer.currentPage().bands[size_t(srv)].name);
+        // The line's fields bind the new band to the lines.
+        dropField(designer, QStringLiteral("frxCostLnk"), QStringLiteral("Number"), lnk, {0, 0});
+        dropField(designer, QStringLiteral("frxCostLnk"), QStringLiteral("Name"), lnk, {15, 0});
+        dropField(designer, QStringLiteral("frxCostLnk"), QStringLiteral("Sum"), lnk, {150, 0});
+        EXPECT_EQ(designer.currentPage().bands[size_t(lnk)].dataset, QStringLiteral("frxCostLnk"));
+        ASSERT_TRUE(designer.setObjectProperty(QStringLiteral("format"), QStringLiteral("%2.2n")));
+        designer.setSelection({0, lnk, {}});
+        const int footer = designer.addBand(BandType::DataFooter);
+        EXPECT_EQ(designer.currentPage().bands[size_t(footer)].data,
+                  designer.currentPage().bands[size_t(lnk)].name);
+        ASSERT_TRUE(designer.addObject(Kind::Text));
+        designer.setObjectText({footer, 0},
+                               QStringLiteral("Разом за збірником: [SUM(frxCostLnk.\"Sum\")]"));
+        ASSERT_TRUE(designer.setObjectProperty(QStringLiteral("format"), QStringLiteral("%2.2n")));
+        ASSERT_TRUE(designer.saveTo(file));
+        designer.accept();
+    });
+    main->nFRCreate->trigger();
+    ASSERT_TRUE(steps.finished()) << steps.unexpected().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(previews.empty());
+
+    main->chooseReportFile = [&](const QString&) { return file; };
+    main->nFROpen->trigger();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(texts(previews[0].report),
+              QStringList({"Кошторис № 2/2026",
+                           "1",
+                           "1",
+                           "Проект землеустрою щодо відведення земельної ділянки",
+                           "37\u00A0400,00",
+                           "2",
+                           "Винесення в натуру (на місцевість) меж земельної ділянки",
+                           "10\u00A0164,00",
+                           "99",
+                           "Загальні положення (організація і ліквідація робіт, внутрішній "
+                           "транспорт, відрядження)",
+                           "10\u00A0724,47",
+                           "Разом за збірником: 58\u00A0288,47",
+                           "2",
+                           "1",
+                           "Технічна документація з нормативної грошової оцінки земельної ділянки",
+                           "9\u00A0800,00",
+                           "99",
+                           "Загальні положення (отримання вихідних даних)",
+                           "1\u00A0736,56",
+                           "Разом за збірником: 11\u00A0536,56"}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
