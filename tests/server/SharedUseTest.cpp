@@ -1,0 +1,115 @@
+// Several users on one pair of databases through a Firebird server: each case starts a private
+// server, puts the databases on it and opens two data modules there, as two estimators would.
+
+#include "FirebirdServer.h"
+#include "StartupHosts.h"
+#include "TestDatabases.h"
+
+#include "Admin.h"
+#include "calc/TCostCalc.h"
+#include "data/module/TDM4.h"
+#include "data/schema/Schema.h"
+#include "platform/db/Statement.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testing_support::FirebirdServer;
+using testing_support::ServerEnvironment;
+using testing_support::TempFolder;
+
+namespace {
+
+const QStringList kDatabases{QStringLiteral("service.fdb"), QStringLiteral("norel.fdb")};
+
+// One estimator: a data module opened on the server and the calculation working through it.
+struct Client {
+    TDM4 dm;
+    calc::TCostCalc calc{dm, [] { return settings::Settings(); }};
+
+    Client() {
+        RecordingHost host;
+        dm.DataModuleCreate(host);
+        if (host.failed) throw std::runtime_error(host.messages.join(u'\n').toStdString());
+    }
+    void calculate(int idCost) {
+        ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), idCost));
+        calc.nCalcClick();
+    }
+    // What the estimate list shows of an estimate once it is read again.
+    double storedTotal(int idCost) {
+        dm.TbCost.fullRefresh();
+        EXPECT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), idCost));
+        return dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat();
+    }
+};
+
+class SharedUse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FirebirdServer::available())
+            << "the Firebird server is not installed (scripts/setup installs it)";
+        server = std::make_unique<FirebirdServer>(kDatabases);
+        previous = QDir::currentPath();
+        QDir::setCurrent(work.path());
+    }
+    void TearDown() override {
+        environment.reset();
+        server.reset();
+        QDir::setCurrent(previous);
+    }
+
+    // The program's own empty databases, made on the server.
+    void createOnServer() {
+        environment = std::make_unique<ServerEnvironment>(*server);
+        for (schema::DatabaseKind kind :
+             {schema::DatabaseKind::Catalogue, schema::DatabaseKind::Estimates}) {
+            db::Database database;
+            schema::createDatabase(database, schema::fileName(kind), kind);
+        }
+    }
+    // The demo databases, made by the database tool and handed to the server.
+    void demoOnServer() {
+        const QString made = work.file(QStringLiteral("demo"));
+        admin::createDemo(made);
+        for (const QString& name : kDatabases)
+            ASSERT_TRUE(
+                QFile::copy(QDir(made).filePath(name), QDir(server->dataFolder()).filePath(name)));
+        environment = std::make_unique<ServerEnvironment>(*server);
+    }
+
+    // A fresh connection's reading, committed data only.
+    double committedTotal(int idCost) {
+        db::Database database;
+        database.attach(QStringLiteral("norel.fdb"));
+        db::Transaction tx(database);
+        return db::selectValue(tx, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE "
+                                                  "\"ID_Cost\" = %1")
+                                       .arg(idCost))
+            .toDouble();
+    }
+
+    TempFolder work;
+    std::unique_ptr<FirebirdServer> server;
+    std::unique_ptr<ServerEnvironment> environment;
+    QString previous;
+};
+
+TEST_F(SharedUse, TwoDataModulesOpenTheDatabasesOnTheServer) {
+    createOnServer();
+    for (const QString& name : kDatabases)
+        EXPECT_TRUE(QFile::exists(QDir(server->dataFolder()).filePath(name))) << name.toStdString();
+    Client a, b;
+    EXPECT_TRUE(a.dm.TbCost.isActive());
+    EXPECT_TRUE(b.dm.TbCost.isActive());
+    const QVariant remote =
+        db::selectValue(a.dm.ftrNorel, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE "
+                                                      "MON$REMOTE_PROTOCOL = 'TCPv4'"));
+    EXPECT_EQ(remote.toInt(), 2);
+}
+
+} // namespace
