@@ -112,4 +112,52 @@ TEST_F(SharedUse, TwoDataModulesOpenTheDatabasesOnTheServer) {
     EXPECT_EQ(remote.toInt(), 2);
 }
 
+// The demo's first estimate as its author worked it out by hand.
+constexpr double kDemoTotal = 27770.7;
+
+TEST_F(SharedUse, ACommittedCalculationShowsInTheOtherProgramAtTheNextReRead) {
+    demoOnServer();
+    Client a, b;
+    // Both programs have read the estimate list before A calculates.
+    const double before = b.storedTotal(1);
+    ASSERT_NE(before, kDemoTotal);
+
+    a.calculate(1);
+    EXPECT_DOUBLE_EQ(b.storedTotal(1), before) << "A has not committed yet";
+    a.dm.ftrNorel.commit();
+    EXPECT_DOUBLE_EQ(b.storedTotal(1), kDemoTotal);
+}
+
+TEST_F(SharedUse, AnEstimateTheOtherProgramChangedAndCommittedCanBeCalculated) {
+    demoOnServer();
+    Client a, b;
+    ASSERT_TRUE(b.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
+
+    // A renames the customer, calculates and commits.
+    ASSERT_TRUE(a.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    a.dm.TbCost.edit();
+    a.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Інший"));
+    a.dm.TbCost.post();
+    a.calculate(1);
+    a.dm.ftrNorel.commit();
+    const QVariant rowsAfterA =
+        db::selectValue(a.dm.ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostValue\""));
+
+    // B still shows the estimate as it read it; calculating works on what A committed.
+    b.dm.TbCost.fullRefresh();
+    ASSERT_NO_THROW(b.calculate(1));
+    b.dm.ftrNorel.commit();
+
+    EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
+    EXPECT_EQ(db::selectValue(b.dm.ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostValue\"")),
+              rowsAfterA)
+        << "nothing doubled";
+    EXPECT_EQ(
+        db::selectValue(b.dm.ftrNorel, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE "
+                                                      "\"ID_Cost\" = 1"))
+            .toString(),
+        QStringLiteral("Інший"))
+        << "A's change is kept";
+}
+
 } // namespace

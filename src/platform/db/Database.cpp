@@ -107,6 +107,7 @@ void Database::connect(const QString& name, bool createNew) {
     }
     dpb->dispose();
     name_ = name;
+    remote_ = usesServer();
 }
 
 void Database::releaseDependants() {

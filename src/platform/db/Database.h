@@ -36,6 +36,8 @@ public:
     void detach();
 
     bool isConnected() const { return attachment_ != nullptr; }
+    // True when the connection goes to a server, where other users work on the same data.
+    bool isRemote() const { return remote_; }
     // The name given to attach or create.
     const QString& name() const { return name_; }
 
@@ -57,6 +59,7 @@ private:
 
     Firebird::IAttachment* attachment_ = nullptr;
     QString name_;
+    bool remote_ = false;
     std::vector<Transaction*> transactions_;
     std::vector<Statement*> statements_;
 };

@@ -49,10 +49,19 @@ void Transaction::start() {
     if (!database_)
         throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     IAttachment* attachment = database_->handle();
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-                                        isc_tpb_concurrency};
+    // One program holds the embedded files, so a snapshot for the whole run sees everything
+    // there is. On a server other users commit too: their work shows at the next re-read and the
+    // rows they changed can be written again, while a row someone is changing right now still
+    // fails at once (nowait) instead of waiting for them.
+    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                             isc_tpb_concurrency};
+    static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                                  isc_tpb_read_committed, isc_tpb_rec_version};
+    const bool shared = database_->isRemote();
+    const unsigned char* tpb = shared ? readCommitted : snapshot;
+    const unsigned length = shared ? sizeof readCommitted : sizeof snapshot;
     transaction_ = detail::call([&](ThrowStatusWrapper* st) {
-        return attachment->startTransaction(st, sizeof tpb, tpb);
+        return attachment->startTransaction(st, length, tpb);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A transaction of one connection: write, nowait, concurrency; started on first use and ended only
-// by an explicit commit or rollback.
+// A transaction of one connection: write and nowait; a snapshot (concurrency) on the embedded
+// engine, read committed with record versions on a server, where other users' commits must show.
+// Started on first use and ended only by an explicit commit or rollback.
 
 #include <QString>
 
