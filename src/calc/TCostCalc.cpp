@@ -55,7 +55,15 @@ namespace {
 // The message of any error the passes may raise, as the user should read it.
 QString describe(const std::exception& e) {
     if (const auto* c = dynamic_cast<const CalcError*>(&e)) return c->message();
-    if (const auto* d = dynamic_cast<const db::Error*>(&e)) return db::userText(*d);
+    if (const auto* d = dynamic_cast<const db::Error*>(&e)) {
+        // On a server: another estimator has changed rows of this estimate and not saved them.
+        if (db::isUpdateConflict(*d))
+            return QStringLiteral("Цей кошторис саме змінює інший користувач, і його зміни ще не "
+                                  "збережено. Повторіть розрахунок, коли він збереже кошторис "
+                                  "або закриє програму.\n\n") +
+                   d->message();
+        return db::userText(*d);
+    }
     if (const auto* s = dynamic_cast<const script::Error*>(&e)) return s->message();
     if (const auto* n = dynamic_cast<const sys::ConversionError*>(&e)) return n->message();
     return QString::fromUtf8(e.what());

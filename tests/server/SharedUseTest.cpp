@@ -160,4 +160,29 @@ TEST_F(SharedUse, AnEstimateTheOtherProgramChangedAndCommittedCanBeCalculated) {
         << "A's change is kept";
 }
 
+TEST_F(SharedUse, AnEstimateTheOtherProgramIsChangingStopsTheCalculationUntilItCommits) {
+    demoOnServer();
+    Client a, b;
+    const double before = committedTotal(1);
+    a.calculate(1);
+
+    try {
+        b.calculate(1);
+        FAIL() << "B wrote over A's uncommitted rows";
+    } catch (const calc::CalcError& e) {
+        EXPECT_TRUE(
+            e.message().contains(QStringLiteral("Цей кошторис саме змінює інший користувач")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("без змін"))) << e.message().toStdString();
+    }
+    // B's transaction goes on and holds nothing of the failed command.
+    b.dm.ftrNorel.commit();
+    EXPECT_DOUBLE_EQ(committedTotal(1), before);
+
+    a.dm.ftrNorel.commit();
+    ASSERT_NO_THROW(b.calculate(1));
+    b.dm.ftrNorel.commit();
+    EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
+}
+
 } // namespace

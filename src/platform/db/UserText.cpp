@@ -94,7 +94,7 @@ QString explanation(const Error& e) {
                 isc_conn_lost}))
         return QStringLiteral("З'єднання з базою даних розірвано, дію не виконано. Закрийте "
                               "програму і запустіть її знову.");
-    if (has(e, {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout}))
+    if (isUpdateConflict(e))
         return QStringLiteral("Ці дані саме змінює інший користувач або інше вікно, тому зміну "
                               "не записано. Повторіть дію трохи згодом; якщо не вийде, скасуйте "
                               "зміну й оновіть дані.");
@@ -123,6 +123,10 @@ QString explanation(const Error& e) {
     if (has(e, {isc_read_only_database, isc_read_only_trans}))
         return QStringLiteral("Базу даних відкрито лише для читання: зміни записати не можна.");
     return QStringLiteral("Помилка бази даних.");
+}
+
+bool isUpdateConflict(const Error& error) {
+    return has(error, {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout});
 }
 
 QString userText(const Error& error) {

@@ -22,4 +22,8 @@ QString userText(const Error& error);
 // The same for any exception: a database error as above, any other one its own message.
 QString userText(const std::exception& error);
 
+// True when the error is a row another connection has changed and not committed yet (with the
+// nowait transactions the statement fails at once instead of waiting).
+bool isUpdateConflict(const Error& error);
+
 } // namespace db
