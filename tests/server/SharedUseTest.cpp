@@ -185,4 +185,34 @@ TEST_F(SharedUse, AnEstimateTheOtherProgramIsChangingStopsTheCalculationUntilItC
     EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
 }
 
+// Two estimators add a unit of measure at the same moment: both work out the same key.
+TEST_F(SharedUse, CatalogueRowsAddedAtOnceByTwoUsersAreBothKept) {
+    for (const bool firstCommitsBeforeTheSecondSaves : {false, true}) {
+        SCOPED_TRACE(firstCommitsBeforeTheSecondSaves ? "committed first" : "not committed yet");
+        if (firstCommitsBeforeTheSecondSaves) {
+            environment.reset();
+            server = std::make_unique<FirebirdServer>(kDatabases);
+        }
+        createOnServer();
+        Client a, b;
+        for (auto [client, name] : {std::pair{&a, "га"}, std::pair{&b, "км"}}) {
+            client->dm.TbTypeUnit.append();
+            client->dm.TbTypeUnit.fieldByName(QStringLiteral("Name"))
+                .setValue(QString::fromUtf8(name));
+        }
+        a.dm.TbTypeUnit.post();
+        if (firstCommitsBeforeTheSecondSaves) a.dm.ftrService.commit();
+        ASSERT_NO_THROW(b.dm.TbTypeUnit.post());
+        EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(),
+                  QStringLiteral("км"));
+        a.dm.ftrService.commit();
+        b.dm.ftrService.commit();
+
+        const QVariant names = db::selectValue(
+            a.dm.ftrService, QStringLiteral("SELECT LIST(\"Name\", ',') FROM (SELECT \"Name\" FROM "
+                                            "\"TypeUnit\" ORDER BY \"ID_TypeUnit\")"));
+        EXPECT_EQ(names.toString(), QStringLiteral("га,км"));
+    }
+}
+
 } // namespace

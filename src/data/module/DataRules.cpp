@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 QVariant now() { return QDateTime::currentDateTime(); }
@@ -29,6 +31,22 @@ void TDM4::bindRules() {
     auto bind = [this](void (TDM4::*rule)(db::DataSet&)) {
         return [this, rule](db::DataSet& ds) { (this->*rule)(ds); };
     };
+    // Keys worked out as the largest plus one: two users adding rows at the same moment get the
+    // same one, and the later save takes the next free key.
+    const std::pair<db::DataSet*, const char*> largestPlusOne[] = {
+        {&TbService, "Service"},         {&TbSrvKof, "ServiceKof"},
+        {&TbTypeParameter, "TypeParameter"}, {&TbTypeUnit, "TypeUnit"},
+        {&TbServiceLst, "ServiceList"},  {&TsServiceLst, "ServiceList"},
+        {&TbServiceLnk, "ServiceList"},  {&TbSrvCat, "ServiceCat"},
+        {&TsSrvCat, "ServiceCat"},       {&TbSrvParam, "ServiceParam"},
+        {&TsSrvParam, "ServiceParam"},   {&TbSrvTable, "ServiceTbl"},
+        {&TsSrvTable, "ServiceTbl"},     {&TbSrvNote, "ServiceNote"},
+        {&TsSrvNote, "ServiceNote"}};
+    for (const auto& [ds, table] : largestPlusOne)
+        ds->nextFreeKey = [this, table = QString::fromLatin1(table)](db::DataSet& d,
+                                                                      const QVariant& taken) {
+            return QVariant(std::max(largestKeyPlusOne(table, d.keyField), taken.toInt() + 1));
+        };
     TbService.onNewRecord = bind(&TDM4::TbServiceNewRecord);
     TbSrvKof.onNewRecord = bind(&TDM4::TbSrvKofNewRecord);
     TbSrvKof.beforePost = bind(&TDM4::TbSrvKofBeforePost);

@@ -10,6 +10,8 @@
 #include "platform/sys/DateText.h"
 #include "platform/sys/FloatText.h"
 
+#include <ibase.h>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -55,6 +57,16 @@ FilterCompiler& filterCompiler() {
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// The server refused a new row because another row has its key (and only the key: the value the
+// server names is that one column).
+bool keyTaken(const Error& e, const QString& keyField) {
+    if (!e.find(isc_unique_key_violation))
+        return false;
+    const QString single = QStringLiteral("(\"%1\" = ").arg(keyField);
+    const qsizetype at = e.message().indexOf(single);
+    return at >= 0 && !e.message().mid(at).section(QLatin1Char(')'), 0, 0).contains(QLatin1Char(','));
+}
 
 } // namespace
 
@@ -995,7 +1007,23 @@ void DataSet::post() {
         }
     }
     // The server's refusal leaves the row in its edit state with everything typed.
-    runStatement(inserting ? insertSQL : updateSQL, true);
+    if (inserting && nextFreeKey) {
+        // Two users adding rows at once can both have worked out the same key; the later one
+        // takes the next free key instead of a row it can never save.
+        Field& key = fieldByName(keyField);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                runStatement(insertSQL, true);
+                break;
+            } catch (const Error& e) {
+                if (attempt >= 10 || !keyTaken(e, keyField))
+                    throw;
+                editBuffer_[key.index_] = nextFreeKey(*this, editBuffer_[key.index_]);
+            }
+        }
+    } else {
+        runStatement(inserting ? insertSQL : updateSQL, true);
+    }
     if (!refreshSQL.trimmed().isEmpty()) {
         Statement& s = prepared(refreshSQL);
         bindParams(s, true);

@@ -197,6 +197,11 @@ public:
     std::function<void(DataSet&)> beforeInsert, onNewRecord, beforePost, afterPost, beforeDelete,
         afterDelete, afterOpen, afterScroll, onCalcFields, beforeEdit, afterCancel;
 
+    // For a key its rules work out from the rows there are: the key a new row takes when the one
+    // it has was taken by another connection meanwhile (given the taken key). Unset, the refusal
+    // reaches the caller.
+    std::function<QVariant(DataSet&, const QVariant& taken)> nextFreeKey;
+
     // Data sources over this dataset (registered by DataSource).
     void attach(DataSource* source);
     void detach(DataSource* source);
