@@ -93,6 +93,11 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
     const BrowseKeys keys = rememberBrowse();
     db::Savepoint savepoint(dm_.ftrNorel);
     try {
+        // On a server another estimator may have changed the estimate since the list read it:
+        // the command works on what is stored now.
+        db::DataSet& cost = dm_.TbCost;
+        if (cost.isActive() && cost.state() == db::DataSetState::Browse && !cost.isEmpty())
+            cost.refreshRecord();
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);

@@ -9,6 +9,7 @@
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 #include "data/schema/Schema.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 
 #include <QDir>
@@ -183,6 +184,58 @@ TEST_F(SharedUse, AnEstimateTheOtherProgramIsChangingStopsTheCalculationUntilItC
     ASSERT_NO_THROW(b.calculate(1));
     b.dm.ftrNorel.commit();
     EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
+}
+
+// B has the estimate list as it was before A saved a change of the estimate. B's own edit and
+// calculation neither write over what A saved nor work on what B read earlier.
+TEST_F(SharedUse, WhatTheOtherProgramSavedIsNeitherWrittenOverNorIgnored) {
+    demoOnServer();
+    Client a, b;
+    ASSERT_TRUE(b.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    auto committed = [&](const char* column) {
+        db::Database database;
+        database.attach(QStringLiteral("norel.fdb"));
+        db::Transaction tx(database);
+        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")
+                                       .arg(QLatin1String(column)));
+    };
+
+    // A renames the customer and saves.
+    ASSERT_TRUE(a.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    a.dm.TbCost.edit();
+    a.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Інший"));
+    a.dm.TbCost.post();
+    a.dm.ftrNorel.commit();
+
+    // B, without reading again, changes the name A changed: refused, with B's text still in the field.
+    b.dm.TbCost.edit();
+    b.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Третій"));
+    EXPECT_THROW(b.dm.TbCost.post(), db::Error);
+    EXPECT_EQ(b.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Третій"));
+    b.dm.TbCost.cancel();
+    // B changes the address: A's name stays.
+    b.dm.TbCost.edit();
+    b.dm.TbCost.fieldByName(QStringLiteral("Address")).setValue(QStringLiteral("вул. Нова, 1"));
+    b.dm.TbCost.post();
+    b.dm.ftrNorel.commit();
+    // A turns VAT off for the estimate and saves; B calculates: the calculation takes A's
+    // switch, not the one B read.
+    a.dm.TbCost.edit();
+    a.dm.TbCost.fieldByName(QStringLiteral("fPDV")).setValue(QStringLiteral("F"));
+    a.dm.TbCost.post();
+    a.dm.ftrNorel.commit();
+    ASSERT_NO_THROW(b.calculate(1));
+    b.dm.ftrNorel.commit();
+
+    EXPECT_EQ(committed("Cust_Name").toString(), QStringLiteral("Інший"));
+    EXPECT_EQ(committed("Address").toString(), QStringLiteral("вул. Нова, 1"));
+    EXPECT_EQ(committed("fPDV").toString(), QStringLiteral("F"));
+    const double bTotal = committed("Sum_Full").toDouble();
+    EXPECT_NE(bTotal, kDemoTotal) << "VAT is off";
+    a.dm.TbCost.fullRefresh();
+    a.calculate(1);
+    a.dm.ftrNorel.commit();
+    EXPECT_DOUBLE_EQ(committed("Sum_Full").toDouble(), bTotal);
 }
 
 // Two estimators add a unit of measure at the same moment: both work out the same key.

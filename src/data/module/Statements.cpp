@@ -31,17 +31,22 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     }
     ds.selectSQL = select;
 
-    QStringList params, sets;
+    QStringList params, sets, updatable;
     for (const schema::Column& c : t->columns) {
         params.append(QLatin1Char(':') + c.name);
-        if (c.name != t->key || def.keyInUpdate)
+        if (c.name != t->key || def.keyInUpdate) {
             sets.append(schema::sqlName(c.name) + QStringLiteral(" = :") + c.name);
+            updatable.append(schema::sqlName(c.name));
+        }
     }
     ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(table, columns, params.join(QStringLiteral(", ")))
                                   : QString();
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")
                        .arg(table, sets.join(QStringLiteral(", ")), key, t->key);
+    ds.updateTable = table;
+    ds.updateKey = key;
+    ds.updateColumns = updatable;
     ds.deleteSQL = def.canDelete
                        ? QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%3").arg(table, key, t->key)
                        : QString();

@@ -980,6 +980,67 @@ void DataSet::runStatement(const QString& sql, bool withFieldValues) {
     s.execute();
 }
 
+namespace {
+
+// The parameter a column's value goes into: its name without the SQL quotes.
+QString paramName(const QString& column) {
+    if (column.size() >= 2 && column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"')))
+        return column.mid(1, column.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return column;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    const bool aNull = isNullValue(a), bNull = isNullValue(b);
+    return aNull || bNull ? aNull == bNull : a == b;
+}
+
+// Columns whose value comes back from the server exactly as it was read, so that a comparison
+// with it tells whether someone has changed it since. Blobs cannot be compared, and times carry
+// fractions finer than the program reads.
+bool comparable(FieldType type) {
+    switch (type) {
+    case FieldType::BinaryBlob:
+    case FieldType::TextBlob:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Timestamp:
+    case FieldType::Other:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+void DataSet::updateChangedColumns() {
+    const Row* row = editedRow();
+    if (!row)
+        throw Error(QStringLiteral("Немає запису для зміни"));
+    QStringList sets, conditions{updateKey + QStringLiteral(" = :OLD_") + paramName(updateKey)};
+    for (const QString& column : updateColumns) {
+        const QString name = paramName(column);
+        const Field* f = findField(name);
+        if (!f || !f->stored_ || sameValue(row->values.value(f->index_), editBuffer_[f->index_]))
+            continue;
+        sets.append(column + QStringLiteral(" = :") + name);
+        // A calculated column holds what the program works out, not necessarily what was stored.
+        if (comparable(f->type_) && !f->calculated_)
+            conditions.append(column + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + name);
+    }
+    if (sets.isEmpty())
+        return; // nothing changed: the row stays as it is
+    Statement& s = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(updateTable, sets.join(QStringLiteral(", ")),
+                                     conditions.join(QStringLiteral(" AND "))));
+    bindParams(s, true);
+    s.execute();
+    if (s.rowsAffected() == 0)
+        throw Error(QStringLiteral(
+            "Цей запис тим часом змінив або вилучив інший користувач, тому вашу зміну не "
+            "записано. Скасуйте зміну (Esc), оновіть дані й внесіть її знову."));
+}
+
 void DataSet::post() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
@@ -1021,6 +1082,8 @@ void DataSet::post() {
                 editBuffer_[key.index_] = nextFreeKey(*this, editBuffer_[key.index_]);
             }
         }
+    } else if (!inserting && !updateTable.isEmpty()) {
+        updateChangedColumns();
     } else {
         runStatement(inserting ? insertSQL : updateSQL, true);
     }

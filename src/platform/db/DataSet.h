@@ -111,6 +111,12 @@ public:
     QString selectSQL, insertSQL, updateSQL, deleteSQL, refreshSQL;
     // The generator and key field that give a new row its key at post when the key is NULL.
     QString generator, keyField;
+    // When the table is set, an edit writes only the columns it changed (of updateColumns, written
+    // as in SQL, the key as updateKey) and only while they still hold what was read: a change
+    // another user saved in the meantime is neither written over nor lost silently. updateSQL
+    // still tells that the dataset can be edited.
+    QString updateTable, updateKey;
+    QStringList updateColumns;
 
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
@@ -242,6 +248,7 @@ private:
     void masterChanged();
     void startInsert(bool atEnd);
     void runStatement(const QString& sql, bool withFieldValues);
+    void updateChangedColumns();
     // A prepared statement for the text, kept for the next time: a detail that follows its master
     // runs the same select over and over.
     Statement& prepared(const QString& sql);

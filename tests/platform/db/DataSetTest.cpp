@@ -397,3 +397,52 @@ TEST_F(DataSets, AFullRefreshAfterRowsWentAway) {
     EXPECT_TRUE(cost.isEmpty());
     EXPECT_TRUE(cost.eof());
 }
+
+// Another writer changes the row after the dataset read it (on a server: another user who has
+// saved). An edit writes only what it changed; a column the other writer changed too is not
+// written over: the post fails and keeps what was typed.
+TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
+    cost.updateTable = QStringLiteral("\"Cost\"");
+    cost.updateKey = QStringLiteral("\"ID_Cost\"");
+    cost.updateColumns = QStringList{QStringLiteral("\"Cost_Number\""), QStringLiteral("\"Cust_Name\""),
+                                     QStringLiteral("\"Area\""), QStringLiteral("\"Note\"")};
+    cost.open();
+    ASSERT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 1);
+    auto stored = [&](const char* column) {
+        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")
+                                       .arg(QLatin1String(column)));
+    };
+    db::executeSql(tx, QStringLiteral("UPDATE \"Cost\" SET \"Cust_Name\" = 'Іваненко', \"Area\" = 3000 "
+                                      "WHERE \"ID_Cost\" = 1"));
+
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Area")).setValue(2600.0);
+    try {
+        cost.post();
+        ADD_FAILURE() << "the other writer's area was written over";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("інший користувач"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(cost.state(), db::DataSetState::Edit);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Area")).asFloat(), 2600);
+    EXPECT_EQ(stored("Area").toDouble(), 3000);
+    cost.cancel();
+
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cost_Number")).setValue(QStringLiteral("1а/2026"));
+    cost.post();
+    EXPECT_EQ(stored("Cost_Number").toString(), QStringLiteral("1а/2026"));
+    EXPECT_EQ(stored("Cust_Name").toString(), QStringLiteral("Іваненко")) << "the other change is kept";
+    EXPECT_EQ(stored("Area").toDouble(), 3000);
+
+    // Read again, the area can be changed; NULL and 0 are different values both ways.
+    cost.refreshRecord();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Area")).asFloat(), 3000);
+    for (const QVariant& area : {QVariant(2600.0), QVariant(0.0), QVariant(), QVariant(0.0)}) {
+        cost.edit();
+        cost.fieldByName(QStringLiteral("Area")).setValue(area);
+        cost.post();
+        EXPECT_EQ(stored("Area").isNull(), area.isNull()) << area.toString().toStdString();
+        EXPECT_EQ(stored("Area").toDouble(), area.toDouble());
+    }
+}
