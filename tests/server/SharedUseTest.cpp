@@ -11,6 +11,7 @@
 #include "data/schema/Schema.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/db/UserText.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,4 +269,84 @@ TEST_F(SharedUse, CatalogueRowsAddedAtOnceByTwoUsersAreBothKept) {
     }
 }
 
+// A catalogue row another user has changed and not saved yet: the second change stops with a
+// message, keeps what was typed, and goes through once the first user has saved.
+TEST_F(SharedUse, ACatalogueRowAnotherUserIsChangingIsNotWritten) {
+    createOnServer();
+    Client a, b;
+    a.dm.TbTypeUnit.append();
+    a.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("га"));
+    a.dm.TbTypeUnit.post();
+    a.dm.ftrService.commit();
+    b.dm.TbTypeUnit.fullRefresh();
+
+    a.dm.TbTypeUnit.edit();
+    a.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("гектар"));
+    a.dm.TbTypeUnit.post();
+    b.dm.TbTypeUnit.edit();
+    b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Га"));
+    try {
+        b.dm.TbTypeUnit.post();
+        FAIL() << "B wrote over A's unsaved change";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(db::userText(e).startsWith(QStringLiteral("Ці дані саме змінює інший користувач")))
+            << db::userText(e).toStdString();
+    }
+    EXPECT_EQ(b.dm.TbTypeUnit.state(), db::DataSetState::Edit);
+    EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Га"));
+
+    // A saves: B's change now meets a name that is no longer the one B read, and says so; read
+    // again, it goes through.
+    a.dm.ftrService.commit();
+    EXPECT_THROW(b.dm.TbTypeUnit.post(), db::Error);
+    b.dm.TbTypeUnit.cancel();
+    b.dm.TbTypeUnit.refreshRecord();
+    EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("гектар"));
+    b.dm.TbTypeUnit.edit();
+    b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Га"));
+    ASSERT_NO_THROW(b.dm.TbTypeUnit.post());
+    b.dm.ftrService.commit();
+    EXPECT_EQ(db::selectValue(a.dm.ftrService, QStringLiteral("SELECT \"Name\" FROM \"TypeUnit\""))
+                  .toString(),
+              QStringLiteral("Га"));
+}
+
 } // namespace
+
+// A firm gives each estimator a login of their own. Such a login reaches nothing until the grant
+// script the README gives is run for it on both databases; then it calculates and adds catalogue
+// rows as SYSDBA does.
+TEST_F(SharedUse, AnEstimatorsOwnLoginWorksOnceTheGrantScriptHasRun) {
+    demoOnServer();
+    const QByteArray password = "Kosht" + QByteArray::number(server->port());
+    {
+        Client admin;
+        db::executeSql(admin.dm.ftrNorel,
+                       QStringLiteral("CREATE USER ESTIMATOR1 PASSWORD '%1'")
+                           .arg(QString::fromLatin1(password)));
+        admin.dm.ftrNorel.commit();
+    }
+    const QByteArray savedUser = qgetenv("ISC_USER"), savedPassword = qgetenv("ISC_PASSWORD");
+    qputenv("ISC_USER", "ESTIMATOR1");
+    qputenv("ISC_PASSWORD", password);
+    auto asEstimator = [&] {
+        Client estimator;
+        estimator.calculate(1);
+        estimator.dm.TbTypeUnit.append();
+        estimator.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("пог. м"));
+        estimator.dm.TbTypeUnit.post();
+        estimator.dm.ftrNorel.commit();
+        estimator.dm.ftrService.commit();
+    };
+    EXPECT_ANY_THROW(asEstimator()) << "a login without rights reached the estimates";
+
+    QFile file(QStringLiteral(NOREL_SCRIPTS_DIR "/server-grants.sql"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray script = file.readAll().replace("ESTIMATOR", "ESTIMATOR1");
+    for (const QString& name : kDatabases) server->isql(name, script);
+
+    EXPECT_NO_THROW(asEstimator());
+    qputenv("ISC_USER", savedUser);
+    qputenv("ISC_PASSWORD", savedPassword);
+    EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
+}

@@ -186,6 +186,25 @@ void FirebirdServer::createSecurityDatabase() {
              QString::fromLocal8Bit(isql.readAll()));
 }
 
+QString FirebirdServer::isql(const QString& database, const QByteArray& script) const {
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromLatin1(password_));
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-b"),
+                               address() + QLatin1Char(':') + database});
+    if (!isql.waitForStarted(10000)) fail(QStringLiteral("isql did not start"));
+    isql.write(script);
+    isql.closeWriteChannel();
+    const bool finished = isql.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(isql.readAll());
+    if (!finished || isql.exitCode() != 0)
+        fail(QStringLiteral("isql failed on %1: %2").arg(database, output));
+    return output;
+}
+
 void FirebirdServer::start() {
     process_.setProcessEnvironment(serverEnvironment());
     process_.setWorkingDirectory(root_.path());

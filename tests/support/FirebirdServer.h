@@ -32,6 +32,11 @@ public:
     // The folder the server keeps its databases in.
     QString dataFolder() const;
 
+    // Runs an isql script on one of the server's databases as SYSDBA (the password goes through
+    // the environment, not the command line) and returns what isql wrote; throws
+    // std::runtime_error with that text when a statement fails.
+    QString isql(const QString& database, const QByteArray& script) const;
+
     // True when the server program is installed.
     static bool available();
 
