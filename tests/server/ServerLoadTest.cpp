@@ -182,4 +182,35 @@ TEST_F(ServerLoad, AClientKilledMidCalculationLeavesTheLastCommittedState) {
     }
 }
 
+// Two estimators calculate an estimate that has no general-provisions line yet at the same
+// moment: the first has appended the line and not yet committed when the second calculates and
+// commits. Whichever is stopped says that another user is changing the estimate; the estimate
+// ends with one general-provisions line per collection and the totals of one calculation.
+TEST_F(ServerLoad, TwoClientsCalculatingANewEstimateAtOnceAppendItsGeneralProvisionsOnce) {
+    GTEST_SKIP() << "the calculation appends the general-provisions line without holding the "
+                    "estimate: both users' lines are kept and the total counts them twice";
+    const std::vector<int> copies = copyDemo(1);
+    calculateReferences();
+    const int first = copies.at(0), fresh = copies.at(1);
+
+    CalcClient a(*server, work.path(), {first, fresh}, 1, {.held = false, .stopIn = "line"});
+    ASSERT_EQ(a.waitFor(QStringLiteral("inside ")), QStringLiteral("inside %1 1").arg(fresh))
+        << a.output().join(u'\n').toStdString();
+    CalcClient b(*server, work.path(), {fresh}, 1);
+    const bool bCalculated = b.finish();
+    a.go();
+    const bool aCalculated = a.finish();
+
+    for (auto [client, calculated] : {std::pair{&a, aCalculated}, std::pair{&b, bCalculated}}) {
+        const QString output = client->output().join(u'\n');
+        if (!calculated) {
+            EXPECT_TRUE(output.contains(QStringLiteral("інший користувач")))
+                << output.toStdString();
+        }
+    }
+    ASSERT_TRUE(aCalculated || bCalculated);
+    EXPECT_EQ(stored(fresh), references[testing_support::demoEstimates().at(1)]);
+    EXPECT_EQ(orphans(), 0);
+}
+
 } // namespace
