@@ -87,8 +87,15 @@ TEST_F(ServerLoad, FourClientsCalculatingTheirOwnEstimatesLoseAndDoubleNothing) 
     for (int c = 0; c < kClients; ++c) {
         const std::vector<int> own(copies.begin() + c * perClient,
                                    copies.begin() + (c + 1) * perClient);
-        clients.push_back(std::make_unique<CalcClient>(*server, work.path(), own, kRounds));
+        clients.push_back(std::make_unique<CalcClient>(
+            *server, work.path(), own, kRounds, CalcClient::Options{.held = true, .stopIn = {}}));
     }
+    // All four at work together, once each has its databases open.
+    for (auto& client : clients)
+        ASSERT_EQ(client->waitFor(QStringLiteral("ready")), QStringLiteral("ready"))
+            << client->output().join(u'\n').toStdString();
+    for (auto& client : clients)
+        client->go();
     for (auto& client : clients) {
         EXPECT_TRUE(client->finish()) << client->output().join(u'\n').toStdString();
         EXPECT_EQ(client->calculated(), kRounds * int(perClient));
