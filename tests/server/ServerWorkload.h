@@ -25,8 +25,8 @@ void putDemoOnServer(const FirebirdServer& server, const TempFolder& work);
 // The keys of the demo's estimates, in the order their copies are made.
 const std::vector<int>& demoEstimates();
 
-// Makes `copies` copies of each demo estimate as the demo leaves it (header, collections, lines,
-// parameter rows and free fields), with plain SQL, and moves every generator of the estimates
+// Makes `copies` copies of each demo estimate as it stands (header, collections, lines,
+// parameter and value rows, free fields), with plain SQL, and moves every generator of the estimates
 // database past the keys now used. Returns the new estimates' keys, copy by copy, each copy's in
 // the order of demoEstimates(). Commits.
 std::vector<int> copyDemoEstimates(db::Transaction& estimates, int copies);
