@@ -26,9 +26,9 @@ void putDemoOnServer(const FirebirdServer& server, const TempFolder& work);
 const std::vector<int>& demoEstimates();
 
 // Makes `copies` copies of each demo estimate as it stands (header, collections, lines,
-// parameter and value rows, free fields), with plain SQL, and moves every generator of the estimates
-// database past the keys now used. Returns the new estimates' keys, copy by copy, each copy's in
-// the order of demoEstimates(). Commits.
+// parameter and value rows, free fields), with plain SQL, and moves every generator of the
+// estimates database past the keys now used. Returns the new estimates' keys, copy by copy, each
+// copy's in the order of demoEstimates(). Commits.
 std::vector<int> copyDemoEstimates(db::Transaction& estimates, int copies);
 
 // What is stored of an estimate, its keys left out: the header's sums, the collections, lines,
