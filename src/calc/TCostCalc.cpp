@@ -9,6 +9,7 @@
 #include "data/module/TDM4.h"
 #include "data/vocabularies/Vocabularies.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UserText.h"
 #include "platform/script/Convert.h"
@@ -96,8 +97,17 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
         // On a server another estimator may have changed the estimate since the list read it:
         // the command works on what is stored now.
         db::DataSet& cost = dm_.TbCost;
-        if (cost.isActive() && cost.state() == db::DataSetState::Browse && !cost.isEmpty())
+        if (cost.isActive() && cost.state() == db::DataSetState::Browse && !cost.isEmpty()) {
+            // The command holds the estimate until it is saved: another user calculating it at
+            // the same moment is stopped at once, instead of both adding the same lines.
+            db::Statement lock(dm_.ftrNorel, QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" "
+                                                           "WHERE \"ID_Cost\" = :ID_Cost WITH LOCK"));
+            lock.setParam(QStringLiteral("ID_Cost"), cost.fieldByName(QStringLiteral("ID_Cost")).value());
+            lock.execute();
+            while (lock.fetch()) {
+            }
             cost.refreshRecord();
+        }
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);
