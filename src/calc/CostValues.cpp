@@ -3,6 +3,7 @@
 // estimate's mark of sum parameters.
 
 #include "LineRows.h"
+#include "CatalogueCache.h"
 #include "Rows.h"
 
 #include "common/QirFunctions.h"
@@ -82,6 +83,7 @@ void TCostCalc::CalcCostValues(bool Reopen) {
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
     db::DataSet& values = dm_.TsCostValue;
+    CatalogueCache cache(dm_);
     runThen(
         [&] {
             reopenWorking();
@@ -94,10 +96,7 @@ void TCostCalc::CalcCostValues(bool Reopen) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     bindSection(integer(lnk, "ID_ServiceList"));
                     requireCatalogueSection();
-                    while (!values.isEmpty()) {
-                        values.first();
-                        values.remove();
-                    }
+                    values.removeAll();
                     const std::vector<ParamRow> params = lineParams();
                     LineValues v;
                     gatherLineValues(v, params);

@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "Database.h"
 #include "Error.h"
 #include "Transaction.h"
 
@@ -256,25 +257,33 @@ DataSet::~DataSet() {
 
 void DataSet::setTransaction(Transaction& transaction) {
     close();
-    if (transaction_ != &transaction)
+    if (transaction_ != &transaction) {
+        clearFields(); // the same text may mean other columns in another database
+        statementsByText_.clear();
         statements_.clear();
+        rowCache_.clear();
+    }
     transaction_ = &transaction;
 }
 
 Statement& DataSet::prepared(const QString& sql) {
-    for (auto& [text, statement] : statements_) {
-        if (text == sql) {
-            if (!statement->isPrepared()) // the connection was closed and opened again
-                statement->prepare(sql);
-            statement->clearParams();
-            return *statement;
-        }
+    if (Statement* statement = statementsByText_.value(sql)) {
+        if (!statement->isPrepared()) // the connection was closed and opened again
+            statement->prepare(sql);
+        statement->clearParams();
+        return *statement;
     }
-    // Texts that change at run time (a re-sorted list, the scratch query) would pile up.
-    if (statements_.size() >= 8)
+    // Texts that change at run time (the scratch query) would pile up: the oldest goes.
+    constexpr size_t kKept = 64;
+    if (statements_.size() >= kKept) {
+        statementsByText_.remove(statements_.front().first);
         statements_.erase(statements_.begin());
-    statements_.emplace_back(sql, std::make_unique<Statement>(*transaction_, sql));
-    return *statements_.back().second;
+    }
+    auto statement = std::make_unique<Statement>(*transaction_, sql);
+    Statement* kept = statement.get();
+    statements_.emplace_back(sql, std::move(statement));
+    statementsByText_.insert(sql, kept);
+    return *kept;
 }
 
 void DataSet::setFilterCompiler(FilterCompiler compiler) {
@@ -427,7 +436,6 @@ DataSet::Row DataSet::readRow(Statement& s) const {
 void DataSet::readRows() {
     Statement& s = prepared(selectSQL);
     bindParams(s, false);
-    s.execute();
     if (fields_.empty()) {
         for (auto& d : defs_)
             d->index_ = -1;
@@ -442,16 +450,40 @@ void DataSet::readRows() {
             f.size_ = info.length;
             f.stored_ = true;
             fields_.push_back(&f);
+            indexField(&f);
         }
         for (const auto& d : defs_)
             if (d->calculated_ && !d->stored_ && d->index_ < 0 &&
-                std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end())
+                std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end()) {
                 fields_.push_back(d.get());
+                indexField(d.get());
+            }
         for (size_t i = 0; i < fields_.size(); ++i) {
             fields_[i]->index_ = static_cast<int>(i);
             fields_[i]->dataSet_ = this;
         }
+        fieldsSelect_ = selectSQL;
+        fieldsDefs_ = defs_.size();
     }
+    QString cacheKey;
+    if (rowCacheOn_) {
+        cacheKey = selectSQL;
+        for (const QString& name : s.paramNames()) {
+            const QVariant v = s.param(name);
+            cacheKey += QChar(0x1F) + QString::number(v.typeId()) + QChar(0x1E) +
+                        (v.isNull() ? QStringLiteral("\\N") : v.toString());
+        }
+        const auto cached = rowCache_.constFind(cacheKey);
+        if (cached != rowCache_.constEnd()) {
+            std::vector<Row> rows;
+            rows.reserve(cached->size());
+            for (const QVariantList& values : *cached)
+                rows.push_back(Row{nextId_++, values});
+            rows_ = std::move(rows);
+            return;
+        }
+    }
+    s.execute();
     // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they were.
     std::vector<Row> rows;
     while (s.fetch()) {
@@ -464,6 +496,17 @@ void DataSet::readRows() {
         rows.push_back(std::move(row));
     }
     rows_ = std::move(rows);
+    if (rowCacheOn_) {
+        std::vector<QVariantList>& kept = rowCache_[cacheKey];
+        kept.reserve(rows_.size());
+        for (const Row& row : rows_)
+            kept.push_back(row.values);
+    }
+}
+
+void DataSet::setRowCache(bool on) {
+    rowCacheOn_ = on;
+    rowCache_.clear();
 }
 
 void DataSet::calculate(QVariantList& values) {
@@ -488,7 +531,9 @@ void DataSet::open() {
         return;
     if (selectSQL.trimmed().isEmpty())
         throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
-    fields_.clear();
+    // The fields of the same select stay: a detail that follows its master opens over and over.
+    if (selectSQL != fieldsSelect_ || defs_.size() != fieldsDefs_)
+        clearFields();
     try {
         readRows();
         state_ = DataSetState::Browse;
@@ -545,6 +590,7 @@ void DataSet::fullRefresh() {
     const Field* k = findField(keyField);
     const QVariant key = k ? k->value() : QVariant();
     const int oldIndex = current_;
+    rowCache_.clear(); // asked for the rows as the server has them now
     readRows();
     // The old view points into rows that are gone; the key finds the row again below.
     view_.clear();
@@ -990,7 +1036,7 @@ void DataSet::post() {
     if ((inserting ? insertSQL : updateSQL).trimmed().isEmpty())
         throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
                         .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
-    if (inserting && !generator.isEmpty()) {
+    if (inserting && !generator.isEmpty() && !insertReturnsRow) {
         Field& key = fieldByName(keyField);
         if (isNullValue(editBuffer_[key.index_])) {
             // The generator's query is prepared once, like the dataset's other statements; its
@@ -1024,7 +1070,21 @@ void DataSet::post() {
     } else {
         runStatement(inserting ? insertSQL : updateSQL, true);
     }
-    if (!refreshSQL.trimmed().isEmpty()) {
+    rowCache_.clear();
+    bool readBack = inserting || refreshAfterUpdate || transaction_->database().isRemote();
+    if (inserting && insertReturnsRow) {
+        // The row as the insert stored it, its key among its columns.
+        Statement& s = prepared(insertSQL);
+        if (s.fetch()) {
+            for (int i = 0; i < s.fieldCount(); ++i)
+                if (const Field* f = findField(s.field(i).name))
+                    editBuffer_[f->index_] = s.value(i);
+            readBack = false;
+        }
+    }
+    if (!readBack)
+        asStored(editBuffer_);
+    if (readBack && !refreshSQL.trimmed().isEmpty()) {
         Statement& s = prepared(refreshSQL);
         bindParams(s, true);
         // The refresh finds the row by its key as it is now.
@@ -1075,6 +1135,42 @@ void DataSet::cancel() {
         scrolled();
 }
 
+void DataSet::asStored(QVariantList& values) const {
+    // Texts travel in Windows-1251: a character it has not comes back as '?'.
+    for (const Field* f : fields_) {
+        if (f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob)
+            continue;
+        QVariant& v = values[f->index_];
+        if (v.typeId() == QMetaType::QString && !sys::fitsCp1251(v.toString()))
+            v = sys::fromCp1251(sys::toCp1251(v.toString()));
+    }
+}
+
+void DataSet::removeAll() {
+    checkActive();
+    if (deleteSQL.trimmed().isEmpty())
+        throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
+    if (deleteAllSQL.trimmed().isEmpty() || beforeDelete || afterDelete) {
+        // The rules of each row run for each row.
+        while (!isEmpty()) {
+            first();
+            remove();
+        }
+        return;
+    }
+    checkBrowseMode(); // what is typed is posted first, as moving to the first row would
+    Statement& s = prepared(deleteAllSQL);
+    bindParams(s, false);
+    s.execute();
+    rowCache_.clear();
+    rows_.clear();
+    view_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    notifyLayout();
+    scrolled();
+}
+
 void DataSet::remove() {
     checkActive();
     if (state_ == DataSetState::Insert) {
@@ -1096,6 +1192,7 @@ void DataSet::remove() {
         return;
     const Bookmark id = row->id;
     runStatement(deleteSQL, true);
+    rowCache_.clear();
     const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
     const int rowIndex = static_cast<int>(it - rows_.begin());
     rows_.erase(it);
@@ -1122,10 +1219,26 @@ Field& DataSet::field(int index) {
 }
 
 Field* DataSet::findField(const QString& name) {
-    for (Field* f : fields_)
-        if (same(f->name_, name))
-            return f;
-    return nullptr;
+    if (Field* f = byName_.value(name))
+        return f;
+    return byFoldedName_.value(name.toCaseFolded());
+}
+
+void DataSet::indexField(Field* f) {
+    // The first of names equal but for their case is the one found, as a search in order finds.
+    if (!byName_.contains(f->name_))
+        byName_.insert(f->name_, f);
+    const QString folded = f->name_.toCaseFolded();
+    if (!byFoldedName_.contains(folded))
+        byFoldedName_.insert(folded, f);
+}
+
+void DataSet::clearFields() {
+    fields_.clear();
+    byName_.clear();
+    byFoldedName_.clear();
+    fieldsSelect_.clear();
+    fieldsDefs_ = 0;
 }
 
 const Field* DataSet::findField(const QString& name) const {

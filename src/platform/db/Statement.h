@@ -107,6 +107,18 @@ private:
     QByteArray buildInput(Firebird::IMessageMetadata*& metadata);
     void readRow();
 
+    // Where each result column lies in the output message, read once at prepare.
+    struct OutColumn {
+        unsigned type = 0, offset = 0, nullOffset = 0, length = 0, charset = 0;
+        int scale = 0, subType = 0;
+    };
+    // The input message of the last execute: kept for the next one whose values travel in the
+    // same types and lengths.
+    struct InColumn {
+        unsigned type = 0, length = 0; // type 0: NULL, in the type the server described
+        bool operator==(const InColumn&) const = default;
+    };
+
     Database* database_;
     Transaction* transaction_;
     QString sql_;
@@ -115,6 +127,13 @@ private:
     Firebird::IMessageMetadata* inputMeta_ = nullptr;
     Firebird::IMessageMetadata* outputMeta_ = nullptr;
     QByteArray outputBuffer_;
+    std::vector<OutColumn> outColumns_;
+    std::vector<unsigned> describedTypes_, describedLengths_;
+    std::vector<int> describedSubTypes_;
+    Firebird::IMessageMetadata* lastInput_ = nullptr;
+    std::vector<InColumn> lastInputShape_;
+    std::vector<unsigned> lastOffsets_, lastNullOffsets_;
+    unsigned lastInputLength_ = 0;
     bool select_ = false;
     bool pendingRow_ = false;
     std::vector<FieldInfo> fields_;
