@@ -87,6 +87,9 @@ void TCostCalc::CalcCostValues(bool Reopen) {
     runThen(
         [&] {
             reopenWorking();
+            // A line's value rows are deleted before they are written again: they need not be
+            // read at every move of the lines.
+            values.setMaster(nullptr);
             for (db::DataSet* ds : {&dm_.TiSrvNote, &dm_.TlSrvNote}) {
                 ds->close();
                 ds->open();
@@ -96,6 +99,7 @@ void TCostCalc::CalcCostValues(bool Reopen) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     bindSection(integer(lnk, "ID_ServiceList"));
                     requireCatalogueSection();
+                    values.setParam(QStringLiteral("ID_CostLnk"), value(lnk, "ID_CostLnk"));
                     values.removeAll();
                     const std::vector<ParamRow> params = lineParams();
                     LineValues v;
@@ -108,6 +112,8 @@ void TCostCalc::CalcCostValues(bool Reopen) {
             }
         },
         [&] {
+            values.removeParam(QStringLiteral("ID_CostLnk"));
+            values.setMaster(&dm_.DsCostLnk);
             setSumParamFlag();
             if (Reopen) reopenBrowse();
             closeWorking();

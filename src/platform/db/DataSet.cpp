@@ -300,6 +300,11 @@ void DataSet::setParam(const QString& name, const QVariant& value) {
     params_.insert(name, value);
 }
 
+void DataSet::removeParam(const QString& name) {
+    for (auto it = params_.begin(); it != params_.end();)
+        it = same(it.key(), name) ? params_.erase(it) : std::next(it);
+}
+
 QVariant DataSet::param(const QString& name) const {
     for (auto it = params_.begin(); it != params_.end(); ++it)
         if (same(it.key(), name))
@@ -387,25 +392,28 @@ void DataSet::checkActive() const {
 }
 
 void DataSet::bindParams(Statement& s, bool withFieldValues) const {
-    for (const QString& name : s.paramNames()) {
+    const QStringList& names = s.paramNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         if (withFieldValues) {
             if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
                 if (const Field* f = findField(name.mid(4))) {
                     const Row* row = const_cast<DataSet*>(this)->editedRow();
-                    s.setParam(name, state_ == DataSetState::Insert || !row ? QVariant()
-                                                                           : row->values.value(f->index_));
+                    s.setNamedParam(i, state_ == DataSetState::Insert || !row
+                                           ? QVariant()
+                                           : row->values.value(f->index_));
                     continue;
                 }
             }
             if (const Field* f = findField(name)) {
-                s.setParam(name, f->value());
+                s.setNamedParam(i, f->value());
                 continue;
             }
         }
         bool set = false;
         for (auto it = params_.begin(); it != params_.end(); ++it) {
             if (same(it.key(), name)) {
-                s.setParam(name, it.value());
+                s.setNamedParam(i, it.value());
                 set = true;
                 break;
             }
@@ -415,11 +423,11 @@ void DataSet::bindParams(Statement& s, bool withFieldValues) const {
         if (master_ && master_->dataSet()) {
             const DataSet& m = *master_->dataSet();
             if (const Field* f = m.findField(name)) {
-                s.setParam(name, m.isActive() ? f->value() : QVariant());
+                s.setNamedParam(i, m.isActive() ? f->value() : QVariant());
                 continue;
             }
         }
-        s.setParam(name, QVariant());
+        s.setNamedParam(i, QVariant());
     }
 }
 
@@ -1067,6 +1075,10 @@ void DataSet::post() {
                 editBuffer_[key.index_] = nextFreeKey(*this, editBuffer_[key.index_]);
             }
         }
+    } else if (!inserting && !refreshAfterUpdate && !transaction_->database().isRemote() &&
+               editedRow() && editedRow()->values == editBuffer_) {
+        // An edit that changed nothing writes nothing: nothing on the server would change the
+        // row, and no other user works on this database.
     } else {
         runStatement(inserting ? insertSQL : updateSQL, true);
     }

@@ -125,6 +125,8 @@ public:
 
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
+    // Forgets a parameter set with setParam: the master's field of the name supplies it again.
+    void removeParam(const QString& name);
 
     // The data source whose current row supplies parameters of the same names as its fields.
     void setMaster(DataSource* master);

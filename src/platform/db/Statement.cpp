@@ -261,11 +261,7 @@ void Statement::free() {
         outputMeta_->release();
         outputMeta_ = nullptr;
     }
-    if (lastInput_) {
-        lastInput_->release();
-        lastInput_ = nullptr;
-    }
-    lastInputShape_.clear();
+    releaseInMessages();
     outColumns_.clear();
     describedTypes_.clear();
     describedLengths_.clear();
@@ -283,7 +279,15 @@ void Statement::free() {
     select_ = false;
     sql_.clear();
     paramNames_.clear();
+    distinctNames_.clear();
+    placesOfName_.clear();
     params_.clear();
+}
+
+void Statement::releaseInMessages() {
+    for (InMessage& m : inMessages_)
+        m.metadata->release();
+    inMessages_.clear();
 }
 
 void Statement::prepare(const QString& sql) {
@@ -341,30 +345,39 @@ void Statement::prepare(const QString& sql) {
     sql_ = sql;
     paramNames_ = parsed.names;
     params_ = QVariantList(paramNames_.size());
+    for (qsizetype i = 0; i < paramNames_.size(); ++i) {
+        const QString& n = paramNames_[i];
+        if (n.isEmpty())
+            continue;
+        int index = nameIndex(n);
+        if (index < 0) {
+            index = static_cast<int>(distinctNames_.size());
+            distinctNames_.append(n);
+            placesOfName_.emplace_back();
+        }
+        placesOfName_[index].push_back(static_cast<int>(i));
+    }
 }
 
-QStringList Statement::paramNames() const {
-    QStringList names;
-    for (const QString& n : paramNames_)
-        if (!n.isEmpty() && !names.contains(n, Qt::CaseInsensitive))
-            names.append(n);
-    return names;
+int Statement::nameIndex(const QString& name) const {
+    for (qsizetype i = 0; i < distinctNames_.size(); ++i)
+        if (distinctNames_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
-bool Statement::hasParam(const QString& name) const {
-    return paramNames_.contains(name, Qt::CaseInsensitive);
-}
+bool Statement::hasParam(const QString& name) const { return nameIndex(name) >= 0; }
 
 void Statement::setParam(const QString& name, const QVariant& value) {
-    bool found = false;
-    for (qsizetype i = 0; i < paramNames_.size(); ++i) {
-        if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) {
-            params_[i] = value;
-            found = true;
-        }
-    }
-    if (!found)
+    const int index = nameIndex(name);
+    if (index < 0)
         throw Error(QStringLiteral("Запит не має параметра \"%1\"").arg(name));
+    setNamedParam(index, value);
+}
+
+void Statement::setNamedParam(int nameIndex, const QVariant& value) {
+    for (const int place : placesOfName_.at(static_cast<size_t>(nameIndex)))
+        params_[place] = value;
 }
 
 void Statement::setParam(int index, const QVariant& value) {
@@ -417,7 +430,9 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
                 shape[i] = {wire[i].type, fixedLength(wire[i].type)};
             }
         }
-        if (!lastInput_ || shape != lastInputShape_) {
+        auto message = std::find_if(inMessages_.begin(), inMessages_.end(),
+                                    [&](const InMessage& m) { return m.shape == shape; });
+        if (message == inMessages_.end()) {
             IMetadataBuilder* builder = inputMeta_->getBuilder(st);
             struct Releaser {
                 IMetadataBuilder* b;
@@ -432,27 +447,28 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
                     builder->setCharSet(st, i, kCharsetNone);
                 builder->setLength(st, i, shape[i].length);
             }
-            IMessageMetadata* built = builder->getMetadata(st);
-            if (lastInput_)
-                lastInput_->release();
-            lastInput_ = built;
-            lastInputShape_ = shape;
-            lastInputLength_ = lastInput_->getMessageLength(st);
-            lastOffsets_.resize(count);
-            lastNullOffsets_.resize(count);
+            InMessage built;
+            built.metadata = builder->getMetadata(st);
+            built.shape = shape;
+            built.length = built.metadata->getMessageLength(st);
             for (int i = 0; i < count; ++i) {
-                lastOffsets_[i] = lastInput_->getOffset(st, i);
-                lastNullOffsets_[i] = lastInput_->getNullOffset(st, i);
+                built.offsets.push_back(built.metadata->getOffset(st, i));
+                built.nullOffsets.push_back(built.metadata->getNullOffset(st, i));
             }
+            // A few shapes are kept; a statement run with ever other ones starts again.
+            if (inMessages_.size() >= 8)
+                releaseInMessages();
+            inMessages_.push_back(std::move(built));
+            message = inMessages_.end() - 1;
         }
-        metadata = lastInput_;
-        QByteArray buffer(static_cast<qsizetype>(lastInputLength_), '\0');
+        metadata = message->metadata;
+        QByteArray buffer(static_cast<qsizetype>(message->length), '\0');
         for (int i = 0; i < count; ++i) {
-            const unsigned nullOffset = lastNullOffsets_[i];
+            const unsigned nullOffset = message->nullOffsets[i];
             put<short>(buffer, nullOffset, nulls[i] ? -1 : 0);
             if (nulls[i])
                 continue;
-            const unsigned offset = lastOffsets_[i];
+            const unsigned offset = message->offsets[i];
             const QVariant& v = params_[i];
             switch (wire[i].type) {
             case SQL_VARYING: {
@@ -532,11 +548,7 @@ void Statement::execute() {
         });
     } catch (...) {
         // A message the server refused is built afresh next time.
-        if (lastInput_) {
-            lastInput_->release();
-            lastInput_ = nullptr;
-        }
-        lastInputShape_.clear();
+        releaseInMessages();
         throw;
     }
 }

@@ -59,13 +59,15 @@ public:
     Transaction& transaction() const { return *transaction_; }
 
     // The distinct parameter names in order of first appearance.
-    QStringList paramNames() const;
+    const QStringList& paramNames() const { return distinctNames_; }
     // The places of parameters in the text ('?' markers), one name possibly in several.
     int positionCount() const { return static_cast<int>(paramNames_.size()); }
     bool hasParam(const QString& name) const;
     // Sets every place of the named parameter; an unknown name is an error.
     // A null QVariant is SQL NULL; text goes to the database in Windows-1251.
     void setParam(const QString& name, const QVariant& value);
+    // Sets every place of the parameter paramNames() has at that index.
+    void setNamedParam(int nameIndex, const QVariant& value);
     // Sets the parameter at a place (from 0, up to positionCount()).
     void setParam(int position, const QVariant& value);
     QVariant param(const QString& name) const;
@@ -130,14 +132,23 @@ private:
     std::vector<OutColumn> outColumns_;
     std::vector<unsigned> describedTypes_, describedLengths_;
     std::vector<int> describedSubTypes_;
-    Firebird::IMessageMetadata* lastInput_ = nullptr;
-    std::vector<InColumn> lastInputShape_;
-    std::vector<unsigned> lastOffsets_, lastNullOffsets_;
-    unsigned lastInputLength_ = 0;
+    // Input messages built, by the shape of their values: a statement whose parameters are NULL
+    // in some rows and not in others keeps one for each.
+    struct InMessage {
+        std::vector<InColumn> shape;
+        Firebird::IMessageMetadata* metadata = nullptr;
+        std::vector<unsigned> offsets, nullOffsets;
+        unsigned length = 0;
+    };
+    std::vector<InMessage> inMessages_;
+    void releaseInMessages();
     bool select_ = false;
     bool pendingRow_ = false;
     std::vector<FieldInfo> fields_;
     QStringList paramNames_; // per '?' position
+    QStringList distinctNames_;
+    std::vector<std::vector<int>> placesOfName_; // per distinct name
+    int nameIndex(const QString& name) const;
     QVariantList params_;    // per '?' position
     QVariantList row_;
     qint64 rowsAffected_ = 0;
