@@ -15,9 +15,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -29,11 +31,22 @@ FilterCompiler expressionFilters() {
         // The standard functions only: a filter is worked out row by row while the dataset is
         // being read, and must neither run SQL nor move or change any dataset.
         static const script::Engine engine;
+        // A calculation filters the same few texts over and over: each is compiled once.
+        static QHash<QString, script::Expression> compiled;
+        static QMutex guard;
+        const QMutexLocker lock(&guard);
         script::Expression expression;
-        try {
-            expression = engine.compile(text, script::Syntax::Filter);
-        } catch (const script::Error& e) {
-            throw Error(e.message());
+        if (const auto it = compiled.constFind(text); it != compiled.constEnd()) {
+            expression = *it;
+        } else {
+            try {
+                expression = engine.compile(text, script::Syntax::Filter);
+            } catch (const script::Error& e) {
+                throw Error(e.message());
+            }
+            if (compiled.size() >= 256)
+                compiled.clear();
+            compiled.insert(text, expression);
         }
         return [expression](const DataSet& ds) {
             try {
@@ -900,7 +913,19 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
     std::vector<const Field*> keys;
     for (const QString& n : names)
         keys.push_back(&fieldByName(n.trimmed()));
-    auto matches = [&](const QVariant& have, const QVariant& want, const Field& f) {
+    // A value looked for in a field that is no text, as the field holds it: converted once.
+    std::vector<std::optional<QVariant>> converted(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k]->type_ == FieldType::Text || keys[k]->type_ == FieldType::TextBlob)
+            continue;
+        try {
+            converted[k] = convertForField(*keys[k], values[k]);
+        } catch (const std::exception&) {
+        }
+    }
+    auto matches = [&](const QVariant& have, size_t k) {
+        const QVariant& want = values[k];
+        const Field& f = *keys[k];
         if (isNullValue(want) || (want.typeId() == QMetaType::QString && want.toString().isEmpty()))
             return isNullValue(have);
         if (isNullValue(have))
@@ -910,18 +935,16 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
             const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
         }
-        try {
-            return convertForField(f, want) == have ||
-                   (f.type_ == FieldType::Float && convertForField(f, want).toDouble() == have.toDouble());
-        } catch (const std::exception&) {
-            return false;
-        }
+        if (!converted[k])
+            return false; // a value the field cannot hold matches no row
+        return *converted[k] == have ||
+               (f.type_ == FieldType::Float && converted[k]->toDouble() == have.toDouble());
     };
     for (size_t i = 0; i < view_.size(); ++i) {
         const Row& row = rows_[view_[i]];
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k)
-            all = matches(row.values.value(keys[k]->index_), values[k], *keys[k]);
+            all = matches(row.values.value(keys[k]->index_), k);
         if (all) {
             moveTo(static_cast<int>(i));
             bof_ = eof_ = false;
