@@ -1,12 +1,17 @@
-// The Calculate command on a generated estimate of 200 lines, each with 8 parameters and 3 notes
-// that apply, and a general-provisions line with indexation, on the embedded engine. Reports the
-// time and the number of statements sent to the server per line. The argument is the number of
-// parameter rows of other estimates in the same database (ten lines of ten rows each): a firm's
-// years of estimates should not make one estimate's calculation slower.
+// The Calculate command on a generated estimate of 50, 200 or 800 lines, each with 8 parameters
+// and 3 notes that apply, and a general-provisions line with indexation, on the embedded engine.
+// Reports the time and the number of statements sent to the server per line. The second argument
+// is the number of parameter rows of other estimates in the same database (ten lines of ten rows
+// each): a firm's years of estimates should not make one estimate's calculation slower.
+//
+// Beside it, the floor: the same calculation written by hand over statements prepared once
+// (CalcFloor.h), on the same connections. At its setup, not timed, it is checked to store the
+// same rows and figures as the program's Calculate.
 
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 #include "data/schema/Schema.h"
+#include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -14,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include "CalcFloor.h"
 #include "EstimateBuilder.h"
 #include "QuietHost.h"
 
@@ -21,7 +29,6 @@
 
 namespace {
 
-constexpr int kLines = 200;
 constexpr int kSections = 10;
 
 using benchdb::run;
@@ -149,9 +156,9 @@ void makeCatalogue(db::Transaction& c) {
             {{"id", i}, {"kof", 1 + 0.05 * i}});
 }
 
-void makeEstimate(db::Transaction& e) {
+void makeEstimate(db::Transaction& e, int lines) {
     benchdb::EstimateShape shape;
-    shape.lines = kLines;
+    shape.lines = lines;
     for (int s = 0; s < kSections; ++s)
         shape.sections.push_back(101 + s);
     benchdb::makeEstimate(e, shape);
@@ -186,57 +193,168 @@ END)")
     run(e, QStringLiteral("ALTER SEQUENCE ID_GEN_COSTPARAM RESTART WITH %1").arg(parameterRows));
 }
 
-void BM_CalculateEstimate(benchmark::State& state) {
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
-    {
-        db::Database catalogue, estimates;
-        schema::createDatabase(catalogue, dir.filePath(QStringLiteral("service.fdb")),
-                               schema::DatabaseKind::Catalogue);
-        schema::createDatabase(estimates, dir.filePath(QStringLiteral("norel.fdb")),
-                               schema::DatabaseKind::Estimates);
-        db::Transaction c(catalogue), e(estimates);
-        makeCatalogue(c);
-        makeEstimate(e);
-        makeOtherEstimates(e, int(state.range(0)));
-        c.commit();
-        e.commit();
-    }
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        TDM4 dm;
-        QuietHost host;
-        dm.DataModuleCreate(host);
-        calc::TCostCalc calc(dm, [] { return settings::Settings(); });
-        // The first run completes the parameter rows and appends the general provisions; the
-        // runs measured recalculate what the estimator edits.
-        calc.nCalcClick();
-        dm.ftrNorel.commitRetaining();
-        double milliseconds = 0;
-        quint64 statements = 0;
-        int runs = 0;
-        for (auto _ : state) {
-            QElapsedTimer timer;
-            timer.start();
-            const quint64 before = db::Statement::executedCount();
-            calc.nCalcClick();
-            statements += db::Statement::executedCount() - before;
-            milliseconds += double(timer.nsecsElapsed()) / 1e6;
-            ++runs;
-            state.PauseTiming();
-            dm.ftrNorel.commitRetaining();
-            state.ResumeTiming();
+// Both databases of one benchmark in a folder of its own, the current folder while it lasts.
+struct BenchFolder {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX")};
+    QString previous = QDir::currentPath();
+    BenchFolder(int lines, int otherParameterRows) {
+        {
+            db::Database catalogue, estimates;
+            schema::createDatabase(catalogue, dir.filePath(QStringLiteral("service.fdb")),
+                                   schema::DatabaseKind::Catalogue);
+            schema::createDatabase(estimates, dir.filePath(QStringLiteral("norel.fdb")),
+                                   schema::DatabaseKind::Estimates);
+            db::Transaction c(catalogue), e(estimates);
+            makeCatalogue(c);
+            makeEstimate(e, lines);
+            makeOtherEstimates(e, otherParameterRows);
+            c.commit();
+            e.commit();
         }
-        if (dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat() <= 0)
-            state.SkipWithError("the estimate was not priced");
-        state.counters["ms_per_line"] = milliseconds / runs / kLines;
-        state.counters["statements_per_line"] = double(statements) / runs / kLines;
-        state.counters["lines"] = kLines;
-        state.counters["other_parameter_rows"] = double(state.range(0));
+        QDir::setCurrent(dir.path());
     }
-    QDir::setCurrent(previous);
+    ~BenchFolder() { QDir::setCurrent(previous); }
+};
+
+// Every stored row of the estimate's tables, one text a row, the value rows without their keys
+// (those come from the generator) but in their order within each line.
+QStringList storedRows(db::Transaction& e) {
+    QStringList rows;
+    const char* selects[] = {
+        "SELECT * FROM \"Cost\" ORDER BY \"ID_Cost\"",
+        "SELECT * FROM \"CostSrv\" ORDER BY \"ID_CostSrv\"",
+        "SELECT * FROM \"CostLnk\" ORDER BY \"ID_CostLnk\"",
+        "SELECT * FROM \"CostParam\" ORDER BY \"ID_CostParam\"",
+        "SELECT * FROM \"CostValue\" ORDER BY \"ID_CostLnk\", \"ID_TypeValue\", \"ID_CostValue\""};
+    for (const char* sql : selects) {
+        db::Statement s(e, QString::fromLatin1(sql));
+        s.execute();
+        while (s.fetch()) {
+            QStringList values;
+            for (int i = 0; i < s.fieldCount(); ++i)
+                if (s.field(i).name != QLatin1String("ID_CostValue"))
+                    values << s.field(i).name + QLatin1Char('=') +
+                                  (s.value(i).isNull() ? QStringLiteral("NULL")
+                                                       : s.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
 }
-BENCHMARK(BM_CalculateEstimate)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+calc::TCostCalc* newCalc(TDM4& dm) {
+    return new calc::TCostCalc(dm, [] { return settings::Settings(); });
+}
+
+void BM_CalculateEstimate(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    BenchFolder folder(lines, int(state.range(1)));
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    std::unique_ptr<calc::TCostCalc> calc(newCalc(dm));
+    // The first run completes the parameter rows and appends the general provisions; the
+    // runs measured recalculate what the estimator edits.
+    calc->nCalcClick();
+    dm.ftrNorel.commitRetaining();
+    double milliseconds = 0;
+    quint64 statements = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const quint64 before = db::Statement::executedCount();
+        calc->nCalcClick();
+        statements += db::Statement::executedCount() - before;
+        milliseconds += double(timer.nsecsElapsed()) / 1e6;
+        ++runs;
+        state.PauseTiming();
+        dm.ftrNorel.commitRetaining();
+        state.ResumeTiming();
+    }
+    if (dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat() <= 0)
+        state.SkipWithError("the estimate was not priced");
+    state.counters["ms_per_line"] = milliseconds / runs / lines;
+    state.counters["statements_per_line"] = double(statements) / runs / lines;
+    state.counters["lines"] = lines;
+    state.counters["other_parameter_rows"] = double(state.range(1));
+}
+BENCHMARK(BM_CalculateEstimate)
+    ->Args({50, 0})
+    ->Args({200, 0})
+    ->Args({800, 0})
+    ->Args({200, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_CalculateFloor(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    BenchFolder folder(lines, 0);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    {
+        std::unique_ptr<calc::TCostCalc> calc(newCalc(dm));
+        calc->nCalcClick();
+        calc->nCalcClick();
+    }
+    dm.ftrNorel.commitRetaining();
+    const QStringList program = storedRows(dm.ftrNorel);
+    benchdb::CalcFloor floor(dm.fdbService.handle(), dm.ftrService.handle(), dm.fdbNorel.handle(),
+                             dm.ftrNorel.handle());
+    // The check: the figures and value rows taken away, the floor stores them again as the
+    // program did.
+    run(dm.ftrNorel, QStringLiteral("DELETE FROM \"CostValue\""));
+    run(dm.ftrNorel,
+        QStringLiteral("UPDATE \"CostLnk\" SET \"Sum\" = NULL, \"Sum_Field\" = NULL, "
+                       "\"Sum_Cameral\" = NULL, \"Calculation\" = NULL, \"Kof\" = NULL, "
+                       "\"KofA\" = NULL, \"KofB\" = NULL, \"KofDaysA\" = NULL, \"KofDaysB\" = NULL, "
+                       "\"DaysA\" = NULL, \"DaysB\" = NULL"));
+    run(dm.ftrNorel, QStringLiteral("UPDATE \"CostSrv\" SET \"Summ\" = NULL"));
+    run(dm.ftrNorel,
+        QStringLiteral("UPDATE \"Cost\" SET \"PDV\" = NULL, \"Sum_Full\" = NULL, \"Sum\" = NULL"));
+    try {
+        floor.calculate(1, settings::Settings());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    dm.ftrNorel.commitRetaining();
+    const QStringList stored = storedRows(dm.ftrNorel);
+    if (stored != program) {
+        for (qsizetype i = 0; i < std::min(stored.size(), program.size()); ++i)
+            if (stored[i] != program[i]) {
+                qWarning("program: %s\nfloor:   %s", qPrintable(program[i]), qPrintable(stored[i]));
+                break;
+            }
+        state.SkipWithError("the floor does not store what the program stores");
+        return;
+    }
+    double milliseconds = 0;
+    quint64 statements = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const quint64 before = benchdb::RawStatement::executed;
+        floor.calculate(1, settings::Settings());
+        statements += benchdb::RawStatement::executed - before;
+        milliseconds += double(timer.nsecsElapsed()) / 1e6;
+        ++runs;
+        state.PauseTiming();
+        dm.ftrNorel.commitRetaining();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_line"] = milliseconds / runs / lines;
+    state.counters["statements_per_line"] = double(statements) / runs / lines;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_CalculateFloor)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

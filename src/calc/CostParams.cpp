@@ -2,6 +2,7 @@
 // and from the notes of its ancestor sections, and filled from the estimate's header.
 
 #include "LineRows.h"
+#include "CatalogueCache.h"
 #include "Rows.h"
 
 #include "data/module/TDM4.h"
@@ -82,9 +83,10 @@ void TCostCalc::BuildCostParams(bool Reopen) {
     const SectionBinding binding = rememberSection();
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
+    CatalogueCache cache(dm_);
     runThen(
         [&] {
-            reopenWorking();
+            reopenWorking(false);
             for (srv.first(); !srv.eof(); srv.next()) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     const int section = integer(lnk, "ID_ServiceList");

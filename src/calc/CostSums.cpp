@@ -2,6 +2,7 @@
 // work, the general-provisions lines worked out on the collection's running totals, the
 // collections' sums, and the estimate's expertise, single tax, VAT and total.
 
+#include "CatalogueCache.h"
 #include "Rows.h"
 #include "TCostCalc.h"
 
@@ -52,6 +53,7 @@ void TCostCalc::CalcCostSums(bool FinalPass) {
     // The pass reads only the section row itself: its details need not follow it line by line,
     // only the section put back at the end.
     dm_.TbServiceLnk.disableControls();
+    CatalogueCache cache(dm_);
     runThen(
         [&] {
             reopenWorking();
@@ -95,6 +97,8 @@ TCostCalc::Rates TCostCalc::takeRates(const settings::Settings& s) {
 
 void TCostCalc::priceOrdinaryLines(Totals& t) {
     db::DataSet& lnk = dm_.TsCostLnk;
+    // An ordinary line is priced from its value rows alone: its parameter rows need not follow.
+    dm_.TsCostParam.close();
     filterBy(lnk, QStringLiteral("ID_ServiceType = Null Or ID_ServiceType = 0"));
     for (lnk.first(); !lnk.eof(); lnk.next())
         priceOrdinaryLine(t);
@@ -242,6 +246,7 @@ void TCostCalc::priceGeneralProvisions(Totals& t) {
     db::DataSet& kinds = dm_.TbTypeParameter;
     db::DataSet& units = dm_.TbTypeUnit;
     filterBy(lnk, QStringLiteral("ID_ServiceType = 1"));
+    if (!params.isActive()) params.open();
 
     // The sum parameters of every general-provisions line get the ordinary lines' totals first.
     namespace V = vocab::ValueKind;

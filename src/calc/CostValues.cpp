@@ -3,6 +3,7 @@
 // estimate's mark of sum parameters.
 
 #include "LineRows.h"
+#include "CatalogueCache.h"
 #include "Rows.h"
 
 #include "common/QirFunctions.h"
@@ -82,9 +83,13 @@ void TCostCalc::CalcCostValues(bool Reopen) {
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
     db::DataSet& values = dm_.TsCostValue;
+    CatalogueCache cache(dm_);
     runThen(
         [&] {
             reopenWorking();
+            // A line's value rows are deleted before they are written again: they need not be
+            // read at every move of the lines.
+            values.setMaster(nullptr);
             for (db::DataSet* ds : {&dm_.TiSrvNote, &dm_.TlSrvNote}) {
                 ds->close();
                 ds->open();
@@ -94,10 +99,8 @@ void TCostCalc::CalcCostValues(bool Reopen) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     bindSection(integer(lnk, "ID_ServiceList"));
                     requireCatalogueSection();
-                    while (!values.isEmpty()) {
-                        values.first();
-                        values.remove();
-                    }
+                    values.setParam(QStringLiteral("ID_CostLnk"), value(lnk, "ID_CostLnk"));
+                    values.removeAll();
                     const std::vector<ParamRow> params = lineParams();
                     LineValues v;
                     gatherLineValues(v, params);
@@ -109,6 +112,8 @@ void TCostCalc::CalcCostValues(bool Reopen) {
             }
         },
         [&] {
+            values.removeParam(QStringLiteral("ID_CostLnk"));
+            values.setMaster(&dm_.DsCostLnk);
             setSumParamFlag();
             if (Reopen) reopenBrowse();
             closeWorking();

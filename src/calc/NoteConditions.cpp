@@ -8,32 +8,32 @@
 #include "data/module/TDM4.h"
 #include "data/vocabularies/Vocabularies.h"
 
+#include <optional>
+
 namespace calc {
 
 namespace {
 
-// The rows of a condition's kind on the line. No order is asked of the server: ordering by the
-// key made it walk the key's index over every estimate's rows, so the select would cost more
-// with every estimate in the database. The line's index finds the few rows, and the first of
-// them by key is taken here.
-const QString kConditionSelect = QStringLiteral(
-    "Select \"ID_CostParam\", \"PValue\" From \"CostParam\" Where \"ID_CostLnk\" = :ID_CostLnk "
-    "And \"ID_TypeParameter\" = :ID_TypeParameter");
-
-// Moves the query to its row of the lowest key, so that a note's condition row comes before its
-// coefficient row of the same kind (the condition row is made first).
-void moveToFirstByKey(db::DataSet& query) {
-    query.first();
-    qint64 lowest = query.fieldByName(QStringLiteral("ID_CostParam")).value().toLongLong();
-    int row = query.recNo();
-    for (query.next(); !query.eof(); query.next()) {
-        const qint64 key = query.fieldByName(QStringLiteral("ID_CostParam")).value().toLongLong();
-        if (key < lowest) {
-            lowest = key;
-            row = query.recNo();
-        }
+// The value of the line's parameter row of the kind with the lowest key, so that a note's
+// condition row comes before its coefficient row of the same kind (the condition row is made
+// first); nullopt when the line has no row of the kind. The line's rows are the ones the working
+// dataset holds: every one of them is posted before a note is looked at.
+std::optional<double> conditionRowValue(db::DataSet& params, int kind) {
+    const int keyField = params.fieldByName(QStringLiteral("ID_CostParam")).index();
+    const int kindField = params.fieldByName(QStringLiteral("ID_TypeParameter")).index();
+    const int valueField = params.fieldByName(QStringLiteral("PValue")).index();
+    std::optional<double> value;
+    qint64 lowest = 0;
+    for (int row = 0; row < params.recordCount(); ++row) {
+        const QVariant k = params.valueAt(row, kindField);
+        if (k.isNull() || k.toLongLong() != kind) continue;
+        const qint64 key = params.valueAt(row, keyField).toLongLong();
+        if (value && key >= lowest) continue;
+        lowest = key;
+        const QVariant v = params.valueAt(row, valueField);
+        value = v.isNull() ? 0.0 : v.toDouble();
     }
-    query.setRecNo(row);
+    return value;
 }
 
 QString suffixOf(int condition) {
@@ -100,28 +100,15 @@ int TCostCalc::NoteConditionsHold(int Source) {
         v = 0;
     const int count = integer(note, "CountParameters");
     const int key = integer(note, "ID_ServiceNote");
-    const QVariant line = value(dm_.TsCostParam, "ID_CostLnk");
-
-    db::DataSet& query = dm_.QuerySQL;
-    query.close();
-    query.setTransaction(dm_.ftrNorel);
-    query.selectSQL = kConditionSelect;
+    db::DataSet& params = dm_.TsCostParam;
     for (int condition = 1; condition <= 4 && count > condition - 2; ++condition) {
         const QString suffix = suffixOf(condition);
-        query.close();
-        query.setParam(QStringLiteral("ID_CostLnk"), line.toLongLong());
-        query.setParam(QStringLiteral("ID_TypeParameter"),
-                       integer(note, QStringLiteral("ID_TypeParameter") + suffix));
-        query.open();
-        if (query.isEmpty())
+        const std::optional<double> v = conditionRowValue(
+            params, integer(note, QStringLiteral("ID_TypeParameter") + suffix));
+        if (!v)
             continue; // no row of that kind: the condition is false whatever its comparison
-        runThen(
-            [&] {
-                moveToFirstByKey(query);
-                conditionValues_[condition] = num(query, "PValue");
-                results[condition] = CheckNoteValue(Source, suffix, conditionValues_[condition]);
-            },
-            [&] { query.close(); });
+        conditionValues_[condition] = *v;
+        results[condition] = CheckNoteValue(Source, suffix, conditionValues_[condition]);
     }
 
     if (count < 0) return 0;

@@ -3,6 +3,7 @@
 
 #include "TCostCalc.h"
 
+#include "CatalogueCache.h"
 #include "Rows.h"
 
 #include "common/ReportFunctions.h"
@@ -108,6 +109,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             }
             cost.refreshRecord();
         }
+        CatalogueCache cache(dm_);
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);
@@ -225,6 +227,7 @@ void TCostCalc::appendGeneralProvisions() {
 
 // ---- datasets shared by the passes ------------------------------------------------------------
 
+
 TCostCalc::SectionBinding TCostCalc::rememberSection() const {
     return {dm_.TbServiceLnk.selectSQL, dm_.CurrentServiceList};
 }
@@ -248,9 +251,10 @@ void reopenSection(db::DataSet& lnk, const QString& select) {
 
 void TCostCalc::bindSection(int idServiceList) {
     dm_.CurrentServiceList = idServiceList;
+    dm_.TbServiceLnk.setParam(QStringLiteral("CalcSection"), idServiceList);
     reopenSection(dm_.TbServiceLnk,
-                  QStringLiteral("Select * From \"ServiceList\" Where \"ID_ServiceList\" = %1")
-                      .arg(idServiceList));
+                  QStringLiteral(
+                      "Select * From \"ServiceList\" Where \"ID_ServiceList\" = :CalcSection"));
 }
 
 void TCostCalc::restoreSection(const SectionBinding& binding) {
@@ -258,10 +262,11 @@ void TCostCalc::restoreSection(const SectionBinding& binding) {
     reopenSection(dm_.TbServiceLnk, binding.select);
 }
 
-void TCostCalc::reopenWorking() {
+void TCostCalc::reopenWorking(bool withValues) {
     closeWorking();
     for (db::DataSet* ds : {&dm_.TsCostSrv, &dm_.TsCostLnk, &dm_.TsCostParam, &dm_.TsCostValue})
-        ds->open();
+        if (withValues || ds != &dm_.TsCostValue)
+            ds->open();
 }
 
 void TCostCalc::closeWorking() {

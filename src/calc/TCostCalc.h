@@ -132,10 +132,14 @@ private:
     void restoreSection(const SectionBinding& binding);
 
     GridPosition currentPosition();
+    // While it lives, the catalogue's sections and their details are read once for each section:
+    // the calculation changes nothing in the catalogue.
+    class CatalogueCache;
     void appendGeneralProvisions();
     void valuesAndSums();
 
-    void reopenWorking();
+    // Opens the working datasets again; the value rows only when the pass reads them.
+    void reopenWorking(bool withValues = true);
     void closeWorking();
     void reopenBrowse();
 

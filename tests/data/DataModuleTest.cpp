@@ -142,3 +142,52 @@ TEST_F(DataModule, DetailsFollowAcrossTheTwoDatabasesAndShowTheirFormats) {
     dm.TsServiceLst.open();
     EXPECT_EQ(dm.TsServiceLst.fieldByName(QStringLiteral("Number")).displayText(), QStringLiteral("007"));
 }
+
+TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
+    TDM4 dm;
+    RecordingHost host;
+    dm.DataModuleCreate(host);
+    db::DataSet& cost = dm.TbCost;
+    auto stored = [&](qint64 id) {
+        return db::selectValue(dm.ftrNorel,
+                               QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = %1").arg(id));
+    };
+    // The statements of the post itself: the free fields have no details to follow them.
+    auto statementsOfPost = [&](db::DataSet& ds) {
+        const quint64 before = db::Statement::executedCount();
+        ds.post();
+        return db::Statement::executedCount() - before;
+    };
+    // A new estimate takes its key from the generator in the insert itself; a character the
+    // database's code page has not is held as the database stored it.
+    const qint64 next = db::genId(dm.ftrNorel, QStringLiteral("ID_GEN_COST"), 0) + 1;
+    cost.append();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Петренко ☺"));
+    cost.post();
+    const qint64 id = cost.fieldByName(QStringLiteral("ID_Cost")).asInteger();
+    EXPECT_EQ(id, next);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Петренко ?"));
+    EXPECT_EQ(stored(id).toString(), QStringLiteral("Петренко ?"));
+
+    // The free fields, which the database would key itself, get the generator's key in the one
+    // insert as well.
+    db::DataSet& fields = dm.TbCostField;
+    fields.append();
+    fields.fieldByName(QStringLiteral("Field01")).setValue(QStringLiteral("Поле"));
+    EXPECT_EQ(statementsOfPost(fields), 1u);
+    EXPECT_EQ(fields.fieldByName(QStringLiteral("ID_CostField")).asInteger(),
+              db::genId(dm.ftrNorel, QStringLiteral("ID_GEN_COSTFIELD"), 0));
+    EXPECT_EQ(fields.fieldByName(QStringLiteral("ID_Cost")).asInteger(), id);
+
+    // An edit is one update, not read back, and held as stored all the same.
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ☺"));
+    EXPECT_EQ(statementsOfPost(cost), 1u);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Іваненко ?"));
+    EXPECT_EQ(stored(id).toString(), QStringLiteral("Іваненко ?"));
+
+    // An edit that changes nothing writes nothing.
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ?"));
+    EXPECT_EQ(statementsOfPost(cost), 0u);
+}

@@ -39,9 +39,17 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
             updatable.append(schema::sqlName(c.name));
         }
     }
-    ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(table, columns, params.join(QStringLiteral(", ")))
+    // The insert gives the row as stored back, so that posting it needs no select after it; a
+    // NULL key is taken from the generator by the insert itself.
+    QStringList values = params;
+    if (!t->generator.isEmpty())
+        for (QString& v : values)
+            if (v == QLatin1Char(':') + t->key)
+                v = QStringLiteral("COALESCE(%1, GEN_ID(%2, 1))").arg(v, t->generator);
+    ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %2")
+                                        .arg(table, columns, values.join(QStringLiteral(", ")))
                                   : QString();
+    ds.insertReturnsRow = def.canInsert;
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")
                        .arg(table, sets.join(QStringLiteral(", ")), key, t->key);
     ds.updateTable = table;
@@ -50,6 +58,12 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     ds.deleteSQL = def.canDelete
                        ? QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%3").arg(table, key, t->key)
                        : QString();
+    ds.deleteAllSQL = def.canDelete && !def.where.isEmpty()
+                          ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, def.where)
+                          : QString();
+    // No table has update triggers, defaults or computed columns: an update stores the row as
+    // the dataset holds it.
+    ds.refreshAfterUpdate = false;
     QString refresh = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :OLD_%4").arg(columns, table, key, t->key);
     if (!def.where.isEmpty())
         refresh += QStringLiteral(" AND (") + def.where + QLatin1Char(')');

@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "Database.h"
 #include "Error.h"
 #include "Transaction.h"
 
@@ -14,9 +15,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -28,11 +31,22 @@ FilterCompiler expressionFilters() {
         // The standard functions only: a filter is worked out row by row while the dataset is
         // being read, and must neither run SQL nor move or change any dataset.
         static const script::Engine engine;
+        // A calculation filters the same few texts over and over: each is compiled once.
+        static QHash<QString, script::Expression> compiled;
+        static QMutex guard;
+        const QMutexLocker lock(&guard);
         script::Expression expression;
-        try {
-            expression = engine.compile(text, script::Syntax::Filter);
-        } catch (const script::Error& e) {
-            throw Error(e.message());
+        if (const auto it = compiled.constFind(text); it != compiled.constEnd()) {
+            expression = *it;
+        } else {
+            try {
+                expression = engine.compile(text, script::Syntax::Filter);
+            } catch (const script::Error& e) {
+                throw Error(e.message());
+            }
+            if (compiled.size() >= 256)
+                compiled.clear();
+            compiled.insert(text, expression);
         }
         return [expression](const DataSet& ds) {
             try {
@@ -256,25 +270,33 @@ DataSet::~DataSet() {
 
 void DataSet::setTransaction(Transaction& transaction) {
     close();
-    if (transaction_ != &transaction)
+    if (transaction_ != &transaction) {
+        clearFields(); // the same text may mean other columns in another database
+        statementsByText_.clear();
         statements_.clear();
+        rowCache_.clear();
+    }
     transaction_ = &transaction;
 }
 
 Statement& DataSet::prepared(const QString& sql) {
-    for (auto& [text, statement] : statements_) {
-        if (text == sql) {
-            if (!statement->isPrepared()) // the connection was closed and opened again
-                statement->prepare(sql);
-            statement->clearParams();
-            return *statement;
-        }
+    if (Statement* statement = statementsByText_.value(sql)) {
+        if (!statement->isPrepared()) // the connection was closed and opened again
+            statement->prepare(sql);
+        statement->clearParams();
+        return *statement;
     }
-    // Texts that change at run time (a re-sorted list, the scratch query) would pile up.
-    if (statements_.size() >= 8)
+    // Texts that change at run time (the scratch query) would pile up: the oldest goes.
+    constexpr size_t kKept = 64;
+    if (statements_.size() >= kKept) {
+        statementsByText_.remove(statements_.front().first);
         statements_.erase(statements_.begin());
-    statements_.emplace_back(sql, std::make_unique<Statement>(*transaction_, sql));
-    return *statements_.back().second;
+    }
+    auto statement = std::make_unique<Statement>(*transaction_, sql);
+    Statement* kept = statement.get();
+    statements_.emplace_back(sql, std::move(statement));
+    statementsByText_.insert(sql, kept);
+    return *kept;
 }
 
 void DataSet::setFilterCompiler(FilterCompiler compiler) {
@@ -289,6 +311,11 @@ void DataSet::setParam(const QString& name, const QVariant& value) {
         }
     }
     params_.insert(name, value);
+}
+
+void DataSet::removeParam(const QString& name) {
+    for (auto it = params_.begin(); it != params_.end();)
+        it = same(it.key(), name) ? params_.erase(it) : std::next(it);
 }
 
 QVariant DataSet::param(const QString& name) const {
@@ -378,25 +405,28 @@ void DataSet::checkActive() const {
 }
 
 void DataSet::bindParams(Statement& s, bool withFieldValues) const {
-    for (const QString& name : s.paramNames()) {
+    const QStringList& names = s.paramNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         if (withFieldValues) {
             if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
                 if (const Field* f = findField(name.mid(4))) {
                     const Row* row = const_cast<DataSet*>(this)->editedRow();
-                    s.setParam(name, state_ == DataSetState::Insert || !row ? QVariant()
-                                                                           : row->values.value(f->index_));
+                    s.setNamedParam(i, state_ == DataSetState::Insert || !row
+                                           ? QVariant()
+                                           : row->values.value(f->index_));
                     continue;
                 }
             }
             if (const Field* f = findField(name)) {
-                s.setParam(name, f->value());
+                s.setNamedParam(i, f->value());
                 continue;
             }
         }
         bool set = false;
         for (auto it = params_.begin(); it != params_.end(); ++it) {
             if (same(it.key(), name)) {
-                s.setParam(name, it.value());
+                s.setNamedParam(i, it.value());
                 set = true;
                 break;
             }
@@ -406,11 +436,11 @@ void DataSet::bindParams(Statement& s, bool withFieldValues) const {
         if (master_ && master_->dataSet()) {
             const DataSet& m = *master_->dataSet();
             if (const Field* f = m.findField(name)) {
-                s.setParam(name, m.isActive() ? f->value() : QVariant());
+                s.setNamedParam(i, m.isActive() ? f->value() : QVariant());
                 continue;
             }
         }
-        s.setParam(name, QVariant());
+        s.setNamedParam(i, QVariant());
     }
 }
 
@@ -427,7 +457,6 @@ DataSet::Row DataSet::readRow(Statement& s) const {
 void DataSet::readRows() {
     Statement& s = prepared(selectSQL);
     bindParams(s, false);
-    s.execute();
     if (fields_.empty()) {
         for (auto& d : defs_)
             d->index_ = -1;
@@ -442,16 +471,40 @@ void DataSet::readRows() {
             f.size_ = info.length;
             f.stored_ = true;
             fields_.push_back(&f);
+            indexField(&f);
         }
         for (const auto& d : defs_)
             if (d->calculated_ && !d->stored_ && d->index_ < 0 &&
-                std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end())
+                std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end()) {
                 fields_.push_back(d.get());
+                indexField(d.get());
+            }
         for (size_t i = 0; i < fields_.size(); ++i) {
             fields_[i]->index_ = static_cast<int>(i);
             fields_[i]->dataSet_ = this;
         }
+        fieldsSelect_ = selectSQL;
+        fieldsDefs_ = defs_.size();
     }
+    QString cacheKey;
+    if (rowCacheOn_) {
+        cacheKey = selectSQL;
+        for (const QString& name : s.paramNames()) {
+            const QVariant v = s.param(name);
+            cacheKey += QChar(0x1F) + QString::number(v.typeId()) + QChar(0x1E) +
+                        (v.isNull() ? QStringLiteral("\\N") : v.toString());
+        }
+        const auto cached = rowCache_.constFind(cacheKey);
+        if (cached != rowCache_.constEnd()) {
+            std::vector<Row> rows;
+            rows.reserve(cached->size());
+            for (const QVariantList& values : *cached)
+                rows.push_back(Row{nextId_++, values});
+            rows_ = std::move(rows);
+            return;
+        }
+    }
+    s.execute();
     // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they were.
     std::vector<Row> rows;
     while (s.fetch()) {
@@ -464,6 +517,17 @@ void DataSet::readRows() {
         rows.push_back(std::move(row));
     }
     rows_ = std::move(rows);
+    if (rowCacheOn_) {
+        std::vector<QVariantList>& kept = rowCache_[cacheKey];
+        kept.reserve(rows_.size());
+        for (const Row& row : rows_)
+            kept.push_back(row.values);
+    }
+}
+
+void DataSet::setRowCache(bool on) {
+    rowCacheOn_ = on;
+    rowCache_.clear();
 }
 
 void DataSet::calculate(QVariantList& values) {
@@ -488,7 +552,9 @@ void DataSet::open() {
         return;
     if (selectSQL.trimmed().isEmpty())
         throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
-    fields_.clear();
+    // The fields of the same select stay: a detail that follows its master opens over and over.
+    if (selectSQL != fieldsSelect_ || defs_.size() != fieldsDefs_)
+        clearFields();
     try {
         readRows();
         state_ = DataSetState::Browse;
@@ -545,6 +611,7 @@ void DataSet::fullRefresh() {
     const Field* k = findField(keyField);
     const QVariant key = k ? k->value() : QVariant();
     const int oldIndex = current_;
+    rowCache_.clear(); // asked for the rows as the server has them now
     readRows();
     // The old view points into rows that are gone; the key finds the row again below.
     view_.clear();
@@ -846,7 +913,19 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
     std::vector<const Field*> keys;
     for (const QString& n : names)
         keys.push_back(&fieldByName(n.trimmed()));
-    auto matches = [&](const QVariant& have, const QVariant& want, const Field& f) {
+    // A value looked for in a field that is no text, as the field holds it: converted once.
+    std::vector<std::optional<QVariant>> converted(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k]->type_ == FieldType::Text || keys[k]->type_ == FieldType::TextBlob)
+            continue;
+        try {
+            converted[k] = convertForField(*keys[k], values[k]);
+        } catch (const std::exception&) {
+        }
+    }
+    auto matches = [&](const QVariant& have, size_t k) {
+        const QVariant& want = values[k];
+        const Field& f = *keys[k];
         if (isNullValue(want) || (want.typeId() == QMetaType::QString && want.toString().isEmpty()))
             return isNullValue(have);
         if (isNullValue(have))
@@ -856,18 +935,16 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
             const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
         }
-        try {
-            return convertForField(f, want) == have ||
-                   (f.type_ == FieldType::Float && convertForField(f, want).toDouble() == have.toDouble());
-        } catch (const std::exception&) {
-            return false;
-        }
+        if (!converted[k])
+            return false; // a value the field cannot hold matches no row
+        return *converted[k] == have ||
+               (f.type_ == FieldType::Float && converted[k]->toDouble() == have.toDouble());
     };
     for (size_t i = 0; i < view_.size(); ++i) {
         const Row& row = rows_[view_[i]];
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k)
-            all = matches(row.values.value(keys[k]->index_), values[k], *keys[k]);
+            all = matches(row.values.value(keys[k]->index_), k);
         if (all) {
             moveTo(static_cast<int>(i));
             bof_ = eof_ = false;
@@ -1051,7 +1128,7 @@ void DataSet::post() {
     if ((inserting ? insertSQL : updateSQL).trimmed().isEmpty())
         throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
                         .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
-    if (inserting && !generator.isEmpty()) {
+    if (inserting && !generator.isEmpty() && !insertReturnsRow) {
         Field& key = fieldByName(keyField);
         if (isNullValue(editBuffer_[key.index_])) {
             // The generator's query is prepared once, like the dataset's other statements; its
@@ -1087,7 +1164,21 @@ void DataSet::post() {
     } else {
         runStatement(inserting ? insertSQL : updateSQL, true);
     }
-    if (!refreshSQL.trimmed().isEmpty()) {
+    rowCache_.clear();
+    bool readBack = inserting || refreshAfterUpdate || transaction_->database().isRemote();
+    if (inserting && insertReturnsRow) {
+        // The row as the insert stored it, its key among its columns.
+        Statement& s = prepared(insertSQL);
+        if (s.fetch()) {
+            for (int i = 0; i < s.fieldCount(); ++i)
+                if (const Field* f = findField(s.field(i).name))
+                    editBuffer_[f->index_] = s.value(i);
+            readBack = false;
+        }
+    }
+    if (!readBack)
+        asStored(editBuffer_);
+    if (readBack && !refreshSQL.trimmed().isEmpty()) {
         Statement& s = prepared(refreshSQL);
         bindParams(s, true);
         // The refresh finds the row by its key as it is now.
@@ -1138,6 +1229,42 @@ void DataSet::cancel() {
         scrolled();
 }
 
+void DataSet::asStored(QVariantList& values) const {
+    // Texts travel in Windows-1251: a character it has not comes back as '?'.
+    for (const Field* f : fields_) {
+        if (f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob)
+            continue;
+        QVariant& v = values[f->index_];
+        if (v.typeId() == QMetaType::QString && !sys::fitsCp1251(v.toString()))
+            v = sys::fromCp1251(sys::toCp1251(v.toString()));
+    }
+}
+
+void DataSet::removeAll() {
+    checkActive();
+    if (deleteSQL.trimmed().isEmpty())
+        throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
+    if (deleteAllSQL.trimmed().isEmpty() || beforeDelete || afterDelete) {
+        // The rules of each row run for each row.
+        while (!isEmpty()) {
+            first();
+            remove();
+        }
+        return;
+    }
+    checkBrowseMode(); // what is typed is posted first, as moving to the first row would
+    Statement& s = prepared(deleteAllSQL);
+    bindParams(s, false);
+    s.execute();
+    rowCache_.clear();
+    rows_.clear();
+    view_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    notifyLayout();
+    scrolled();
+}
+
 void DataSet::remove() {
     checkActive();
     if (state_ == DataSetState::Insert) {
@@ -1159,6 +1286,7 @@ void DataSet::remove() {
         return;
     const Bookmark id = row->id;
     runStatement(deleteSQL, true);
+    rowCache_.clear();
     const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
     const int rowIndex = static_cast<int>(it - rows_.begin());
     rows_.erase(it);
@@ -1185,10 +1313,26 @@ Field& DataSet::field(int index) {
 }
 
 Field* DataSet::findField(const QString& name) {
-    for (Field* f : fields_)
-        if (same(f->name_, name))
-            return f;
-    return nullptr;
+    if (Field* f = byName_.value(name))
+        return f;
+    return byFoldedName_.value(name.toCaseFolded());
+}
+
+void DataSet::indexField(Field* f) {
+    // The first of names equal but for their case is the one found, as a search in order finds.
+    if (!byName_.contains(f->name_))
+        byName_.insert(f->name_, f);
+    const QString folded = f->name_.toCaseFolded();
+    if (!byFoldedName_.contains(folded))
+        byFoldedName_.insert(folded, f);
+}
+
+void DataSet::clearFields() {
+    fields_.clear();
+    byName_.clear();
+    byFoldedName_.clear();
+    fieldsSelect_.clear();
+    fieldsDefs_ = 0;
 }
 
 const Field* DataSet::findField(const QString& name) const {

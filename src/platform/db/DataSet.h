@@ -4,6 +4,7 @@
 
 #include "Statement.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -117,9 +118,21 @@ public:
     // still tells that the dataset can be edited.
     QString updateTable, updateKey;
     QStringList updateColumns;
+    // The insert statement returns the row as stored (RETURNING), taking a NULL key from the
+    // generator itself: no separate select of the key before it, no refresh after it.
+    bool insertReturnsRow = false;
+    // Whether a posted edit is read back through the refresh statement. Off where nothing on the
+    // server changes a row as it is written (no triggers, defaults or computed columns); on a
+    // server it is read back all the same, as another user may have changed what the edit did
+    // not write.
+    bool refreshAfterUpdate = true;
+    // Deletes every row the select reads (its parameters bound as the select's): removeAll.
+    QString deleteAllSQL;
 
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
+    // Forgets a parameter set with setParam: the master's field of the name supplies it again.
+    void removeParam(const QString& name);
 
     // The data source whose current row supplies parameters of the same names as its fields.
     void setMaster(DataSource* master);
@@ -190,6 +203,16 @@ public:
     void post();
     void cancel();
     void remove();
+    // Deletes every row of the dataset: in one statement when there is a deleteAllSQL and no
+    // before-delete rule, row by row otherwise.
+    void removeAll();
+
+    // While on, reading rows again with a select and parameter values read before takes the rows
+    // read then instead of asking the server: for rows nothing changes meanwhile (the catalogue
+    // while an estimate is calculated). Turning it off, and any change posted through the
+    // dataset, forgets them.
+    void setRowCache(bool on);
+    bool rowCache() const { return rowCacheOn_; }
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& field(int index);
@@ -242,6 +265,10 @@ private:
     void notifyField(Field* field);
     void notifyState();
     QVariant convertForField(const Field& f, const QVariant& v) const;
+    // The edit buffer's values as the database stores them, for a row not read back.
+    void asStored(QVariantList& values) const;
+    void indexField(Field* f);
+    void clearFields();
     void moveTo(int viewIndex);
     void scrolled();
     void dataChanged(Field* field);
@@ -266,6 +293,10 @@ private:
     // stays good across closing, opening and a replaced select; fields_ are the ones in use.
     std::vector<std::unique_ptr<Field>> defs_;
     std::vector<Field*> fields_;
+    QHash<QString, Field*> byName_;       // fields_ by their names
+    QHash<QString, Field*> byFoldedName_; // and case-folded, for names written in another case
+    QString fieldsSelect_;                // the select fields_ were made for
+    size_t fieldsDefs_ = 0;               // and how many field definitions there were then
     std::vector<Row> rows_;
     std::vector<int> view_;                          // rows_ indexes that pass the filter
     int current_ = -1;                               // index into view_
@@ -282,7 +313,10 @@ private:
     bool calculating_ = false;
     Bookmark nextId_ = 1;
     std::vector<DataSource*> sources_;
-    std::vector<std::pair<QString, std::unique_ptr<Statement>>> statements_;
+    std::vector<std::pair<QString, std::unique_ptr<Statement>>> statements_; // oldest first
+    QHash<QString, Statement*> statementsByText_;
+    bool rowCacheOn_ = false;
+    QHash<QString, std::vector<QVariantList>> rowCache_;
 };
 
 // What grids, edits and detail datasets bind to: it passes on the dataset's moves and changes.

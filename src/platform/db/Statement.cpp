@@ -261,6 +261,11 @@ void Statement::free() {
         outputMeta_->release();
         outputMeta_ = nullptr;
     }
+    releaseInMessages();
+    outColumns_.clear();
+    describedTypes_.clear();
+    describedLengths_.clear();
+    describedSubTypes_.clear();
     if (statement_) {
         try {
             detail::call([&](ThrowStatusWrapper* st) { statement_->free(st); });
@@ -274,7 +279,15 @@ void Statement::free() {
     select_ = false;
     sql_.clear();
     paramNames_.clear();
+    distinctNames_.clear();
+    placesOfName_.clear();
     params_.clear();
+}
+
+void Statement::releaseInMessages() {
+    for (InMessage& m : inMessages_)
+        m.metadata->release();
+    inMessages_.clear();
 }
 
 void Statement::prepare(const QString& sql) {
@@ -295,8 +308,25 @@ void Statement::prepare(const QString& sql) {
             free();
             throw Error(QStringLiteral("Не вдалося розібрати параметри запиту"));
         }
+        const unsigned inputs = inputMeta_->getCount(st);
+        for (unsigned i = 0; i < inputs; ++i) {
+            describedTypes_.push_back(inputMeta_->getType(st, i));
+            describedSubTypes_.push_back(inputMeta_->getSubType(st, i));
+            describedLengths_.push_back(inputMeta_->getLength(st, i));
+        }
         const unsigned count = outputMeta_->getCount(st);
         fields_.resize(count);
+        outColumns_.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            OutColumn& c = outColumns_[i];
+            c.type = outputMeta_->getType(st, i);
+            c.offset = outputMeta_->getOffset(st, i);
+            c.nullOffset = outputMeta_->getNullOffset(st, i);
+            c.length = outputMeta_->getLength(st, i);
+            c.charset = outputMeta_->getCharSet(st, i);
+            c.scale = outputMeta_->getScale(st, i);
+            c.subType = outputMeta_->getSubType(st, i);
+        }
         for (unsigned i = 0; i < count; ++i) {
             FieldInfo& f = fields_[i];
             f.name = QString::fromUtf8(outputMeta_->getAlias(st, i));
@@ -315,30 +345,39 @@ void Statement::prepare(const QString& sql) {
     sql_ = sql;
     paramNames_ = parsed.names;
     params_ = QVariantList(paramNames_.size());
+    for (qsizetype i = 0; i < paramNames_.size(); ++i) {
+        const QString& n = paramNames_[i];
+        if (n.isEmpty())
+            continue;
+        int index = nameIndex(n);
+        if (index < 0) {
+            index = static_cast<int>(distinctNames_.size());
+            distinctNames_.append(n);
+            placesOfName_.emplace_back();
+        }
+        placesOfName_[index].push_back(static_cast<int>(i));
+    }
 }
 
-QStringList Statement::paramNames() const {
-    QStringList names;
-    for (const QString& n : paramNames_)
-        if (!n.isEmpty() && !names.contains(n, Qt::CaseInsensitive))
-            names.append(n);
-    return names;
+int Statement::nameIndex(const QString& name) const {
+    for (qsizetype i = 0; i < distinctNames_.size(); ++i)
+        if (distinctNames_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
-bool Statement::hasParam(const QString& name) const {
-    return paramNames_.contains(name, Qt::CaseInsensitive);
-}
+bool Statement::hasParam(const QString& name) const { return nameIndex(name) >= 0; }
 
 void Statement::setParam(const QString& name, const QVariant& value) {
-    bool found = false;
-    for (qsizetype i = 0; i < paramNames_.size(); ++i) {
-        if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) {
-            params_[i] = value;
-            found = true;
-        }
-    }
-    if (!found)
+    const int index = nameIndex(name);
+    if (index < 0)
         throw Error(QStringLiteral("Запит не має параметра \"%1\"").arg(name));
+    setNamedParam(index, value);
+}
+
+void Statement::setNamedParam(int nameIndex, const QVariant& value) {
+    for (const int place : placesOfName_.at(static_cast<size_t>(nameIndex)))
+        params_[place] = value;
 }
 
 void Statement::setParam(int index, const QVariant& value) {
@@ -366,41 +405,70 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
     return detail::call([&](ThrowStatusWrapper* st) {
         std::vector<WireValue> wire(count);
         std::vector<bool> nulls(count);
-        IMetadataBuilder* builder = inputMeta_->getBuilder(st);
-        struct Releaser {
-            IMetadataBuilder* b;
-            ~Releaser() { b->release(); }
-        } releaser{builder};
+        std::vector<InColumn> shape(count);
         for (int i = 0; i < count; ++i) {
             nulls[i] = isSqlNull(params_[i]);
             if (nulls[i])
                 continue; // travels in the type the server described
-            const unsigned described = inputMeta_->getType(st, i);
-            wire[i] = wireValueOf(params_[i], described, inputMeta_->getSubType(st, i));
-            if (wire[i].type == SQL_BLOB)
+            const unsigned described = describedTypes_[i];
+            wire[i] = wireValueOf(params_[i], described, describedSubTypes_[i]);
+            if (wire[i].type == SQL_BLOB) {
+                shape[i] = {SQL_BLOB, 0};
                 continue;
-            builder->setType(st, i, wire[i].type);
-            builder->setScale(st, i, 0);
+            }
             if (wire[i].type == SQL_VARYING) {
                 if (wire[i].bytes.size() > kMaxVarchar)
                     throw Error(QStringLiteral("Текст параметра \"%1\" задовгий: %2 символів")
                                     .arg(paramNames_[i])
                                     .arg(wire[i].bytes.size()));
-                builder->setCharSet(st, i, kCharsetNone);
-                builder->setLength(st, i,
-                                   static_cast<unsigned>(std::max<qsizetype>(1, wire[i].bytes.size())));
+                // A text that fits the column travels at the column's length, so that the next
+                // text of the same column finds the message ready.
+                const unsigned size = static_cast<unsigned>(std::max<qsizetype>(1, wire[i].bytes.size()));
+                const bool textColumn = described == SQL_VARYING || described == SQL_TEXT;
+                shape[i] = {SQL_VARYING, textColumn && size <= describedLengths_[i] ? describedLengths_[i] : size};
             } else {
-                builder->setLength(st, i, fixedLength(wire[i].type));
+                shape[i] = {wire[i].type, fixedLength(wire[i].type)};
             }
         }
-        metadata = builder->getMetadata(st);
-        QByteArray buffer(static_cast<qsizetype>(metadata->getMessageLength(st)), '\0');
+        auto message = std::find_if(inMessages_.begin(), inMessages_.end(),
+                                    [&](const InMessage& m) { return m.shape == shape; });
+        if (message == inMessages_.end()) {
+            IMetadataBuilder* builder = inputMeta_->getBuilder(st);
+            struct Releaser {
+                IMetadataBuilder* b;
+                ~Releaser() { b->release(); }
+            } releaser{builder};
+            for (int i = 0; i < count; ++i) {
+                if (shape[i].type == 0 || shape[i].type == SQL_BLOB)
+                    continue;
+                builder->setType(st, i, shape[i].type);
+                builder->setScale(st, i, 0);
+                if (shape[i].type == SQL_VARYING)
+                    builder->setCharSet(st, i, kCharsetNone);
+                builder->setLength(st, i, shape[i].length);
+            }
+            InMessage built;
+            built.metadata = builder->getMetadata(st);
+            built.shape = shape;
+            built.length = built.metadata->getMessageLength(st);
+            for (int i = 0; i < count; ++i) {
+                built.offsets.push_back(built.metadata->getOffset(st, i));
+                built.nullOffsets.push_back(built.metadata->getNullOffset(st, i));
+            }
+            // A few shapes are kept; a statement run with ever other ones starts again.
+            if (inMessages_.size() >= 8)
+                releaseInMessages();
+            inMessages_.push_back(std::move(built));
+            message = inMessages_.end() - 1;
+        }
+        metadata = message->metadata;
+        QByteArray buffer(static_cast<qsizetype>(message->length), '\0');
         for (int i = 0; i < count; ++i) {
-            const unsigned nullOffset = metadata->getNullOffset(st, i);
+            const unsigned nullOffset = message->nullOffsets[i];
             put<short>(buffer, nullOffset, nulls[i] ? -1 : 0);
             if (nulls[i])
                 continue;
-            const unsigned offset = metadata->getOffset(st, i);
+            const unsigned offset = message->offsets[i];
             const QVariant& v = params_[i];
             switch (wire[i].type) {
             case SQL_VARYING: {
@@ -479,12 +547,10 @@ void Statement::execute() {
             }
         });
     } catch (...) {
-        if (inMeta)
-            inMeta->release();
+        // A message the server refused is built afresh next time.
+        releaseInMessages();
         throw;
     }
-    if (inMeta)
-        inMeta->release();
 }
 
 bool Statement::fetch() {
@@ -523,14 +589,15 @@ void Statement::readRow() {
     IAttachment* attachment = database_->handle();
     ITransaction* tra = transaction_->handle();
     detail::call([&](ThrowStatusWrapper* st) {
-        const unsigned count = outputMeta_->getCount(st);
+        const unsigned count = static_cast<unsigned>(outColumns_.size());
         row_ = QVariantList(count);
         for (unsigned i = 0; i < count; ++i) {
-            if (get<short>(outputBuffer_, outputMeta_->getNullOffset(st, i)) != 0)
+            const OutColumn& c = outColumns_[i];
+            if (get<short>(outputBuffer_, c.nullOffset) != 0)
                 continue;
-            const unsigned offset = outputMeta_->getOffset(st, i);
-            const unsigned type = outputMeta_->getType(st, i);
-            const int scale = outputMeta_->getScale(st, i);
+            const unsigned offset = c.offset;
+            const unsigned type = c.type;
+            const int scale = c.scale;
             QVariant& v = row_[i];
             switch (type) {
             case SQL_SHORT: {
@@ -560,8 +627,8 @@ void Statement::readRow() {
                 const bool varying = type == SQL_VARYING;
                 const char* data = outputBuffer_.constData() + offset + (varying ? 2 : 0);
                 const qsizetype length = varying ? get<unsigned short>(outputBuffer_, offset)
-                                                 : outputMeta_->getLength(st, i);
-                const unsigned charset = outputMeta_->getCharSet(st, i);
+                                                 : static_cast<qsizetype>(c.length);
+                const unsigned charset = c.charset;
                 // OCTETS is binary: its bytes are handed out as they are.
                 v = charset == kCharsetOctets ? QVariant(QByteArray(data, length))
                                               : QVariant(decodeText(data, length, charset));
@@ -594,8 +661,8 @@ void Statement::readRow() {
                     bytes.append(chunk, got);
                 }
                 blob.close(st);
-                if (outputMeta_->getSubType(st, i) == 1)
-                    v = decodeText(bytes.constData(), bytes.size(), outputMeta_->getCharSet(st, i));
+                if (c.subType == 1)
+                    v = decodeText(bytes.constData(), bytes.size(), c.charset);
                 else
                     v = bytes;
                 break;

@@ -59,13 +59,15 @@ public:
     Transaction& transaction() const { return *transaction_; }
 
     // The distinct parameter names in order of first appearance.
-    QStringList paramNames() const;
+    const QStringList& paramNames() const { return distinctNames_; }
     // The places of parameters in the text ('?' markers), one name possibly in several.
     int positionCount() const { return static_cast<int>(paramNames_.size()); }
     bool hasParam(const QString& name) const;
     // Sets every place of the named parameter; an unknown name is an error.
     // A null QVariant is SQL NULL; text goes to the database in Windows-1251.
     void setParam(const QString& name, const QVariant& value);
+    // Sets every place of the parameter paramNames() has at that index.
+    void setNamedParam(int nameIndex, const QVariant& value);
     // Sets the parameter at a place (from 0, up to positionCount()).
     void setParam(int position, const QVariant& value);
     QVariant param(const QString& name) const;
@@ -107,6 +109,18 @@ private:
     QByteArray buildInput(Firebird::IMessageMetadata*& metadata);
     void readRow();
 
+    // Where each result column lies in the output message, read once at prepare.
+    struct OutColumn {
+        unsigned type = 0, offset = 0, nullOffset = 0, length = 0, charset = 0;
+        int scale = 0, subType = 0;
+    };
+    // The input message of the last execute: kept for the next one whose values travel in the
+    // same types and lengths.
+    struct InColumn {
+        unsigned type = 0, length = 0; // type 0: NULL, in the type the server described
+        bool operator==(const InColumn&) const = default;
+    };
+
     Database* database_;
     Transaction* transaction_;
     QString sql_;
@@ -115,10 +129,26 @@ private:
     Firebird::IMessageMetadata* inputMeta_ = nullptr;
     Firebird::IMessageMetadata* outputMeta_ = nullptr;
     QByteArray outputBuffer_;
+    std::vector<OutColumn> outColumns_;
+    std::vector<unsigned> describedTypes_, describedLengths_;
+    std::vector<int> describedSubTypes_;
+    // Input messages built, by the shape of their values: a statement whose parameters are NULL
+    // in some rows and not in others keeps one for each.
+    struct InMessage {
+        std::vector<InColumn> shape;
+        Firebird::IMessageMetadata* metadata = nullptr;
+        std::vector<unsigned> offsets, nullOffsets;
+        unsigned length = 0;
+    };
+    std::vector<InMessage> inMessages_;
+    void releaseInMessages();
     bool select_ = false;
     bool pendingRow_ = false;
     std::vector<FieldInfo> fields_;
     QStringList paramNames_; // per '?' position
+    QStringList distinctNames_;
+    std::vector<std::vector<int>> placesOfName_; // per distinct name
+    int nameIndex(const QString& name) const;
     QVariantList params_;    // per '?' position
     QVariantList row_;
     qint64 rowsAffected_ = 0;

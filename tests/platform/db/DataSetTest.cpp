@@ -446,3 +446,54 @@ TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
         EXPECT_EQ(stored("Area").toDouble(), area.toDouble());
     }
 }
+
+TEST_F(DataSets, ADetailsRowCacheAndRemovingEveryRowAtOnce) {
+    cost.open();
+    srv.open();
+    lnk.open();
+    param.open();
+    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
+    ASSERT_TRUE(srv.locate(QStringLiteral("ID_Service"), 20));
+    ASSERT_TRUE(lnk.locate(QStringLiteral("ID_CostLnk"), 4));
+    EXPECT_EQ(param.recordCount(), 2);
+
+    // While the cache is on, coming back to a line takes the rows read there before, without
+    // asking the server; turned off, the rows are read again.
+    param.setRowCache(true);
+    lnk.locate(QStringLiteral("ID_CostLnk"), 3);
+    lnk.locate(QStringLiteral("ID_CostLnk"), 4);
+    db::executeSql(tx, QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                      "\"Number\", \"PValue\") VALUES (9, 4, 3, 1)"));
+    quint64 before = db::Statement::executedCount();
+    lnk.locate(QStringLiteral("ID_CostLnk"), 3);
+    lnk.locate(QStringLiteral("ID_CostLnk"), 4);
+    EXPECT_EQ(db::Statement::executedCount() - before, 0u);
+    EXPECT_EQ(param.recordCount(), 2);
+    param.setRowCache(false);
+    lnk.locate(QStringLiteral("ID_CostLnk"), 3);
+    lnk.locate(QStringLiteral("ID_CostLnk"), 4);
+    EXPECT_EQ(param.recordCount(), 3);
+
+    // Every row of the line deleted in one statement; the other lines keep theirs.
+    auto rowsOfLine = [&](int line) {
+        return db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"CostParam\" WHERE "
+                                                  "\"ID_CostLnk\" = %1").arg(line)).toInt();
+    };
+    param.deleteSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
+    param.deleteAllSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
+    before = db::Statement::executedCount();
+    param.removeAll();
+    EXPECT_EQ(db::Statement::executedCount() - before, 1u);
+    EXPECT_TRUE(param.isEmpty());
+    EXPECT_EQ(rowsOfLine(4), 0);
+    EXPECT_EQ(rowsOfLine(3), 1);
+
+    // A delete rule runs for every row: the rows then go one by one.
+    lnk.locate(QStringLiteral("ID_CostLnk"), 3);
+    int ruled = 0;
+    param.beforeDelete = [&](db::DataSet&) { ++ruled; };
+    param.removeAll();
+    EXPECT_EQ(ruled, 1);
+    EXPECT_TRUE(param.isEmpty());
+    EXPECT_EQ(rowsOfLine(3), 0);
+}
