@@ -1,5 +1,7 @@
 #pragma once
-// The catalogue's sections and their details read once for each section while a pass runs.
+// The catalogue's sections and their details read once for each section while a pass runs; the
+// lines' parameter rows read once for each line while a command runs (the command writes them
+// only through their own dataset, which forgets what it kept when it does).
 
 #include "TCostCalc.h"
 
@@ -12,9 +14,10 @@ namespace calc {
 class TCostCalc::CatalogueCache {
 public:
     explicit CatalogueCache(TDM4& dm)
-        : sets_{&dm.TbServiceLnk, &dm.TbSrvCat,   &dm.TbSrvParam, &dm.TbSrvTable,
-                &dm.TbSrvNote,    &dm.TlSrvNote,  &dm.TsSrvCat,   &dm.TsSrvParam,
-                &dm.TsSrvTable,   &dm.TsSrvNote,  &dm.TiSrvNote} {
+        : CatalogueCache({&dm.TbServiceLnk, &dm.TbSrvCat, &dm.TbSrvParam, &dm.TbSrvTable,
+                          &dm.TbSrvNote, &dm.TlSrvNote, &dm.TsSrvCat, &dm.TsSrvParam,
+                          &dm.TsSrvTable, &dm.TsSrvNote, &dm.TiSrvNote}) {}
+    explicit CatalogueCache(std::vector<db::DataSet*> sets) : sets_(std::move(sets)) {
         for (db::DataSet*& ds : sets_)
             if (ds->rowCache())
                 ds = nullptr; // an outer one keeps it

@@ -110,6 +110,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             cost.refreshRecord();
         }
         CatalogueCache cache(dm_);
+        CatalogueCache lineParams({&dm_.TsCostParam});
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);

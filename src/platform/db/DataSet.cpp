@@ -1094,22 +1094,43 @@ void DataSet::updateChangedColumns() {
     const Row* row = editedRow();
     if (!row)
         throw Error(QStringLiteral("Немає запису для зміни"));
-    QStringList sets, conditions{updateKey + QStringLiteral(" = :OLD_") + paramName(updateKey)};
-    for (const QString& column : updateColumns) {
-        const QString name = paramName(column);
-        const Field* f = findField(name);
+    // Which columns changed, as a key for the statement written for that set before.
+    QByteArray changed(updateColumns.size(), '0');
+    std::vector<const Field*> fields(updateColumns.size(), nullptr);
+    for (qsizetype i = 0; i < updateColumns.size(); ++i) {
+        const Field* f = findField(paramName(updateColumns[i]));
         if (!f || !f->stored_ || sameValue(row->values.value(f->index_), editBuffer_[f->index_]))
             continue;
-        sets.append(column + QStringLiteral(" = :") + name);
-        // A calculated column holds what the program works out, not necessarily what was stored.
-        if (comparable(f->type_) && !f->calculated_)
-            conditions.append(column + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + name);
+        changed[i] = '1';
+        fields[i] = f;
     }
-    if (sets.isEmpty())
+    if (!changed.contains('1'))
         return; // nothing changed: the row stays as it is
-    Statement& s = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(updateTable, sets.join(QStringLiteral(", ")),
-                                     conditions.join(QStringLiteral(" AND "))));
+    if (updateStatementsFor_ != updateColumns || updateStatementsTable_ != updateTable) {
+        updateStatements_.clear();
+        updateStatementsFor_ = updateColumns;
+        updateStatementsTable_ = updateTable;
+    }
+    QString& sql = updateStatements_[changed];
+    if (sql.isEmpty()) {
+        QStringList sets, conditions{updateKey + QStringLiteral(" = :OLD_") + paramName(updateKey)};
+        for (qsizetype i = 0; i < updateColumns.size(); ++i) {
+            const Field* f = fields[i];
+            if (!f)
+                continue;
+            const QString& column = updateColumns[i];
+            const QString name = paramName(column);
+            sets.append(column + QStringLiteral(" = :") + name);
+            // A calculated column holds what the program works out, not necessarily what was
+            // stored.
+            if (comparable(f->type_) && !f->calculated_)
+                conditions.append(column + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + name);
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(updateTable, sets.join(QStringLiteral(", ")),
+                       conditions.join(QStringLiteral(" AND ")));
+    }
+    Statement& s = prepared(sql);
     bindParams(s, true);
     s.execute();
     if (s.rowsAffected() == 0)

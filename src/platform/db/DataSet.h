@@ -315,6 +315,9 @@ private:
     std::vector<DataSource*> sources_;
     std::vector<std::pair<QString, std::unique_ptr<Statement>>> statements_; // oldest first
     QHash<QString, Statement*> statementsByText_;
+    QHash<QByteArray, QString> updateStatements_; // by which of updateColumns an edit changed
+    QStringList updateStatementsFor_;              // the columns and table they were written for
+    QString updateStatementsTable_;
     bool rowCacheOn_ = false;
     QHash<QString, std::vector<QVariantList>> rowCache_;
 };
