@@ -3,15 +3,26 @@
 // lines taking their sub-sections in turn from a list. Only the lines are written: the first
 // calculation completes their parameter rows and appends the general provisions.
 
+#include "data/schema/Schema.h"
+#include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QDir>
 #include <QString>
 #include <QVariantMap>
 
 #include <vector>
 
 namespace benchdb {
+
+// The program's two empty databases in a folder, opened through the two connections given.
+inline void createDatabases(const QString& folder, db::Database& catalogue, db::Database& estimates) {
+    schema::createDatabase(catalogue, QDir(folder).filePath(QStringLiteral("service.fdb")),
+                           schema::DatabaseKind::Catalogue);
+    schema::createDatabase(estimates, QDir(folder).filePath(QStringLiteral("norel.fdb")),
+                           schema::DatabaseKind::Estimates);
+}
 
 inline void run(db::Transaction& tx, const QString& sql, const QVariantMap& params = {}) {
     db::executeSql(tx, sql, params);

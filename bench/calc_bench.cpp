@@ -200,10 +200,7 @@ struct BenchFolder {
     BenchFolder(int lines, int otherParameterRows) {
         {
             db::Database catalogue, estimates;
-            schema::createDatabase(catalogue, dir.filePath(QStringLiteral("service.fdb")),
-                                   schema::DatabaseKind::Catalogue);
-            schema::createDatabase(estimates, dir.filePath(QStringLiteral("norel.fdb")),
-                                   schema::DatabaseKind::Estimates);
+            benchdb::createDatabases(dir.path(), catalogue, estimates);
             db::Transaction c(catalogue), e(estimates);
             makeCatalogue(c);
             makeEstimate(e, lines);

@@ -10,6 +10,8 @@
 
 #include "QuietHost.h"
 
+#include "EstimateBuilder.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -21,10 +23,7 @@ const QString& workFolder() {
     if (!made) {
         made = true;
         db::Database catalogue, estimates;
-        schema::createDatabase(catalogue, dir.filePath(QStringLiteral("service.fdb")),
-                               schema::DatabaseKind::Catalogue);
-        schema::createDatabase(estimates, dir.filePath(QStringLiteral("norel.fdb")),
-                               schema::DatabaseKind::Estimates);
+        benchdb::createDatabases(dir.path(), catalogue, estimates);
         db::Transaction c(catalogue), e(estimates);
         db::executeImmediate(c, QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
         db::Statement section(c, QStringLiteral(

@@ -18,6 +18,8 @@
 #include "QuietHost.h"
 #include "RawStatement.h"
 
+#include "EstimateBuilder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -36,10 +38,7 @@ const QString& workFolder() {
     if (!made) {
         made = true;
         db::Database catalogue, estimates;
-        schema::createDatabase(catalogue, dir.filePath(QStringLiteral("service.fdb")),
-                               schema::DatabaseKind::Catalogue);
-        schema::createDatabase(estimates, dir.filePath(QStringLiteral("norel.fdb")),
-                               schema::DatabaseKind::Estimates);
+        benchdb::createDatabases(dir.path(), catalogue, estimates);
         db::Transaction e(estimates);
         db::executeImmediate(e, QStringLiteral(R"(
 EXECUTE BLOCK AS
