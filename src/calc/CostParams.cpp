@@ -2,7 +2,7 @@
 // and from the notes of its ancestor sections, and filled from the estimate's header.
 
 #include "LineRows.h"
-#include "CatalogueCache.h"
+#include "RowCache.h"
 #include "Rows.h"
 
 #include "data/module/TDM4.h"
@@ -83,7 +83,7 @@ void TCostCalc::BuildCostParams(bool Reopen) {
     const SectionBinding binding = rememberSection();
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
-    CatalogueCache cache(dm_);
+    const RowCache cache = RowCache::catalogue(dm_);
     runThen(
         [&] {
             reopenWorking(false);

@@ -2,7 +2,7 @@
 // work, the general-provisions lines worked out on the collection's running totals, the
 // collections' sums, and the estimate's expertise, single tax, VAT and total.
 
-#include "CatalogueCache.h"
+#include "RowCache.h"
 #include "Rows.h"
 #include "TCostCalc.h"
 
@@ -53,7 +53,7 @@ void TCostCalc::CalcCostSums(bool FinalPass) {
     // The pass reads only the section row itself: its details need not follow it line by line,
     // only the section put back at the end.
     dm_.TbServiceLnk.disableControls();
-    CatalogueCache cache(dm_);
+    const RowCache cache = RowCache::catalogue(dm_);
     runThen(
         [&] {
             reopenWorking();

@@ -3,7 +3,7 @@
 // estimate's mark of sum parameters.
 
 #include "LineRows.h"
-#include "CatalogueCache.h"
+#include "RowCache.h"
 #include "Rows.h"
 
 #include "common/QirFunctions.h"
@@ -83,7 +83,7 @@ void TCostCalc::CalcCostValues(bool Reopen) {
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
     db::DataSet& values = dm_.TsCostValue;
-    CatalogueCache cache(dm_);
+    const RowCache cache = RowCache::catalogue(dm_);
     runThen(
         [&] {
             reopenWorking();

@@ -3,7 +3,7 @@
 
 #include "TCostCalc.h"
 
-#include "CatalogueCache.h"
+#include "RowCache.h"
 #include "Rows.h"
 
 #include "common/ReportFunctions.h"
@@ -101,16 +101,14 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
         if (cost.isActive() && cost.state() == db::DataSetState::Browse && !cost.isEmpty()) {
             // The command holds the estimate until it is saved: another user calculating it at
             // the same moment is stopped at once, instead of both adding the same lines.
-            db::Statement lock(dm_.ftrNorel, QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" "
-                                                           "WHERE \"ID_Cost\" = :ID_Cost WITH LOCK"));
-            lock.setParam(QStringLiteral("ID_Cost"), cost.fieldByName(QStringLiteral("ID_Cost")).value());
-            lock.execute();
-            while (lock.fetch()) {
-            }
+            db::selectValue(dm_.ftrNorel,
+                            QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = "
+                                           ":ID_Cost WITH LOCK"),
+                            {{QStringLiteral("ID_Cost"), value(cost, "ID_Cost")}});
             cost.refreshRecord();
         }
-        CatalogueCache cache(dm_);
-        CatalogueCache lineParams({&dm_.TsCostParam});
+        const RowCache cache = RowCache::catalogue(dm_);
+        const RowCache lineParams({&dm_.TsCostParam});
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);
@@ -227,7 +225,6 @@ void TCostCalc::appendGeneralProvisions() {
 }
 
 // ---- datasets shared by the passes ------------------------------------------------------------
-
 
 TCostCalc::SectionBinding TCostCalc::rememberSection() const {
     return {dm_.TbServiceLnk.selectSQL, dm_.CurrentServiceList};

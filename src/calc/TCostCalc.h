@@ -132,9 +132,8 @@ private:
     void restoreSection(const SectionBinding& binding);
 
     GridPosition currentPosition();
-    // While it lives, the catalogue's sections and their details are read once for each section:
-    // the calculation changes nothing in the catalogue.
-    class CatalogueCache;
+    // While it lives, the rows of the datasets it is given are read once for each select.
+    class RowCache;
     void appendGeneralProvisions();
     void valuesAndSums();
 

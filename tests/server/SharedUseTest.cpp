@@ -84,16 +84,16 @@ protected:
         environment = std::make_unique<ServerEnvironment>(*server);
     }
 
-    // A fresh connection's reading, committed data only.
-    double committedTotal(int idCost) {
+    // A fresh connection's reading of a column of an estimate, committed data only.
+    QVariant committed(const char* column, int idCost = 1) {
         db::Database database;
         database.attach(QStringLiteral("norel.fdb"));
         db::Transaction tx(database);
-        return db::selectValue(tx, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE "
-                                                  "\"ID_Cost\" = %1")
-                                       .arg(idCost))
-            .toDouble();
+        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = %2")
+                                       .arg(QLatin1String(column))
+                                       .arg(idCost));
     }
+    double committedTotal(int idCost) { return committed("Sum_Full", idCost).toDouble(); }
 
     TempFolder work;
     std::unique_ptr<FirebirdServer> server;
@@ -193,13 +193,6 @@ TEST_F(SharedUse, WhatTheOtherProgramSavedIsNeitherWrittenOverNorIgnored) {
     demoOnServer();
     Client a, b;
     ASSERT_TRUE(b.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
-    auto committed = [&](const char* column) {
-        db::Database database;
-        database.attach(QStringLiteral("norel.fdb"));
-        db::Transaction tx(database);
-        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")
-                                       .arg(QLatin1String(column)));
-    };
 
     // A renames the customer and saves.
     ASSERT_TRUE(a.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));

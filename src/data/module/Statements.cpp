@@ -52,9 +52,7 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     ds.insertReturnsRow = def.canInsert;
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")
                        .arg(table, sets.join(QStringLiteral(", ")), key, t->key);
-    ds.updateTable = table;
-    ds.updateKey = key;
-    ds.updateColumns = updatable;
+    ds.setUpdateTarget(table, key, updatable);
     ds.deleteSQL = def.canDelete
                        ? QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%3").arg(table, key, t->key)
                        : QString();

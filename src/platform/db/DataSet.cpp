@@ -1090,15 +1090,22 @@ bool comparable(FieldType type) {
 
 } // namespace
 
+void DataSet::setUpdateTarget(const QString& table, const QString& key, const QStringList& columns) {
+    updateTable_ = table;
+    updateKey_ = key;
+    updateColumns_ = columns;
+    updateStatements_.clear();
+}
+
 void DataSet::updateChangedColumns() {
     const Row* row = editedRow();
     if (!row)
         throw Error(QStringLiteral("Немає запису для зміни"));
     // Which columns changed, as a key for the statement written for that set before.
-    QByteArray changed(updateColumns.size(), '0');
-    std::vector<const Field*> fields(updateColumns.size(), nullptr);
-    for (qsizetype i = 0; i < updateColumns.size(); ++i) {
-        const Field* f = findField(paramName(updateColumns[i]));
+    QByteArray changed(updateColumns_.size(), '0');
+    std::vector<const Field*> fields(updateColumns_.size(), nullptr);
+    for (qsizetype i = 0; i < updateColumns_.size(); ++i) {
+        const Field* f = findField(paramName(updateColumns_[i]));
         if (!f || !f->stored_ || sameValue(row->values.value(f->index_), editBuffer_[f->index_]))
             continue;
         changed[i] = '1';
@@ -1106,19 +1113,14 @@ void DataSet::updateChangedColumns() {
     }
     if (!changed.contains('1'))
         return; // nothing changed: the row stays as it is
-    if (updateStatementsFor_ != updateColumns || updateStatementsTable_ != updateTable) {
-        updateStatements_.clear();
-        updateStatementsFor_ = updateColumns;
-        updateStatementsTable_ = updateTable;
-    }
     QString& sql = updateStatements_[changed];
     if (sql.isEmpty()) {
-        QStringList sets, conditions{updateKey + QStringLiteral(" = :OLD_") + paramName(updateKey)};
-        for (qsizetype i = 0; i < updateColumns.size(); ++i) {
+        QStringList sets, conditions{updateKey_ + QStringLiteral(" = :OLD_") + paramName(updateKey_)};
+        for (qsizetype i = 0; i < updateColumns_.size(); ++i) {
             const Field* f = fields[i];
             if (!f)
                 continue;
-            const QString& column = updateColumns[i];
+            const QString& column = updateColumns_[i];
             const QString name = paramName(column);
             sets.append(column + QStringLiteral(" = :") + name);
             // A calculated column holds what the program works out, not necessarily what was
@@ -1127,7 +1129,7 @@ void DataSet::updateChangedColumns() {
                 conditions.append(column + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + name);
         }
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                  .arg(updateTable, sets.join(QStringLiteral(", ")),
+                  .arg(updateTable_, sets.join(QStringLiteral(", ")),
                        conditions.join(QStringLiteral(" AND ")));
     }
     Statement& s = prepared(sql);
@@ -1180,7 +1182,7 @@ void DataSet::post() {
                 editBuffer_[key.index_] = nextFreeKey(*this, editBuffer_[key.index_]);
             }
         }
-    } else if (!inserting && !updateTable.isEmpty()) {
+    } else if (!inserting && !updateTable_.isEmpty()) {
         updateChangedColumns();
     } else {
         runStatement(inserting ? insertSQL : updateSQL, true);

@@ -112,12 +112,6 @@ public:
     QString selectSQL, insertSQL, updateSQL, deleteSQL, refreshSQL;
     // The generator and key field that give a new row its key at post when the key is NULL.
     QString generator, keyField;
-    // When the table is set, an edit writes only the columns it changed (of updateColumns, written
-    // as in SQL, the key as updateKey) and only while they still hold what was read: a change
-    // another user saved in the meantime is neither written over nor lost silently. updateSQL
-    // still tells that the dataset can be edited.
-    QString updateTable, updateKey;
-    QStringList updateColumns;
     // The insert statement returns the row as stored (RETURNING), taking a NULL key from the
     // generator itself: no separate select of the key before it, no refresh after it.
     bool insertReturnsRow = false;
@@ -128,6 +122,12 @@ public:
     bool refreshAfterUpdate = true;
     // Deletes every row the select reads (its parameters bound as the select's): removeAll.
     QString deleteAllSQL;
+
+    // From then on an edit writes only the columns it changed (of these, named as in SQL, the
+    // key as key) and only while they still hold what was read: a change another user saved in
+    // the meantime is neither written over nor lost silently. updateSQL still tells that the
+    // dataset can be edited; without a target it is what an edit runs.
+    void setUpdateTarget(const QString& table, const QString& key, const QStringList& columns);
 
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
@@ -315,9 +315,9 @@ private:
     std::vector<DataSource*> sources_;
     std::vector<std::pair<QString, std::unique_ptr<Statement>>> statements_; // oldest first
     QHash<QString, Statement*> statementsByText_;
-    QHash<QByteArray, QString> updateStatements_; // by which of updateColumns an edit changed
-    QStringList updateStatementsFor_;              // the columns and table they were written for
-    QString updateStatementsTable_;
+    QString updateTable_, updateKey_;
+    QStringList updateColumns_;
+    QHash<QByteArray, QString> updateStatements_; // by which of updateColumns_ an edit changed
     bool rowCacheOn_ = false;
     QHash<QString, std::vector<QVariantList>> rowCache_;
 };

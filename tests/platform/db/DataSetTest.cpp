@@ -402,10 +402,9 @@ TEST_F(DataSets, AFullRefreshAfterRowsWentAway) {
 // saved). An edit writes only what it changed; a column the other writer changed too is not
 // written over: the post fails and keeps what was typed.
 TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
-    cost.updateTable = QStringLiteral("\"Cost\"");
-    cost.updateKey = QStringLiteral("\"ID_Cost\"");
-    cost.updateColumns = QStringList{QStringLiteral("\"Cost_Number\""), QStringLiteral("\"Cust_Name\""),
-                                     QStringLiteral("\"Area\""), QStringLiteral("\"Note\"")};
+    cost.setUpdateTarget(QStringLiteral("\"Cost\""), QStringLiteral("\"ID_Cost\""),
+                         {QStringLiteral("\"Cost_Number\""), QStringLiteral("\"Cust_Name\""),
+                          QStringLiteral("\"Area\""), QStringLiteral("\"Note\"")});
     cost.open();
     ASSERT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 1);
     auto stored = [&](const char* column) {
