@@ -265,9 +265,14 @@ void TCostCalc::applyNotesOf(bool ancestor, const ParamRow& p) {
     db::DataSet& notes = ancestor ? dm_.TsSrvNote : dm_.TbSrvNote;
     notes.setFiltered(false);
     const int notesOfSection = notes.recordCount();
-    filterBy(notes, QStringLiteral("ID_TypeParameter = %1").arg(p.kind));
-    if (notes.isEmpty()) return;
-    notes.first();
+    // The section's notes on the parameter's kind, in their order.
+    auto ofKind = [&] {
+        const QVariant kind = value(notes, "ID_TypeParameter");
+        return !kind.isNull() && kind.toLongLong() == p.kind;
+    };
+    for (notes.first(); !notes.eof() && !ofKind(); notes.next()) {
+    }
+    if (notes.eof()) return;
     const int valueKind =
         ancestor ? vocab::ValueRowKind::AncestorNote : vocab::ValueRowKind::OwnNote;
     if (p.typeKof == vocab::ParamRowKind::Coefficient) {
@@ -280,7 +285,7 @@ void TCostCalc::applyNotesOf(bool ancestor, const ParamRow& p) {
         return;
     }
     for (; !notes.eof(); notes.next())
-        if (integer(notes, "ID_TypeCalc") != vocab::NoteTarget::Text &&
+        if (ofKind() && integer(notes, "ID_TypeCalc") != vocab::NoteTarget::Text &&
             NoteConditionsHold(ancestor ? 2 : 1) > 0)
             applyNote(integer(notes, "CountParameters"), ancestor);
 }
@@ -404,6 +409,11 @@ void TCostCalc::writeIndexationRows(const settings::Settings& s) {
         return;
     db::DataSet& kof = dm_.TsSrvKof;
     db::DataSet& values = dm_.TsCostValue;
+    // The rows are added to those of the general-provisions line, which the dataset holds from
+    // here on.
+    values.setParam(QStringLiteral("ID_CostLnk"), value(dm_.TsCostLnk, "ID_CostLnk"));
+    values.close();
+    values.open();
     for (kof.first(); !kof.eof(); kof.next()) {
         if (vocab::isYes(value(kof, "fPassive"))) continue;
         // As with notes: an empty coefficient would take the collection's whole sum away.

@@ -1,7 +1,8 @@
 #pragma once
 // Rows read once while it lives: the catalogue's sections and their details once for each section
-// while a pass runs, the lines' parameter rows once for each line while a command runs (the
-// command writes them only through their own dataset, which forgets what it kept when it does).
+// while a pass or a command runs; the estimate's working rows (collections, lines, parameter and
+// value rows) once while a command runs, what the command writes through those datasets written
+// into the rows they keep (nothing else writes them meanwhile: the estimate is locked).
 
 #include "TCostCalc.h"
 
@@ -13,18 +14,25 @@ namespace calc {
 
 class TCostCalc::RowCache {
 public:
-    explicit RowCache(std::vector<db::DataSet*> sets) : sets_(std::move(sets)) {
+    using Writes = db::DataSet::CachedWrites;
+    explicit RowCache(std::vector<db::DataSet*> sets, Writes writes = Writes::Forget)
+        : sets_(std::move(sets)) {
         for (db::DataSet*& ds : sets_)
             if (ds->rowCache())
                 ds = nullptr; // an outer one keeps it
             else
-                ds->setRowCache(true);
+                ds->setRowCache(true, writes);
     }
     // The catalogue's sections and their details: the calculation changes nothing there.
     static RowCache catalogue(TDM4& dm) {
         return RowCache({&dm.TbServiceLnk, &dm.TbSrvCat, &dm.TbSrvParam, &dm.TbSrvTable,
                          &dm.TbSrvNote, &dm.TlSrvNote, &dm.TsSrvCat, &dm.TsSrvParam,
                          &dm.TsSrvTable, &dm.TsSrvNote, &dm.TiSrvNote});
+    }
+    // The estimate's working rows, for the length of a command.
+    static RowCache working(TDM4& dm) {
+        return RowCache({&dm.TsCostSrv, &dm.TsCostLnk, &dm.TsCostParam, &dm.TsCostValue},
+                        Writes::Keep);
     }
     ~RowCache() {
         for (db::DataSet* ds : sets_)

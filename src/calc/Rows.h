@@ -9,23 +9,34 @@
 
 namespace calc {
 
-inline QVariant value(db::DataSet& ds, const QString& field) {
-    return ds.fieldByName(field).value();
+// A field by its name: a name written as a literal is looked up once.
+template <std::size_t N> db::Field& fieldOf(db::DataSet& ds, const char (&name)[N]) {
+    return ds.fieldByLiteral(name);
 }
-inline double num(db::DataSet& ds, const QString& field) {
-    return ds.fieldByName(field).asFloat();
+inline db::Field& fieldOf(db::DataSet& ds, const QString& name) {
+    return ds.fieldByName(name);
 }
-inline int integer(db::DataSet& ds, const QString& field) {
-    return ds.fieldByName(field).asInt();
+inline db::Field& fieldOf(db::DataSet& ds, QLatin1StringView name) {
+    return ds.fieldByName(QString(name));
 }
-inline QString text(db::DataSet& ds, const QString& field) {
-    return ds.fieldByName(field).asString();
+
+template <class Name> QVariant value(db::DataSet& ds, const Name& field) {
+    return fieldOf(ds, field).value();
 }
-inline bool isNull(db::DataSet& ds, const QString& field) {
-    return ds.fieldByName(field).isNull();
+template <class Name> double num(db::DataSet& ds, const Name& field) {
+    return fieldOf(ds, field).asFloat();
 }
-inline void put(db::DataSet& ds, const QString& field, const QVariant& v) {
-    ds.fieldByName(field).setValue(v);
+template <class Name> int integer(db::DataSet& ds, const Name& field) {
+    return fieldOf(ds, field).asInt();
+}
+template <class Name> QString text(db::DataSet& ds, const Name& field) {
+    return fieldOf(ds, field).asString();
+}
+template <class Name> bool isNull(db::DataSet& ds, const Name& field) {
+    return fieldOf(ds, field).isNull();
+}
+template <class Name> void put(db::DataSet& ds, const Name& field, const QVariant& v) {
+    fieldOf(ds, field).setValue(v);
 }
 
 // Shows only the rows the filter text lets through.
@@ -37,7 +48,10 @@ inline void filterBy(db::DataSet& ds, const QString& filterText) {
 
 // Writes a text that is only shown, cut to the length of its column, so that a long built text
 // cannot make the post fail.
-void putShown(db::DataSet& ds, const QString& field, const QString& text);
+template <class Name> void putShown(db::DataSet& ds, const Name& field, const QString& text) {
+    db::Field& f = fieldOf(ds, field);
+    f.setValue(f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text);
+}
 
 // The key of the current row, 0 when the dataset is closed or empty.
 QVariant currentKey(db::DataSet& ds, const QString& field);

@@ -24,11 +24,6 @@ namespace calc {
 
 // ---- small helpers ----------------------------------------------------------------------------
 
-void putShown(db::DataSet& ds, const QString& field, const QString& text) {
-    db::Field& f = ds.fieldByName(field);
-    f.setValue(f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text);
-}
-
 QVariant currentKey(db::DataSet& ds, const QString& field) {
     if (!ds.isActive() || ds.isEmpty()) return 0;
     return ds.fieldByName(field).value();
@@ -91,9 +86,31 @@ bool TCostCalc::sumParamFromEstimate() {
 
 // ---- commands ---------------------------------------------------------------------------------
 
+namespace {
+
+// Catalogue details no pass reads: closed while a command runs, so that they do not follow each
+// section the passes move to, and opened again at its end on the rows they belong to then.
+std::vector<db::DataSet*> closeIdleDetails(TDM4& dm) {
+    std::vector<db::DataSet*> closed;
+    for (db::DataSet* ds : {&dm.TbSrvCat, &dm.TsSrvCat, &dm.TsSrvParam, &dm.TsSrvTable})
+        if (ds->isActive()) {
+            ds->close();
+            closed.push_back(ds);
+        }
+    return closed;
+}
+
+void reopen(const std::vector<db::DataSet*>& closed) {
+    for (db::DataSet* ds : closed)
+        ds->open();
+}
+
+} // namespace
+
 void TCostCalc::runCommand(const std::function<void()>& body, const QString& cancelled) {
     const BrowseKeys keys = rememberBrowse();
     db::Savepoint savepoint(dm_.ftrNorel);
+    const std::vector<db::DataSet*> idle = closeIdleDetails(dm_);
     try {
         // On a server another estimator may have changed the estimate since the list read it:
         // the command works on what is stored now.
@@ -108,7 +125,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             cost.refreshRecord();
         }
         const RowCache cache = RowCache::catalogue(dm_);
-        const RowCache lineParams({&dm_.TsCostParam});
+        const RowCache working = RowCache::working(dm_);
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);
@@ -129,6 +146,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             }
             reopenBrowse();
             moveBrowseBack(keys);
+            reopen(idle);
         } catch (const std::exception&) {
             // The message of the calculation matters more than a failed re-read.
         }
@@ -138,6 +156,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
                              : cancelled));
     }
     savepoint.release();
+    reopen(idle);
 }
 
 GridPosition TCostCalc::Calculate() {

@@ -30,6 +30,7 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
         select += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
     ds.selectSQL = select;
+    ds.rowOrder = def.order;
 
     QStringList params, sets, updatable;
     for (const schema::Column& c : t->columns) {
@@ -39,15 +40,16 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
             updatable.append(schema::sqlName(c.name));
         }
     }
-    // The insert gives the row as stored back, so that posting it needs no select after it; a
-    // NULL key is taken from the generator by the insert itself.
+    // The insert gives the new row's key back, so that posting it needs no select before or
+    // after it: a NULL key is taken from the generator by the insert itself, and every other
+    // column stores what the dataset holds (no table has triggers, defaults or computed columns).
     QStringList values = params;
     if (!t->generator.isEmpty())
         for (QString& v : values)
             if (v == QLatin1Char(':') + t->key)
                 v = QStringLiteral("COALESCE(%1, GEN_ID(%2, 1))").arg(v, t->generator);
-    ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %2")
-                                        .arg(table, columns, values.join(QStringLiteral(", ")))
+    ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                        .arg(table, columns, values.join(QStringLiteral(", ")), key)
                                   : QString();
     ds.insertReturnsRow = def.canInsert;
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")

@@ -486,15 +486,11 @@ void DataSet::readRows() {
         fieldsSelect_ = selectSQL;
         fieldsDefs_ = defs_.size();
     }
-    QString cacheKey;
+    flushWritten();
+    heldKey_.clear();
     if (rowCacheOn_) {
-        cacheKey = selectSQL;
-        for (const QString& name : s.paramNames()) {
-            const QVariant v = s.param(name);
-            cacheKey += QChar(0x1F) + QString::number(v.typeId()) + QChar(0x1E) +
-                        (v.isNull() ? QStringLiteral("\\N") : v.toString());
-        }
-        const auto cached = rowCache_.constFind(cacheKey);
+        holdRowsOf(s);
+        const auto cached = rowCache_.constFind(heldKey_);
         if (cached != rowCache_.constEnd()) {
             std::vector<Row> rows;
             rows.reserve(cached->size());
@@ -518,16 +514,118 @@ void DataSet::readRows() {
     }
     rows_ = std::move(rows);
     if (rowCacheOn_) {
-        std::vector<QVariantList>& kept = rowCache_[cacheKey];
+        std::vector<QVariantList>& kept = rowCache_[heldKey_];
         kept.reserve(rows_.size());
         for (const Row& row : rows_)
             kept.push_back(row.values);
     }
 }
 
-void DataSet::setRowCache(bool on) {
+void DataSet::holdRowsOf(const Statement& select) {
+    heldKey_ = QString::number(select.preparedId());
+    heldLink_.clear();
+    heldWritten_ = false;
+    for (const QString& name : select.paramNames()) {
+        const QVariant v = select.param(name);
+        heldKey_ += QChar(0x1F) + QString::number(v.typeId()) + QChar(0x1E) +
+                    (v.isNull() ? QStringLiteral("\\N") : v.toString());
+        if (const Field* f = findField(name); f && f->stored_)
+            heldLink_.emplace_back(f->index_, v);
+    }
+}
+
+void DataSet::setRowCache(bool on, CachedWrites writes) {
     rowCacheOn_ = on;
+    cachedWrites_ = writes;
     rowCache_.clear();
+    heldKey_.clear();
+    heldWritten_ = false;
+}
+
+namespace {
+
+// The place of a value in an ascending order as the server sorts it: NULL first, numbers by
+// their value. Texts sort by a collation the server knows and we do not: nullopt.
+std::optional<int> orderOf(const QVariant& a, const QVariant& b) {
+    const bool aNull = isNullValue(a), bNull = isNullValue(b);
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : aNull ? -1 : 1;
+    auto number = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (!number(a) || !number(b))
+        return std::nullopt;
+    if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+        const qlonglong x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+} // namespace
+
+void DataSet::forgetWritten() {
+    if (cachedWrites_ != CachedWrites::Keep || heldKey_.isEmpty())
+        rowCache_.clear();
+}
+
+void DataSet::keepWritten() {
+    if (rowCacheOn_ && cachedWrites_ == CachedWrites::Keep && !heldKey_.isEmpty())
+        heldWritten_ = true;
+}
+
+void DataSet::flushWritten() {
+    if (!heldWritten_)
+        return;
+    heldWritten_ = false;
+    auto forgetAll = [&] {
+        rowCache_.clear();
+        heldKey_.clear();
+    };
+    for (const Row& r : rows_)
+        for (const auto& [index, bound] : heldLink_)
+            if (orderOf(r.values.value(index), bound) != 0)
+                return forgetAll(); // written for another select: which one is not known here
+    std::vector<int> order;
+    for (const QString& name : rowOrder) {
+        const Field* f = findField(name);
+        if (!f || !f->stored_)
+            return forgetAll(); // the rows cannot be put in the select's order
+        order.push_back(f->index_);
+    }
+    std::vector<const Row*> rows;
+    rows.reserve(rows_.size());
+    for (const Row& r : rows_)
+        rows.push_back(&r);
+    bool sortable = true;
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row* a, const Row* b) {
+        for (int index : order) {
+            const std::optional<int> c = orderOf(a->values.value(index), b->values.value(index));
+            if (!c) {
+                sortable = false;
+                return false;
+            }
+            if (*c != 0)
+                return *c < 0;
+        }
+        return false;
+    });
+    if (!sortable)
+        return forgetAll();
+    std::vector<QVariantList>& kept = rowCache_[heldKey_];
+    kept.clear();
+    kept.reserve(rows.size());
+    for (const Row* r : rows)
+        kept.push_back(r->values);
 }
 
 void DataSet::calculate(QVariantList& values) {
@@ -581,6 +679,7 @@ void DataSet::open() {
 void DataSet::close() {
     if (!isActive())
         return;
+    flushWritten();
     state_ = DataSetState::Inactive;
     rows_.clear();
     view_.clear();
@@ -611,7 +710,9 @@ void DataSet::fullRefresh() {
     const Field* k = findField(keyField);
     const QVariant key = k ? k->value() : QVariant();
     const int oldIndex = current_;
-    rowCache_.clear(); // asked for the rows as the server has them now
+    // Asked for the rows as the server has them now.
+    rowCache_.clear();
+    heldWritten_ = false;
     readRows();
     // The old view points into rows that are gone; the key finds the row again below.
     view_.clear();
@@ -907,12 +1008,16 @@ void DataSet::gotoBookmark(Bookmark b) {
 
 bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions options) {
     checkBrowseMode();
-    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (names.size() != values.size())
+    auto found = locateFields_.constFind(fields);
+    if (found == locateFields_.constEnd()) {
+        std::vector<const Field*> named;
+        for (const QString& n : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            named.push_back(&fieldByName(n.trimmed()));
+        found = locateFields_.insert(fields, std::move(named));
+    }
+    const std::vector<const Field*>& keys = *found;
+    if (keys.size() != size_t(values.size()))
         throw Error(QStringLiteral("Кількість полів і значень пошуку не збігається"));
-    std::vector<const Field*> keys;
-    for (const QString& n : names)
-        keys.push_back(&fieldByName(n.trimmed()));
     // A value looked for in a field that is no text, as the field holds it: converted once.
     std::vector<std::optional<QVariant>> converted(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
@@ -923,13 +1028,20 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
         } catch (const std::exception&) {
         }
     }
+    std::vector<char> wantNull(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        wantNull[k] = isNullValue(values[k]) ||
+                      (values[k].typeId() == QMetaType::QString && values[k].toString().isEmpty());
     auto matches = [&](const QVariant& have, size_t k) {
         const QVariant& want = values[k];
         const Field& f = *keys[k];
-        if (isNullValue(want) || (want.typeId() == QMetaType::QString && want.toString().isEmpty()))
+        if (wantNull[k])
             return isNullValue(have);
         if (isNullValue(have))
             return false;
+        if (converted[k] && converted[k]->typeId() == QMetaType::LongLong &&
+            have.typeId() == QMetaType::LongLong)
+            return converted[k]->toLongLong() == have.toLongLong(); // keys, the common case
         if (f.type_ == FieldType::Text || f.type_ == FieldType::TextBlob) {
             const QString h = have.toString(), w = want.toString();
             const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -943,8 +1055,11 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
     for (size_t i = 0; i < view_.size(); ++i) {
         const Row& row = rows_[view_[i]];
         bool all = true;
-        for (size_t k = 0; k < keys.size() && all; ++k)
-            all = matches(row.values.value(keys[k]->index_), k);
+        for (size_t k = 0; k < keys.size() && all; ++k) {
+            const int index = keys[k]->index_;
+            static const QVariant none;
+            all = matches(index >= 0 && index < row.values.size() ? row.values[index] : none, k);
+        }
         if (all) {
             moveTo(static_cast<int>(i));
             bof_ = eof_ = false;
@@ -1095,6 +1210,7 @@ void DataSet::setUpdateTarget(const QString& table, const QString& key, const QS
     updateKey_ = key;
     updateColumns_ = columns;
     updateStatements_.clear();
+    updateFields_.clear();
 }
 
 void DataSet::updateChangedColumns() {
@@ -1102,10 +1218,13 @@ void DataSet::updateChangedColumns() {
     if (!row)
         throw Error(QStringLiteral("Немає запису для зміни"));
     // Which columns changed, as a key for the statement written for that set before.
+    if (updateFields_.empty())
+        for (const QString& column : updateColumns_)
+            updateFields_.push_back(findField(paramName(column)));
     QByteArray changed(updateColumns_.size(), '0');
     std::vector<const Field*> fields(updateColumns_.size(), nullptr);
     for (qsizetype i = 0; i < updateColumns_.size(); ++i) {
-        const Field* f = findField(paramName(updateColumns_[i]));
+        const Field* f = updateFields_[size_t(i)];
         if (!f || !f->stored_ || sameValue(row->values.value(f->index_), editBuffer_[f->index_]))
             continue;
         changed[i] = '1';
@@ -1167,6 +1286,7 @@ void DataSet::post() {
             next.close();
         }
     }
+    forgetWritten();
     // The server's refusal leaves the row in its edit state with everything typed.
     if (inserting && nextFreeKey) {
         // Two users adding rows at once can both have worked out the same key; the later one
@@ -1187,10 +1307,9 @@ void DataSet::post() {
     } else {
         runStatement(inserting ? insertSQL : updateSQL, true);
     }
-    rowCache_.clear();
     bool readBack = inserting || refreshAfterUpdate || transaction_->database().isRemote();
     if (inserting && insertReturnsRow) {
-        // The row as the insert stored it, its key among its columns.
+        // What the insert returns of the row as stored: its key at least.
         Statement& s = prepared(insertSQL);
         if (s.fetch()) {
             for (int i = 0; i < s.fieldCount(); ++i)
@@ -1226,6 +1345,7 @@ void DataSet::post() {
     } else if (Row* row = editedRow()) {
         row->values = editBuffer_;
     }
+    keepWritten();
     editBuffer_.clear();
     setState(DataSetState::Browse);
     bof_ = eof_ = false;
@@ -1276,14 +1396,22 @@ void DataSet::removeAll() {
         return;
     }
     checkBrowseMode(); // what is typed is posted first, as moving to the first row would
+    flushWritten();
+    if (rowCacheOn_ && cachedWrites_ == CachedWrites::Keep) {
+        // The rows deleted are those the select reads with the parameters as they are now.
+        Statement& select = prepared(selectSQL);
+        bindParams(select, false);
+        holdRowsOf(select);
+    }
+    forgetWritten();
     Statement& s = prepared(deleteAllSQL);
     bindParams(s, false);
     s.execute();
-    rowCache_.clear();
     rows_.clear();
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
+    keepWritten();
     notifyLayout();
     scrolled();
 }
@@ -1308,8 +1436,8 @@ void DataSet::remove() {
     if (!row)
         return;
     const Bookmark id = row->id;
+    forgetWritten();
     runStatement(deleteSQL, true);
-    rowCache_.clear();
     const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
     const int rowIndex = static_cast<int>(it - rows_.begin());
     rows_.erase(it);
@@ -1321,6 +1449,7 @@ void DataSet::remove() {
         current_ = static_cast<int>(view_.size()) - 1;
     bof_ = current_ <= 0;
     eof_ = view_.empty();
+    keepWritten();
     if (afterDelete)
         afterDelete(*this);
     notifyLayout();
@@ -1354,6 +1483,9 @@ void DataSet::clearFields() {
     fields_.clear();
     byName_.clear();
     byFoldedName_.clear();
+    byLiteral_.clear();
+    updateFields_.clear();
+    locateFields_.clear();
     fieldsSelect_.clear();
     fieldsDefs_ = 0;
 }
@@ -1366,6 +1498,14 @@ Field& DataSet::fieldByName(const QString& name) {
     if (Field* f = findField(name))
         return *f;
     throw Error(QStringLiteral("Набір даних %1 не має поля \"%2\"").arg(name_, name));
+}
+
+Field& DataSet::fieldByLiteral(const char* name) {
+    if (Field* f = byLiteral_.value(name))
+        return *f;
+    Field& f = fieldByName(QString::fromUtf8(name));
+    byLiteral_.insert(name, &f);
+    return f;
 }
 
 QStringList DataSet::fieldNames() const {

@@ -112,8 +112,9 @@ public:
     QString selectSQL, insertSQL, updateSQL, deleteSQL, refreshSQL;
     // The generator and key field that give a new row its key at post when the key is NULL.
     QString generator, keyField;
-    // The insert statement returns the row as stored (RETURNING), taking a NULL key from the
-    // generator itself: no separate select of the key before it, no refresh after it.
+    // The insert statement returns the row's key, and any other column it names, as stored
+    // (RETURNING), taking a NULL key from the generator itself: no separate select of the key
+    // before it, no refresh after it; the columns it does not return keep what the dataset holds.
     bool insertReturnsRow = false;
     // Whether a posted edit is read back through the refresh statement. Off where nothing on the
     // server changes a row as it is written (no triggers, defaults or computed columns); on a
@@ -209,10 +210,18 @@ public:
 
     // While on, reading rows again with a select and parameter values read before takes the rows
     // read then instead of asking the server: for rows nothing changes meanwhile (the catalogue
-    // while an estimate is calculated). Turning it off, and any change posted through the
-    // dataset, forgets them.
-    void setRowCache(bool on);
+    // while an estimate is calculated). Turning it off forgets them. A change posted through the
+    // dataset forgets them all (Forget), or is written into the rows kept for the select the
+    // dataset holds (Keep): for rows that change only through this dataset while the cache is on
+    // and stay among the rows of the select they were read with (an estimate's working rows
+    // while a command runs; a row written for another select makes it forget them all). Kept
+    // rows are put in rowOrder. A write that fails part-way must end the cache with the work
+    // that wrote through it.
+    enum class CachedWrites { Forget, Keep };
+    void setRowCache(bool on, CachedWrites writes = CachedWrites::Forget);
     bool rowCache() const { return rowCacheOn_; }
+    // The fields the select orders its rows by, as its ORDER BY names them.
+    QStringList rowOrder;
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& field(int index);
@@ -220,6 +229,9 @@ public:
     Field& fieldByName(const QString& name);
     Field* findField(const QString& name);
     const Field* findField(const QString& name) const;
+    // The same for a name written as a string literal in the code: found once for each literal
+    // (by where it lies) while the fields stay the same. Throws when there is no such field.
+    Field& fieldByLiteral(const char* name);
     QStringList fieldNames() const;
 
     // Events. A before-event that throws stops the operation.
@@ -295,6 +307,8 @@ private:
     std::vector<Field*> fields_;
     QHash<QString, Field*> byName_;       // fields_ by their names
     QHash<QString, Field*> byFoldedName_; // and case-folded, for names written in another case
+    QHash<const char*, Field*> byLiteral_; // fieldByLiteral's finds
+    QHash<QString, std::vector<const Field*>> locateFields_; // locate's field lists
     QString fieldsSelect_;                // the select fields_ were made for
     size_t fieldsDefs_ = 0;               // and how many field definitions there were then
     std::vector<Row> rows_;
@@ -318,8 +332,24 @@ private:
     QString updateTable_, updateKey_;
     QStringList updateColumns_;
     QHash<QByteArray, QString> updateStatements_; // by which of updateColumns_ an edit changed
+    std::vector<const Field*> updateFields_;       // updateColumns_' fields, found once
     bool rowCacheOn_ = false;
+    CachedWrites cachedWrites_ = CachedWrites::Forget;
     QHash<QString, std::vector<QVariantList>> rowCache_;
+    // While caching: the select and parameter values rows_ were read with, the fields named like
+    // the select's parameters with the values bound to them (every row of the select holds
+    // them), and whether rows_ hold writes the kept rows do not have yet.
+    QString heldKey_;
+    std::vector<std::pair<int, QVariant>> heldLink_;
+    bool heldWritten_ = false;
+    void holdRowsOf(const Statement& select);
+    // Before a write reaches the server: Forget drops every kept row.
+    void forgetWritten();
+    // After it: Keep marks the rows held as the ones to keep.
+    void keepWritten();
+    // Before rows_ are read again or dropped: Keep puts them, in the select's order, in place of
+    // the rows kept for their select; a row that does not belong there makes it forget them all.
+    void flushWritten();
 };
 
 // What grids, edits and detail datasets bind to: it passes on the dataset's moves and changes.

@@ -251,7 +251,18 @@ void Statement::checkConnection() const {
         throw Error(QStringLiteral("Немає з'єднання з базою даних"));
 }
 
+qint64 Statement::rowsAffected() const {
+    if (!rowsAffectedAsked_ && statement_) {
+        rowsAffectedAsked_ = true;
+        rowsAffected_ = detail::call([&](ThrowStatusWrapper* st) {
+            return static_cast<qint64>(statement_->getAffectedRecords(st));
+        });
+    }
+    return rowsAffected_;
+}
+
 void Statement::free() {
+    rowsAffectedAsked_ = true;
     close();
     if (inputMeta_) {
         inputMeta_->release();
@@ -293,6 +304,7 @@ void Statement::releaseInMessages() {
 void Statement::prepare(const QString& sql) {
     free();
     checkConnection();
+    preparedId_ = ++lastPreparedId_;
     const ParsedSql parsed = parseNamedParams(sql);
     const QByteArray text = sys::toCp1251(parsed.text);
     IAttachment* attachment = database_->handle();
@@ -525,6 +537,7 @@ void Statement::execute() {
         throw Error(QStringLiteral("Запит не підготовлено"));
     close();
     rowsAffected_ = 0;
+    rowsAffectedAsked_ = true;
     ++executed_;
     ITransaction* tra = transaction_->handle();
     IMessageMetadata* inMeta = nullptr;
@@ -539,7 +552,7 @@ void Statement::execute() {
                 const bool hasOutput = !fields_.empty();
                 statement_->execute(st, tra, inMeta, inData, hasOutput ? outputMeta_ : nullptr,
                                     hasOutput ? outputBuffer_.data() : nullptr);
-                rowsAffected_ = static_cast<qint64>(statement_->getAffectedRecords(st));
+                rowsAffectedAsked_ = false;
                 if (hasOutput) {
                     readRow();
                     pendingRow_ = true;

@@ -54,6 +54,8 @@ public:
     void prepare(const QString& sql);
     bool isPrepared() const { return statement_ != nullptr; }
     const QString& sql() const { return sql_; }
+    // A number given to each prepare: no other prepared text, of any statement, had it.
+    quint64 preparedId() const { return preparedId_; }
     // True for a statement that returns rows through a cursor.
     bool isSelect() const { return select_; }
     Transaction& transaction() const { return *transaction_; }
@@ -95,7 +97,7 @@ public:
     const QVariantList& row() const { return row_; }
 
     // Rows inserted, updated or deleted by the last execute.
-    qint64 rowsAffected() const { return rowsAffected_; }
+    qint64 rowsAffected() const;
 
     // Statements executed by every Statement since the program started: the benchmarks count
     // what one operation sends to the server.
@@ -151,8 +153,12 @@ private:
     int nameIndex(const QString& name) const;
     QVariantList params_;    // per '?' position
     QVariantList row_;
-    qint64 rowsAffected_ = 0;
+    // Asked of the server only when someone wants to know: most statements never are.
+    mutable qint64 rowsAffected_ = 0;
+    mutable bool rowsAffectedAsked_ = true;
     static inline quint64 executed_ = 0;
+    quint64 preparedId_ = 0;
+    static inline quint64 lastPreparedId_ = 0;
 };
 
 // Runs a statement with the given named parameters and returns the first column of its first row

@@ -496,3 +496,89 @@ TEST_F(DataSets, ADetailsRowCacheAndRemovingEveryRowAtOnce) {
     EXPECT_TRUE(param.isEmpty());
     EXPECT_EQ(rowsOfLine(3), 0);
 }
+
+TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
+    param.insertSQL = QStringLiteral(
+        "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") "
+        "VALUES (:ID_CostParam, :ID_CostLnk, :Number, :PValue)");
+    param.updateSQL = QStringLiteral("UPDATE \"CostParam\" SET \"Number\" = :Number, \"PValue\" = "
+                                     ":PValue WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
+    param.deleteAllSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
+    param.deleteSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
+    param.rowOrder = {QStringLiteral("Number")};
+    cost.open();
+    srv.open();
+    lnk.open();
+    param.open();
+    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
+    ASSERT_TRUE(srv.locate(QStringLiteral("ID_Service"), 20));
+    ASSERT_TRUE(lnk.locate(QStringLiteral("ID_CostLnk"), 4));
+    param.setRowCache(true, db::DataSet::CachedWrites::Keep);
+
+    auto add = [&](int key, int line, int number) {
+        param.append();
+        param.fieldByName(QStringLiteral("ID_CostParam")).setValue(key);
+        param.fieldByName(QStringLiteral("ID_CostLnk")).setValue(line);
+        param.fieldByName(QStringLiteral("Number")).setValue(number);
+        param.fieldByName(QStringLiteral("PValue")).setValue(key * 1.5);
+        param.post();
+    };
+    auto away = [&](int line) {
+        lnk.locate(QStringLiteral("ID_CostLnk"), line == 4 ? 3 : 4);
+        lnk.locate(QStringLiteral("ID_CostLnk"), line);
+    };
+    // The server's rows of a line, as the select orders them.
+    auto stored = [&](int line) {
+        db::Statement s(tx, param.selectSQL);
+        s.setParam(QStringLiteral("ID_CostLnk"), line);
+        s.execute();
+        QStringList rows;
+        while (s.fetch())
+            rows << s.value(QStringLiteral("ID_CostParam")).toString() + QLatin1Char('=') +
+                        s.value(QStringLiteral("PValue")).toString();
+        return rows;
+    };
+    auto held = [&] {
+        QStringList rows;
+        for (param.first(); !param.eof(); param.next())
+            rows << param.fieldByName(QStringLiteral("ID_CostParam")).asString() +
+                        QLatin1Char('=') + param.fieldByName(QStringLiteral("PValue")).value().toString();
+        return rows;
+    };
+
+    // A new row that sorts first and a changed value: coming back to the line shows them where
+    // the server has them, without asking it.
+    away(4);
+    add(10, 4, 0);
+    ASSERT_TRUE(param.locate(QStringLiteral("ID_CostParam"), 3));
+    param.edit();
+    param.fieldByName(QStringLiteral("PValue")).setValue(7.25);
+    param.post();
+    quint64 before = db::Statement::executedCount();
+    away(4);
+    EXPECT_EQ(db::Statement::executedCount() - before, 0u);
+    EXPECT_EQ(held(), stored(4));
+    EXPECT_EQ(held(), (QStringList{"10=15", "2=2.5", "3=7.25"}));
+
+    // A row written for another line: the rows kept for that line are not trusted any more.
+    add(11, 3, 5);
+    away(3);
+    EXPECT_EQ(held(), stored(3));
+    EXPECT_EQ(held().size(), 2);
+
+    // Every row of a line removed: the line comes back empty, as the server has it.
+    away(4);
+    param.removeAll();
+    before = db::Statement::executedCount();
+    away(4);
+    EXPECT_EQ(db::Statement::executedCount() - before, 0u);
+    EXPECT_TRUE(param.isEmpty());
+    EXPECT_TRUE(stored(4).isEmpty());
+
+    // A full refresh asks the server, whatever was kept.
+    db::executeSql(tx, QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                      "\"Number\", \"PValue\") VALUES (12, 4, 1, 1)"));
+    param.fullRefresh();
+    EXPECT_EQ(held(), stored(4));
+    EXPECT_EQ(held().size(), 1);
+}
