@@ -88,21 +88,32 @@ bool TCostCalc::sumParamFromEstimate() {
 
 namespace {
 
-// Catalogue details no pass reads: closed while a command runs, so that they do not follow each
-// section the passes move to, and opened again at its end on the rows they belong to then.
-std::vector<db::DataSet*> closeIdleDetails(TDM4& dm) {
-    std::vector<db::DataSet*> closed;
-    for (db::DataSet* ds : {&dm.TbSrvCat, &dm.TsSrvCat, &dm.TsSrvParam, &dm.TsSrvTable})
-        if (ds->isActive()) {
-            ds->close();
-            closed.push_back(ds);
-        }
-    return closed;
+// Catalogue details no pass reads: cut from their masters and closed while a command runs, so
+// that they do not follow each section the passes move to (a section opened may open its
+// details again, on no rows), and read again at its end on the rows they belong to then.
+struct IdleDetail {
+    db::DataSet* dataSet;
+    db::DataSource* master;
+    bool wasOpen;
+};
+
+std::vector<IdleDetail> idleDetails(TDM4& dm) {
+    std::vector<IdleDetail> idle;
+    for (db::DataSet* ds : {&dm.TbSrvCat, &dm.TsSrvCat, &dm.TsSrvParam, &dm.TsSrvTable}) {
+        idle.push_back({ds, ds->master(), ds->isActive()});
+        ds->setMaster(nullptr);
+        ds->close();
+    }
+    return idle;
 }
 
-void reopen(const std::vector<db::DataSet*>& closed) {
-    for (db::DataSet* ds : closed)
-        ds->open();
+void followAgain(const std::vector<IdleDetail>& idle) {
+    for (const IdleDetail& d : idle) {
+        const bool open = d.wasOpen || d.dataSet->isActive();
+        d.dataSet->setMaster(d.master);
+        d.dataSet->close();
+        if (open) d.dataSet->open();
+    }
 }
 
 } // namespace
@@ -110,7 +121,7 @@ void reopen(const std::vector<db::DataSet*>& closed) {
 void TCostCalc::runCommand(const std::function<void()>& body, const QString& cancelled) {
     const BrowseKeys keys = rememberBrowse();
     db::Savepoint savepoint(dm_.ftrNorel);
-    const std::vector<db::DataSet*> idle = closeIdleDetails(dm_);
+    const std::vector<IdleDetail> idle = idleDetails(dm_);
     try {
         // On a server another estimator may have changed the estimate since the list read it:
         // the command works on what is stored now.
@@ -146,7 +157,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             }
             reopenBrowse();
             moveBrowseBack(keys);
-            reopen(idle);
+            followAgain(idle);
         } catch (const std::exception&) {
             // The message of the calculation matters more than a failed re-read.
         }
@@ -156,7 +167,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
                              : cancelled));
     }
     savepoint.release();
-    reopen(idle);
+    followAgain(idle);
 }
 
 GridPosition TCostCalc::Calculate() {

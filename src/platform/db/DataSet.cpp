@@ -21,6 +21,8 @@
 #include <cmath>
 #include <optional>
 
+#include <QVarLengthArray>
+
 namespace db {
 
 namespace {
@@ -72,6 +74,11 @@ bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// A statement text or filter with nothing but blanks in it (no copy made to find out).
+bool blank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 // The server refused a new row because another row has its key (and only the key: the value the
 // server names is that one column).
 bool keyTaken(const Error& e, const QString& keyField) {
@@ -87,12 +94,15 @@ bool keyTaken(const Error& e, const QString& keyField) {
 // ---- Field ------------------------------------------------------------------------------------
 
 QVariant Field::value() const {
-    if (!dataSet_)
-        return {};
-    return dataSet_->currentValueConst(index_);
+    return current();
 }
 
-bool Field::isNull() const { return isNullValue(value()); }
+const QVariant& Field::current() const {
+    static const QVariant none;
+    return dataSet_ ? dataSet_->currentValueConst(index_) : none;
+}
+
+bool Field::isNull() const { return isNullValue(current()); }
 
 QVariant Field::oldValue() const {
     if (!dataSet_ || dataSet_->state_ == DataSetState::Insert)
@@ -118,7 +128,7 @@ void Field::setValue(const QVariant& value) {
 }
 
 QString Field::asString() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return {};
     switch (type_) {
@@ -136,7 +146,7 @@ QString Field::asString() const {
 }
 
 qint64 Field::asInteger() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return 0;
     if (type_ == FieldType::Float)
@@ -152,7 +162,7 @@ qint64 Field::asInteger() const {
 }
 
 double Field::asFloat() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return 0.0;
     if (type_ == FieldType::Text || type_ == FieldType::TextBlob)
@@ -161,7 +171,7 @@ double Field::asFloat() const {
 }
 
 bool Field::asBoolean() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return false;
     if (type_ == FieldType::Text)
@@ -170,21 +180,21 @@ bool Field::asBoolean() const {
 }
 
 QDate Field::asDate() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return {};
     return type_ == FieldType::Timestamp ? v.toDateTime().date() : v.toDate();
 }
 
 QDateTime Field::asDateTime() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return {};
     return type_ == FieldType::Date ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
 }
 
 QByteArray Field::asBytes() const {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNullValue(v))
         return {};
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : sys::toCp1251(v.toString());
@@ -280,7 +290,15 @@ void DataSet::setTransaction(Transaction& transaction) {
 }
 
 Statement& DataSet::prepared(const QString& sql) {
-    if (Statement* statement = statementsByText_.value(sql)) {
+    // Most texts come from the same string the statement was prepared from: found by where
+    // their characters lie before any hashing.
+    Statement* statement = nullptr;
+    for (auto it = statements_.rbegin(); it != statements_.rend() && !statement; ++it)
+        if (it->first.constData() == sql.constData() && it->first.size() == sql.size())
+            statement = it->second.get();
+    if (!statement)
+        statement = statementsByText_.value(sql);
+    if (statement) {
         if (!statement->isPrepared()) // the connection was closed and opened again
             statement->prepare(sql);
         statement->clearParams();
@@ -292,9 +310,9 @@ Statement& DataSet::prepared(const QString& sql) {
         statementsByText_.remove(statements_.front().first);
         statements_.erase(statements_.begin());
     }
-    auto statement = std::make_unique<Statement>(*transaction_, sql);
-    Statement* kept = statement.get();
-    statements_.emplace_back(sql, std::move(statement));
+    auto made = std::make_unique<Statement>(*transaction_, sql);
+    Statement* kept = made.get();
+    statements_.emplace_back(sql, std::move(made));
     statementsByText_.insert(sql, kept);
     return *kept;
 }
@@ -311,11 +329,13 @@ void DataSet::setParam(const QString& name, const QVariant& value) {
         }
     }
     params_.insert(name, value);
+    ++paramsGeneration_;
 }
 
 void DataSet::removeParam(const QString& name) {
     for (auto it = params_.begin(); it != params_.end();)
         it = same(it.key(), name) ? params_.erase(it) : std::next(it);
+    ++paramsGeneration_;
 }
 
 QVariant DataSet::param(const QString& name) const {
@@ -327,6 +347,7 @@ QVariant DataSet::param(const QString& name) const {
 
 void DataSet::setMaster(DataSource* master) {
     QObject::disconnect(masterConnection_);
+    ++paramsGeneration_;
     if (master_ && master_->dataSet()) {
         auto& list = master_->dataSet()->details_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -404,43 +425,71 @@ void DataSet::checkActive() const {
         throw Error(QStringLiteral("Набір даних %1 закрито").arg(name_));
 }
 
-void DataSet::bindParams(Statement& s, bool withFieldValues) const {
-    const QStringList& names = s.paramNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString& name = names[i];
-        if (withFieldValues) {
-            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-                if (const Field* f = findField(name.mid(4))) {
-                    const Row* row = const_cast<DataSet*>(this)->editedRow();
-                    s.setNamedParam(i, state_ == DataSetState::Insert || !row
-                                           ? QVariant()
-                                           : row->values.value(f->index_));
-                    continue;
+const DataSet::BindPlan& DataSet::bindPlan(const Statement& s, bool withFieldValues) const {
+    const DataSet* master = master_ ? master_->dataSet() : nullptr;
+    const quint64 key = s.preparedId() * 2 + (withFieldValues ? 1 : 0);
+    if (bindPlans_.size() > 256 && !bindPlans_.contains(key))
+        bindPlans_.clear(); // plans of statements long gone (the scratch query's texts)
+    BindPlan& plan = bindPlans_[key];
+    if (plan.made && plan.fieldsGeneration == fieldsGeneration_ &&
+        plan.paramsGeneration == paramsGeneration_ && plan.master == master &&
+        (!master || plan.masterGeneration == master->fieldsGeneration_))
+        return plan;
+    // Where each parameter's value comes from, in this order: the row's value before the edit
+    // ("OLD_" and a field name), the row's field, a parameter set by setParam, the master's field.
+    plan = BindPlan{true, fieldsGeneration_, paramsGeneration_,
+                    master ? master->fieldsGeneration_ : 0, master, {}};
+    for (const QString& name : s.paramNames()) {
+        BindSource source;
+        if (withFieldValues && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+            if (const Field* f = findField(name.mid(4)))
+                source = {BindSource::Old, f->index_, {}, nullptr};
+        if (source.kind == BindSource::None && withFieldValues)
+            if (const Field* f = findField(name))
+                source = {BindSource::Own, f->index_, {}, f};
+        if (source.kind == BindSource::None)
+            for (auto it = params_.begin(); it != params_.end(); ++it)
+                if (same(it.key(), name)) {
+                    source = {BindSource::Param, -1, it.key(), nullptr};
+                    break;
                 }
+        if (source.kind == BindSource::None && master)
+            if (const Field* f = master->findField(name))
+                source = {BindSource::Master, -1, {}, f};
+        plan.sources.push_back(std::move(source));
+    }
+    return plan;
+}
+
+void DataSet::bindParams(Statement& s, bool withFieldValues) const {
+    const BindPlan& plan = bindPlan(s, withFieldValues);
+    const Row* edited = nullptr;
+    bool editedFound = false;
+    for (int i = 0; i < static_cast<int>(plan.sources.size()); ++i) {
+        const BindSource& source = plan.sources[size_t(i)];
+        switch (source.kind) {
+        case BindSource::Old:
+            if (!editedFound) {
+                edited = const_cast<DataSet*>(this)->editedRow();
+                editedFound = true;
             }
-            if (const Field* f = findField(name)) {
-                s.setNamedParam(i, f->value());
-                continue;
-            }
+            s.setNamedParam(i, state_ == DataSetState::Insert || !edited
+                                   ? QVariant()
+                                   : edited->values.value(source.index));
+            break;
+        case BindSource::Own:
+            s.setNamedParam(i, source.field->value());
+            break;
+        case BindSource::Param:
+            s.setNamedParam(i, params_.value(source.param));
+            break;
+        case BindSource::Master:
+            s.setNamedParam(i, plan.master->isActive() ? source.field->value() : QVariant());
+            break;
+        case BindSource::None:
+            s.setNamedParam(i, QVariant());
+            break;
         }
-        bool set = false;
-        for (auto it = params_.begin(); it != params_.end(); ++it) {
-            if (same(it.key(), name)) {
-                s.setNamedParam(i, it.value());
-                set = true;
-                break;
-            }
-        }
-        if (set)
-            continue;
-        if (master_ && master_->dataSet()) {
-            const DataSet& m = *master_->dataSet();
-            if (const Field* f = m.findField(name)) {
-                s.setNamedParam(i, m.isActive() ? f->value() : QVariant());
-                continue;
-            }
-        }
-        s.setNamedParam(i, QVariant());
     }
 }
 
@@ -485,6 +534,7 @@ void DataSet::readRows() {
         }
         fieldsSelect_ = selectSQL;
         fieldsDefs_ = defs_.size();
+        ++fieldsGeneration_;
     }
     flushWritten();
     heldKey_.clear();
@@ -522,16 +572,39 @@ void DataSet::readRows() {
 }
 
 void DataSet::holdRowsOf(const Statement& select) {
-    heldKey_ = QString::number(select.preparedId());
-    heldLink_.clear();
     heldWritten_ = false;
-    for (const QString& name : select.paramNames()) {
-        const QVariant v = select.param(name);
-        heldKey_ += QChar(0x1F) + QString::number(v.typeId()) + QChar(0x1E) +
-                    (v.isNull() ? QStringLiteral("\\N") : v.toString());
-        if (const Field* f = findField(name); f && f->stored_)
-            heldLink_.emplace_back(f->index_, v);
+    const QStringList& names = select.paramNames();
+    if (linkOf_ != select.preparedId()) { // the parameters that name fields, found once
+        linkOf_ = select.preparedId();
+        linkFields_.clear();
+        for (int i = 0; i < names.size(); ++i)
+            if (const Field* f = findField(names[i]); f && f->stored_)
+                linkFields_.emplace_back(i, f->index_);
     }
+    // The prepared select and each parameter's type and value, as bytes.
+    QByteArray key;
+    key.reserve(16 + 12 * names.size());
+    auto raw = [&key](auto number) {
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    raw(select.preparedId());
+    for (int i = 0; i < names.size(); ++i) {
+        const QVariant& v = select.namedParam(i);
+        raw(v.isNull() ? -1 : v.typeId());
+        if (v.isNull())
+            continue;
+        if (v.typeId() == QMetaType::LongLong) {
+            raw(v.toLongLong());
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            raw(text.size());
+            key.append(text);
+        }
+    }
+    heldKey_ = std::move(key);
+    heldLink_.clear();
+    for (const auto& [param, index] : linkFields_)
+        heldLink_.emplace_back(index, select.namedParam(param));
 }
 
 void DataSet::setRowCache(bool on, CachedWrites writes) {
@@ -607,7 +680,7 @@ void DataSet::flushWritten() {
     for (const Row& r : rows_)
         rows.push_back(&r);
     bool sortable = true;
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row* a, const Row* b) {
+    auto before = [&](const Row* a, const Row* b) {
         for (int index : order) {
             const std::optional<int> c = orderOf(a->values.value(index), b->values.value(index));
             if (!c) {
@@ -618,7 +691,10 @@ void DataSet::flushWritten() {
                 return *c < 0;
         }
         return false;
-    });
+    };
+    // Edits keep the order; rows added at the end mostly do too.
+    if (!std::is_sorted(rows.begin(), rows.end(), before) && sortable)
+        std::stable_sort(rows.begin(), rows.end(), before);
     if (!sortable)
         return forgetAll();
     std::vector<QVariantList>& kept = rowCache_[heldKey_];
@@ -648,7 +724,7 @@ void DataSet::calculate(QVariantList& values) {
 void DataSet::open() {
     if (isActive())
         return;
-    if (selectSQL.trimmed().isEmpty())
+    if (blank(selectSQL))
         throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
     // The fields of the same select stay: a detail that follows its master opens over and over.
     if (selectSQL != fieldsSelect_ || defs_.size() != fieldsDefs_)
@@ -736,7 +812,7 @@ void DataSet::fullRefresh() {
 void DataSet::refreshRecord() {
     checkActive();
     Row* row = currentRow();
-    if (!row || refreshSQL.trimmed().isEmpty())
+    if (!row || blank(refreshSQL))
         return;
     Statement& s = prepared(refreshSQL);
     bindParams(s, true);
@@ -754,7 +830,7 @@ void DataSet::refreshRecord() {
 
 void DataSet::compileFilter() {
     filterTest_ = nullptr;
-    if (!filtered_ || filter_.trimmed().isEmpty())
+    if (!filtered_ || blank(filter_))
         return;
     if (!filterCompiler())
         throw Error(QStringLiteral("Фільтри наборів даних недоступні"));
@@ -1076,7 +1152,7 @@ void DataSet::scrolled() {
         pendingNotify_ = true;
         return;
     }
-    for (DataSource* s : std::vector<DataSource*>(sources_))
+    for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end()))
         emit s->scrolled();
 }
 
@@ -1085,7 +1161,7 @@ void DataSet::notifyLayout() {
         pendingNotify_ = true;
         return;
     }
-    for (DataSource* s : std::vector<DataSource*>(sources_))
+    for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end()))
         emit s->layoutChanged();
 }
 
@@ -1094,12 +1170,12 @@ void DataSet::notifyField(Field* field) {
         pendingNotify_ = true;
         return;
     }
-    for (DataSource* s : std::vector<DataSource*>(sources_))
+    for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end()))
         emit s->fieldChanged(field);
 }
 
 void DataSet::notifyState() {
-    for (DataSource* s : std::vector<DataSource*>(sources_))
+    for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end()))
         emit s->stateChanged(state_);
 }
 
@@ -1111,7 +1187,7 @@ void DataSet::enableControls() {
     if (--disabled_ > 0 || !pendingNotify_)
         return;
     pendingNotify_ = false;
-    for (DataSource* s : std::vector<DataSource*>(sources_)) {
+    for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end())) {
         emit s->layoutChanged();
         emit s->scrolled();
     }
@@ -1267,7 +1343,7 @@ void DataSet::post() {
     if (beforePost)
         beforePost(*this);
     const bool inserting = state_ == DataSetState::Insert;
-    if ((inserting ? insertSQL : updateSQL).trimmed().isEmpty())
+    if (blank(inserting ? insertSQL : updateSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
                         .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
     if (inserting && !generator.isEmpty() && !insertReturnsRow) {
@@ -1320,7 +1396,7 @@ void DataSet::post() {
     }
     if (!readBack)
         asStored(editBuffer_);
-    if (readBack && !refreshSQL.trimmed().isEmpty()) {
+    if (readBack && !blank(refreshSQL)) {
         Statement& s = prepared(refreshSQL);
         bindParams(s, true);
         // The refresh finds the row by its key as it is now.
@@ -1385,9 +1461,9 @@ void DataSet::asStored(QVariantList& values) const {
 
 void DataSet::removeAll() {
     checkActive();
-    if (deleteSQL.trimmed().isEmpty())
+    if (blank(deleteSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
-    if (deleteAllSQL.trimmed().isEmpty() || beforeDelete || afterDelete) {
+    if (blank(deleteAllSQL) || beforeDelete || afterDelete) {
         // The rules of each row run for each row.
         while (!isEmpty()) {
             first();
@@ -1426,7 +1502,7 @@ void DataSet::remove() {
         cancel();
     if (view_.empty())
         throw Error(QStringLiteral("Немає запису для вилучення"));
-    if (deleteSQL.trimmed().isEmpty())
+    if (blank(deleteSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
     postDetails();
     if (beforeDelete)
@@ -1486,6 +1562,8 @@ void DataSet::clearFields() {
     byLiteral_.clear();
     updateFields_.clear();
     locateFields_.clear();
+    linkOf_ = 0;
+    ++fieldsGeneration_;
     fieldsSelect_.clear();
     fieldsDefs_ = 0;
 }

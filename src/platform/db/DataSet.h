@@ -72,6 +72,7 @@ public:
 
 private:
     friend class DataSet;
+    const QVariant& current() const; // value() without a copy
     QString name_;
     int index_ = -1;
     FieldType type_ = FieldType::Text;
@@ -263,6 +264,23 @@ private:
     void setState(DataSetState s);
     void readRows();
     void bindParams(Statement& s, bool withFieldValues) const;
+    // Where bindParams takes each parameter of a prepared statement from, worked out once while
+    // the fields, the parameters set and the master stay the same.
+    struct BindSource {
+        enum Kind : char { None, Old, Own, Param, Master } kind = None;
+        int index = -1;        // Old: the field's index in the row
+        QString param;         // Param: the key in params_
+        const Field* field = nullptr; // Own, Master
+    };
+    struct BindPlan {
+        bool made = false;
+        quint64 fieldsGeneration = 0, paramsGeneration = 0, masterGeneration = 0;
+        const DataSet* master = nullptr;
+        std::vector<BindSource> sources;
+    };
+    const BindPlan& bindPlan(const Statement& s, bool withFieldValues) const;
+    mutable QHash<quint64, BindPlan> bindPlans_; // by prepared statement and withFieldValues
+    quint64 fieldsGeneration_ = 0, paramsGeneration_ = 0;
     QVariant fieldParam(const QString& name) const;
     void rebuildView();
     bool passesFilter(const Row& row) const;
@@ -335,12 +353,14 @@ private:
     std::vector<const Field*> updateFields_;       // updateColumns_' fields, found once
     bool rowCacheOn_ = false;
     CachedWrites cachedWrites_ = CachedWrites::Forget;
-    QHash<QString, std::vector<QVariantList>> rowCache_;
+    QHash<QByteArray, std::vector<QVariantList>> rowCache_;
     // While caching: the select and parameter values rows_ were read with, the fields named like
     // the select's parameters with the values bound to them (every row of the select holds
     // them), and whether rows_ hold writes the kept rows do not have yet.
-    QString heldKey_;
+    QByteArray heldKey_;
     std::vector<std::pair<int, QVariant>> heldLink_;
+    quint64 linkOf_ = 0;                          // the prepared select linkFields_ belong to
+    std::vector<std::pair<int, int>> linkFields_; // its parameters that name fields: both indexes
     bool heldWritten_ = false;
     void holdRowsOf(const Statement& select);
     // Before a write reaches the server: Forget drops every kept row.

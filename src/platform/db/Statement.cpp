@@ -405,7 +405,18 @@ QVariant Statement::param(const QString& name) const {
     return {};
 }
 
-void Statement::clearParams() { params_ = QVariantList(paramNames_.size()); }
+const QVariant& Statement::namedParam(int nameIndex) const {
+    return params_.at(placesOfName_.at(static_cast<size_t>(nameIndex)).front());
+}
+
+void Statement::clearParams() {
+    if (params_.size() != paramNames_.size()) {
+        params_ = QVariantList(paramNames_.size());
+        return;
+    }
+    for (QVariant& p : params_) // kept: a statement run over and over needs no new list
+        p.clear();
+}
 
 QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
     metadata = nullptr;

@@ -73,6 +73,8 @@ public:
     // Sets the parameter at a place (from 0, up to positionCount()).
     void setParam(int position, const QVariant& value);
     QVariant param(const QString& name) const;
+    // The value of the parameter paramNames() has at that index.
+    const QVariant& namedParam(int nameIndex) const;
     void clearParams();
 
     // Runs the statement in its transaction (starting it when needed). A select opens a cursor
