@@ -65,12 +65,16 @@ public:
                               "\"ID_Service\" = ? ORDER BY \"ID_Service\", \"Date\"")),
           eCost(estimates, etx,
                 QStringLiteral("SELECT \"fPDV\", \"fExpert\", \"fEDP\", \"fIndex\", \"fSumParam\", "
-                               "\"Sum_Real\" FROM \"Cost\" WHERE \"ID_Cost\" = ?")),
+                               "\"Sum_Real\", \"PDV\", \"Sum_Full\", \"Sum\" FROM \"Cost\" "
+                               "WHERE \"ID_Cost\" = ?")),
           eSrv(estimates, etx,
-               QStringLiteral("SELECT \"ID_CostSrv\", \"ID_Service\" FROM \"CostSrv\" WHERE "
-                              "\"ID_Cost\" = ? ORDER BY \"ID_Cost\", \"Number\"")),
+               QStringLiteral("SELECT \"ID_CostSrv\", \"ID_Service\", \"Summ\" FROM \"CostSrv\" "
+                              "WHERE \"ID_Cost\" = ? ORDER BY \"ID_Cost\", \"Number\"")),
           eLines(estimates, etx,
-                 QStringLiteral("SELECT \"ID_CostLnk\", \"ID_ServiceList\", \"ID_ServiceType\" "
+                 QStringLiteral("SELECT \"ID_CostLnk\", \"ID_ServiceList\", \"ID_ServiceType\", "
+                                "\"Sum_Field\", \"Sum_Cameral\", \"Sum\", \"Calculation\", "
+                                "\"KofDaysA\", \"DaysA\", \"KofDaysB\", \"DaysB\", \"KofA\", "
+                                "\"KofB\", \"Kof\" "
                                 "FROM \"CostLnk\" WHERE \"ID_Cost\" = ? AND \"ID_Service\" = ? "
                                 "ORDER BY \"ID_Cost\", \"ID_Service\", \"Number\"")),
           eParams(estimates, etx,
@@ -119,10 +123,15 @@ public:
                        fEDP = flag(eCost, "fEDP"), fIndex = flag(eCost, "fIndex");
         const bool sumParamStored = vocab::isYes(flag(eCost, "fSumParam"));
         const double sumReal = eCost.real(QStringLiteral("Sum_Real"));
+        // What is stored, so that totals that come out the same are not written again.
+        storedTotals_[0] = eCost.realOrNull(QStringLiteral("PDV"));
+        storedTotals_[1] = eCost.realOrNull(QStringLiteral("Sum_Full"));
+        storedTotals_[2] = eCost.realOrNull(QStringLiteral("Sum"));
         eCost.close();
 
         struct Collection {
             qint64 id, service;
+            QVariant summ;
             std::vector<Line> lines;
         };
         std::vector<Collection> collections;
@@ -131,16 +140,28 @@ public:
         while (eSrv.fetch())
             collections.push_back({eSrv.integer(QStringLiteral("ID_CostSrv")),
                                    eSrv.integer(QStringLiteral("ID_Service")),
+                                   eSrv.realOrNull(QStringLiteral("Summ")),
                                    {}});
         for (Collection& c : collections) {
             eLines.setInt(0, idCost);
             eLines.setInt(1, c.service);
             eLines.execute();
-            while (eLines.fetch())
-                c.lines.push_back({eLines.integer(QStringLiteral("ID_CostLnk")),
-                                   int(eLines.integer(QStringLiteral("ID_ServiceList"))),
-                                   int(eLines.integer(QStringLiteral("ID_ServiceType"))),
-                                   {}});
+            while (eLines.fetch()) {
+                Line line{eLines.integer(QStringLiteral("ID_CostLnk")),
+                          int(eLines.integer(QStringLiteral("ID_ServiceList"))),
+                          int(eLines.integer(QStringLiteral("ID_ServiceType"))),
+                          {},
+                          {}};
+                // The sums as stored: like the program, a line whose sums come out the same is
+                // not written again.
+                for (const char* column : {"Sum_Field", "Sum_Cameral", "Sum", "KofDaysA", "DaysA",
+                                           "KofDaysB", "DaysB", "KofA", "KofB", "Kof"})
+                    line.stored.insert(QLatin1String(column),
+                                       eLines.realOrNull(QLatin1String(column)));
+                line.stored.insert(QStringLiteral("Calculation"),
+                                   eLines.text(QStringLiteral("Calculation")));
+                c.lines.push_back(std::move(line));
+            }
         }
 
         // Values pass.
@@ -164,9 +185,12 @@ public:
                 if (line.type == vocab::SectionType::PercentOfEstimate)
                     priceGeneralProvisions(line, t);
             T = sys::roundMoney(T + t.S);
-            eSrvSum.setDoubleOrNull(0, t.S == 0 ? QVariant() : QVariant(t.S));
-            eSrvSum.setInt(1, c.id);
-            eSrvSum.execute();
+            const QVariant summ = t.S == 0 ? QVariant() : QVariant(t.S);
+            if (!sameNumber(summ, c.summ)) {
+                eSrvSum.setDoubleOrNull(0, summ);
+                eSrvSum.setInt(1, c.id);
+                eSrvSum.execute();
+            }
         }
         storeTotals(idCost, T, s, fPDV, fExpert, fEDP, sumReal);
     }
@@ -178,6 +202,11 @@ private:
         double value;
         int idServiceList, typeKof;
     };
+    static bool sameNumber(const QVariant& a, const QVariant& b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
+    }
+    QVariant storedTotals_[3];
+
     struct Value {
         qint64 key = 0;
         int typeValue = 0, typeCalc = 0, typeParameter = 0, serviceTbl = 0;
@@ -188,6 +217,20 @@ private:
         qint64 id;
         int section, type;
         std::vector<Value> values;
+        QMap<QString, QVariant> stored;
+        // Whether any of the sums differs from what is stored (NULL and 0 differ).
+        bool changed(const QMap<QString, QVariant>& sums) const {
+            for (auto it = sums.begin(); it != sums.end(); ++it) {
+                const QVariant& was = stored.value(it.key());
+                const QVariant& now = it.value();
+                if (was.isNull() != now.isNull() ||
+                    (!now.isNull() && (now.typeId() == QMetaType::QString
+                                           ? was.toString() != now.toString()
+                                           : was.toDouble() != now.toDouble())))
+                    return true;
+            }
+            return false;
+        }
     };
     struct SectionParam {
         int kind, code, unit;
@@ -350,6 +393,10 @@ private:
     }
 
     void insertValue(Line& line, Value v, const QVariant& idKof) {
+        // As the program does: an ordinary line's row is written with its description, which
+        // the sums pass then finds in place.
+        if (line.type == vocab::SectionType::Sum)
+            v.description = ordinaryText(v).left(100);
         RawStatement& st = eInsertValue;
         st.setInt(0, line.id);
         st.setInt(1, v.typeValue);
@@ -609,6 +656,44 @@ private:
         eValueSums.execute();
     }
 
+    // What a value row of an ordinary line shows of itself.
+    static QString ordinaryText(const Value& v) {
+        using common::FormatFloatFit;
+        const QString kPrice = QStringLiteral("0.00"), kCoefficient = QStringLiteral("0.000"),
+                      kQuantity = QStringLiteral("0.000000");
+        auto piece = [&](double P, double quantity) {
+            return FormatFloatFit(kPrice, P) + u'*' + FormatFloatFit(kQuantity, quantity);
+        };
+        QString t;
+        if (v.A > 0 || v.B > 0) {
+            if (v.A > 0)
+                t += QStringLiteral("А = ") + piece(v.A, v.paramA);
+            if (v.A > 0 && v.B > 0)
+                t += QStringLiteral("; ");
+            if (v.B > 0)
+                t += QStringLiteral("В = ") + piece(v.B, v.paramB);
+            return t;
+        }
+        const QString& F = v.formula;
+        const QString kt = FormatFloatFit(kCoefficient, v.kof);
+        namespace N = vocab::NoteTarget;
+        if (v.typeCalc == N::PriceAB)
+            t = QStringLiteral("Кав х");
+        else if (v.typeCalc == N::PriceA)
+            t = QStringLiteral("Ка х");
+        else if (v.typeCalc == N::PriceB)
+            t = QStringLiteral("Кв х");
+        else if (v.typeCalc == N::Sum)
+            t = QStringLiteral("Ц +");
+        if (F.isEmpty())
+            t += QStringLiteral(" (") + kt + u')';
+        else if (v.kof > 0)
+            t += u' ' + kt + QStringLiteral(" + (") + F + u')';
+        else
+            t += QStringLiteral(" (") + F + u')';
+        return t;
+    }
+
     void priceOrdinaryLine(Line& line, Totals& totals) {
         using common::FormatFloatFit;
         using sys::roundMoney;
@@ -617,22 +702,17 @@ private:
         double a = 0, b = 0, Ka = 1, Kb = 1, d = 0, qA = 0, qB = 0;
         QString textA, textB, textAB, textS;
         for (const Value& v : line.values) {
-            QString t;
+            const QString t = ordinaryText(v);
             const double A = v.A, B = v.B;
-            auto price = [&](double P, double quantity, const QString& prefix, QString& partText,
-                             double& product) {
-                const QString piece = FormatFloatFit(kPrice, P) + u'*' + FormatFloatFit(kQuantity, quantity);
-                t += prefix + piece;
-                partText += piece;
+            auto price = [&](double P, double quantity, QString& partText, double& product) {
+                partText += FormatFloatFit(kPrice, P) + u'*' + FormatFloatFit(kQuantity, quantity);
                 product = P * quantity;
             };
             if (A > 0 || B > 0) {
                 if (A > 0)
-                    price(A, v.paramA, QStringLiteral("А = "), textA, a);
-                if (A > 0 && B > 0)
-                    t += QStringLiteral("; ");
+                    price(A, v.paramA, textA, a);
                 if (B > 0)
-                    price(B, v.paramB, QStringLiteral("В = "), textB, b);
+                    price(B, v.paramB, textB, b);
             } else {
                 enum class Case { X, Y, Z };
                 const QString& F = v.formula;
@@ -656,9 +736,6 @@ private:
                 case N::PriceA:
                 case N::PriceB: {
                     const bool partA = v.typeCalc != N::PriceB, partB = v.typeCalc != N::PriceA;
-                    t = v.typeCalc == N::PriceAB ? QStringLiteral("Кав х")
-                        : partA                  ? QStringLiteral("Ка х")
-                                                 : QStringLiteral("Кв х");
                     if (partA)
                         Ka *= multiplier;
                     if (partB)
@@ -668,21 +745,15 @@ private:
                     break;
                 }
                 case N::Sum:
-                    t = QStringLiteral("Ц +");
                     d += c == Case::Z ? kof : f;
                     textS += u'+' + (c == Case::Z ? kt : F);
                     break;
                 default:
                     break;
                 }
-                if (c == Case::X)
-                    t += u' ' + kt + QStringLiteral(" + (") + F + u')';
-                else if (c == Case::Y)
-                    t += QStringLiteral(" (") + F + u')';
-                else
-                    t += QStringLiteral(" (") + kt + u')';
             }
-            writeValueSums(v, t, v.calculation, {});
+            if (t.left(100) != v.description)
+                writeValueSums(v, t, v.calculation, {});
             if (v.daysA > 0)
                 qA = roundMoney(A / v.daysA);
             if (v.daysB > 0)
@@ -707,16 +778,25 @@ private:
         calculation += textAB + textS;
         const QVariant daysA = sumField > 0 && qA > 0 ? QVariant(sumField / qA) : QVariant();
         const QVariant daysB = sumCameral > 0 && qB > 0 ? QVariant(sumCameral / qB) : QVariant();
-        eLineSums.setDouble(0, sumField);
-        eLineSums.setDouble(1, sumCameral);
-        eLineSums.setDouble(2, sum);
-        eLineSums.setText(3, calculation.left(250));
-        eLineSums.setDouble(4, qA);
-        eLineSums.setDoubleOrNull(5, daysA);
-        eLineSums.setDouble(6, qB);
-        eLineSums.setDoubleOrNull(7, daysB);
-        eLineSums.setInt(8, line.id);
-        eLineSums.execute();
+        if (line.changed({{QStringLiteral("Sum_Field"), sumField},
+                          {QStringLiteral("Sum_Cameral"), sumCameral},
+                          {QStringLiteral("Sum"), sum},
+                          {QStringLiteral("Calculation"), calculation.left(250)},
+                          {QStringLiteral("KofDaysA"), qA},
+                          {QStringLiteral("DaysA"), daysA},
+                          {QStringLiteral("KofDaysB"), qB},
+                          {QStringLiteral("DaysB"), daysB}})) {
+            eLineSums.setDouble(0, sumField);
+            eLineSums.setDouble(1, sumCameral);
+            eLineSums.setDouble(2, sum);
+            eLineSums.setText(3, calculation.left(250));
+            eLineSums.setDouble(4, qA);
+            eLineSums.setDoubleOrNull(5, daysA);
+            eLineSums.setDouble(6, qB);
+            eLineSums.setDoubleOrNull(7, daysB);
+            eLineSums.setInt(8, line.id);
+            eLineSums.execute();
+        }
         totals.F = roundMoney(totals.F + sumField);
         totals.C = roundMoney(totals.C + sumCameral);
         totals.S = roundMoney(totals.S + sum);
@@ -798,14 +878,21 @@ private:
             LC = roundMoney(LC + rC);
             writeValueSums(v, description, row, rS);
         }
-        eProvisionSums.setDouble(0, Ka);
-        eProvisionSums.setDouble(1, Kb);
-        eProvisionSums.setDouble(2, K);
-        eProvisionSums.setDouble(3, LF);
-        eProvisionSums.setDouble(4, LC);
-        eProvisionSums.setDouble(5, roundMoney(LF + LC));
-        eProvisionSums.setInt(6, line.id);
-        eProvisionSums.execute();
+        if (line.changed({{QStringLiteral("KofA"), Ka},
+                          {QStringLiteral("KofB"), Kb},
+                          {QStringLiteral("Kof"), K},
+                          {QStringLiteral("Sum_Field"), LF},
+                          {QStringLiteral("Sum_Cameral"), LC},
+                          {QStringLiteral("Sum"), roundMoney(LF + LC)}})) {
+            eProvisionSums.setDouble(0, Ka);
+            eProvisionSums.setDouble(1, Kb);
+            eProvisionSums.setDouble(2, K);
+            eProvisionSums.setDouble(3, LF);
+            eProvisionSums.setDouble(4, LC);
+            eProvisionSums.setDouble(5, roundMoney(LF + LC));
+            eProvisionSums.setInt(6, line.id);
+            eProvisionSums.execute();
+        }
     }
 
     void storeTotals(int idCost, double T, const settings::Settings& s, const QVariant& fPDV,
@@ -833,9 +920,15 @@ private:
                 V = roundMoney((T + E + U) * vat);
             T = roundMoney(T + E + U + V);
         }
-        eCostSums.setDoubleOrNull(0, V > 0 ? QVariant(V) : QVariant());
-        eCostSums.setDoubleOrNull(1, T > 0 ? QVariant(T) : QVariant());
-        eCostSums.setDouble(2, sumReal > 0 ? sumReal : (T > 0 ? T : 0.0));
+        const QVariant totals[3] = {V > 0 ? QVariant(V) : QVariant(),
+                                    T > 0 ? QVariant(T) : QVariant(),
+                                    sumReal > 0 ? sumReal : (T > 0 ? T : 0.0)};
+        if (sameNumber(totals[0], storedTotals_[0]) && sameNumber(totals[1], storedTotals_[1]) &&
+            sameNumber(totals[2], storedTotals_[2]))
+            return;
+        eCostSums.setDoubleOrNull(0, totals[0]);
+        eCostSums.setDoubleOrNull(1, totals[1]);
+        eCostSums.setDoubleOrNull(2, totals[2]);
         eCostSums.setInt(3, idCost);
         eCostSums.execute();
     }

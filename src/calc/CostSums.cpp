@@ -38,6 +38,11 @@ qint64 kopecks(double amount) {
     return std::llround(amount * 100);
 }
 
+// A price times its quantity, as the texts show it.
+QString pricePiece(double price, double quantity) {
+    return FormatFloatFit(kPrice, price) + u'*' + FormatFloatFit(kQuantity, quantity);
+}
+
 // A section's share in percent, counted in whole percents (half to even) as a fraction.
 double share(db::DataSet& section, const QString& field) {
     return sys::roundHalfEven(num(section, field)) / 100;
@@ -104,6 +109,51 @@ void TCostCalc::priceOrdinaryLines(Totals& t) {
         priceOrdinaryLine(t);
 }
 
+QString TCostCalc::valueRowText(db::DataSet& values) {
+    const double A = num(values, "A");
+    const double B = num(values, "B");
+    QString t;
+    if (A > 0 || B > 0) {
+        if (A > 0) t += QStringLiteral("А = ") + pricePiece(A, num(values, "ParamA"));
+        if (A > 0 && B > 0) t += QStringLiteral("; ");
+        if (B > 0) t += QStringLiteral("В = ") + pricePiece(B, num(values, "ParamB"));
+        return t;
+    }
+    // A coefficient: with a formula beside it, a formula alone, or no formula.
+    const QString F = text(values, "Formula");
+    const double kof = num(values, "Kof");
+    const QString kt = FormatFloatFit(kCoefficient, kof);
+    namespace N = vocab::NoteTarget;
+    switch (integer(values, "ID_TypeCalc")) {
+    case N::PriceAB:
+        t = QStringLiteral("Кав х");
+        break;
+    case N::PriceA:
+        t = QStringLiteral("Ка х");
+        break;
+    case N::PriceB:
+        t = QStringLiteral("Кв х");
+        break;
+    case N::Sum:
+        t = QStringLiteral("Ц +");
+        break;
+    default:
+        break;
+    }
+    if (F.isEmpty())
+        t += QStringLiteral(" (") + kt + u')';
+    else if (kof > 0)
+        t += u' ' + kt + QStringLiteral(" + (") + F + u')';
+    else
+        t += QStringLiteral(" (") + F + u')';
+    return t;
+}
+
+void TCostCalc::describeValueRow() {
+    if (vocab::sectionType(value(dm_.TsCostLnk, "ID_ServiceType")) == vocab::SectionType::Sum)
+        putShown(dm_.TsCostValue, "Description", valueRowText(dm_.TsCostValue));
+}
+
 void TCostCalc::priceOrdinaryLine(Totals& totals) {
     db::DataSet& lnk = dm_.TsCostLnk;
     db::DataSet& values = dm_.TsCostValue;
@@ -111,23 +161,21 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
     QString textA, textB, textAB, textS;
 
     for (values.first(); !values.eof(); values.next()) {
-        QString t;
+        const QString t = valueRowText(values);
         const double A = num(values, "A");
         const double B = num(values, "B");
-        // A price times its quantity: the part's product, its piece of the texts.
-        auto price = [&](double P, const char* quantityField, const QString& prefix,
-                         QString& partText, double& product) {
-            const double quantity = num(values, QLatin1String(quantityField));
-            const QString piece =
-                FormatFloatFit(kPrice, P) + u'*' + FormatFloatFit(kQuantity, quantity);
-            t += prefix + piece;
-            partText += piece;
-            product = P * quantity;
-        };
         if (A > 0 || B > 0) {
-            if (A > 0) price(A, "ParamA", QStringLiteral("А = "), textA, a);
-            if (A > 0 && B > 0) t += QStringLiteral("; ");
-            if (B > 0) price(B, "ParamB", QStringLiteral("В = "), textB, b);
+            // A price times its quantity: the part's product, its piece of the texts.
+            if (A > 0) {
+                const double quantity = num(values, "ParamA");
+                textA += pricePiece(A, quantity);
+                a = A * quantity;
+            }
+            if (B > 0) {
+                const double quantity = num(values, "ParamB");
+                textB += pricePiece(B, quantity);
+                b = B * quantity;
+            }
         } else {
             // A coefficient: X a formula beside a coefficient, Y a formula alone, Z no formula.
             enum class Case { X, Y, Z };
@@ -154,9 +202,6 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
             case N::PriceB: {
                 // A multiplier of part A, of part B or of both, with an amount beside it in case X.
                 const bool partA = kind != N::PriceB, partB = kind != N::PriceA;
-                t = kind == N::PriceAB ? QStringLiteral("Кав х")
-                    : partA            ? QStringLiteral("Ка х")
-                                       : QStringLiteral("Кв х");
                 if (partA) Ka *= multiplier;
                 if (partB) Kb *= multiplier;
                 d += addition;
@@ -165,19 +210,12 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
             }
             case N::Sum:
                 // An amount: a formula, when there is one, gives it, as on general provisions.
-                t = QStringLiteral("Ц +");
                 d += c == Case::Z ? kof : f;
                 textS += u'+' + (c == Case::Z ? kt : F);
                 break;
             default:
                 break;
             }
-            if (c == Case::X)
-                t += u' ' + kt + QStringLiteral(" + (") + F + u')';
-            else if (c == Case::Y)
-                t += QStringLiteral(" (") + F + u')';
-            else
-                t += QStringLiteral(" (") + kt + u')';
         }
         values.edit();
         putShown(values, "Description", t);

@@ -239,6 +239,7 @@ void TCostCalc::writeTableRow(const LineValues& v) {
                  common::FormatFloatFit(QStringLiteral("0.000000"), quantity) + QLatin1Char(' ') +
                      text(units, "Name"));
     }
+    describeValueRow();
     values.post();
 }
 
@@ -298,6 +299,7 @@ void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double co
     values.edit();
     put(values, "ID_TypeKof", vocab::ParamRowKind::Coefficient);
     put(values, "Kof", coefficient);
+    describeValueRow();
     values.post();
 }
 
@@ -370,6 +372,7 @@ void TCostCalc::applyNote(int Count, bool ancestor) {
     putZeroAmounts(values);
     put(values, "Formula", stored);
     put(values, "Kof", kof);
+    describeValueRow();
     values.post();
 }
 

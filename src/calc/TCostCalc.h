@@ -178,6 +178,13 @@ private:
     Rates takeRates(const settings::Settings& s);
     void priceOrdinaryLines(Totals& t);
     void priceOrdinaryLine(Totals& t);
+    // What a value row of an ordinary line shows of itself in its description ("А = 1020.00*2",
+    // "Кав х (1.150)"): the sums pass stores it; the values pass writes it with the row already,
+    // so that the sums pass finds it there and need not write the row again.
+    static QString valueRowText(db::DataSet& values);
+    // Gives the value row being written its description when the line current in TsCostLnk is
+    // an ordinary one (the sums pass describes no other kind of line this way).
+    void describeValueRow();
     void priceGeneralProvisions(Totals& t);
     void storeEstimateTotals(double T, const Rates& r);
 
