@@ -20,6 +20,27 @@ constexpr int kAncestorLevels = 3;
 
 } // namespace
 
+void TCostCalc::readValueKinds() {
+    valueKinds_.clear();
+    db::DataSet& kinds = dm_.TbTypeParameter;
+    if (!kinds.isActive()) kinds.first(); // refused as a search in it would be
+    const int kindField = kinds.fieldByName(QStringLiteral("ID_TypeParameter")).index();
+    const int valueField = kinds.fieldByName(QStringLiteral("ID_TypeValue")).index();
+    // The first row of a kind counts, as a search from the first row finds it.
+    for (int row = 0; row < kinds.recordCount(); ++row) {
+        const QVariant kind = kinds.valueAt(row, kindField);
+        if (!kind.isNull() && !valueKinds_.contains(kind.toLongLong()))
+            valueKinds_.insert(kind.toLongLong(), kinds.valueAt(row, valueField).toInt());
+    }
+}
+
+std::optional<int> TCostCalc::valueKindOf(const QVariant& kind) const {
+    if (kind.isNull()) return std::nullopt;
+    const auto it = valueKinds_.constFind(kind.toLongLong());
+    if (it == valueKinds_.constEnd()) return std::nullopt;
+    return *it;
+}
+
 std::vector<TCostCalc::ParamRow> TCostCalc::lineParams() {
     db::DataSet& p = dm_.TsCostParam;
     std::vector<ParamRow> rows;
@@ -87,6 +108,7 @@ void TCostCalc::BuildCostParams(bool Reopen) {
     runThen(
         [&] {
             reopenWorking(false);
+            readValueKinds();
             for (srv.first(); !srv.eof(); srv.next()) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     const int section = integer(lnk, "ID_ServiceList");
@@ -98,15 +120,18 @@ void TCostCalc::BuildCostParams(bool Reopen) {
                     db::DataSet& sectionParams = dm_.TbSrvParam;
                     for (sectionParams.first(); !sectionParams.eof(); sectionParams.next()) {
                         const QVariant kind = value(sectionParams, "ID_TypeParameter");
-                        if (dm_.TsCostParam.locate(QStringLiteral("ID_TypeParameter"), kind) ||
-                            !dm_.TbTypeParameter.locate(QStringLiteral("ID_TypeParameter"), kind) ||
-                            integer(dm_.TbTypeParameter, "ID_TypeValue") == vocab::ValueKind::Money)
+                        if (dm_.TsCostParam.locate(QStringLiteral("ID_TypeParameter"), kind))
                             continue;
+                        const std::optional<int> valueKind = valueKindOf(kind);
+                        if (!valueKind || *valueKind == vocab::ValueKind::Money) continue;
                         appendParamRow(kind, integer(sectionParams, "Number"),
                                        text(sectionParams, "Name"), num(sectionParams, "Default"),
                                        {}, {});
                     }
                     addNoteRows(dm_.TbSrvNote, 10, false);
+                    // A section without a parent has no ancestors to take notes from: the
+                    // collection's sections need not move to it (their notes would follow).
+                    if (integer(dm_.TbServiceLnk, "ID_ServiceLnk") <= 0) continue;
                     db::DataSet& sections = dm_.TsServiceLst;
                     if (!sections.locate(QStringLiteral("ID_ServiceList"), section)) continue;
                     for (int level = 0; level < kAncestorLevels; ++level) {

@@ -63,8 +63,10 @@ template <class Rows> auto firstOfKind(const Rows& rows, int kind) -> decltype(&
 // Range k (0 to 2) of a table row against the line's from and to values. The first pass wants
 // the values inside the row's bounds; the fallback takes a row whose range lies above the value.
 bool rangePasses(db::DataSet& table, int k, double f, double t, bool fallback) {
-    const QVariant lo = value(table, QStringLiteral("Parameter%1").arg(2 * k + 1));
-    const QVariant hi = value(table, QStringLiteral("Parameter%1").arg(2 * k + 2));
+    static const char* const bounds[6] = {"Parameter1", "Parameter2", "Parameter3",
+                                          "Parameter4", "Parameter5", "Parameter6"};
+    const QVariant lo = table.fieldByLiteral(bounds[2 * k]).value();
+    const QVariant hi = table.fieldByLiteral(bounds[2 * k + 1]).value();
     const bool loNull = isNullValue(lo), hiNull = isNullValue(hi);
     const double l = loNull ? 0.0 : lo.toDouble();
     const double h = hiNull ? 0.0 : hi.toDouble();
@@ -95,6 +97,7 @@ void TCostCalc::CalcCostValues(bool Reopen) {
                 ds->open();
             }
             sumParamMark_ = false;
+            readValueKinds();
             for (srv.first(); !srv.eof(); srv.next()) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     bindSection(integer(lnk, "ID_ServiceList"));
@@ -246,13 +249,9 @@ void TCostCalc::writeTableRow(const LineValues& v) {
 // ---- note rows --------------------------------------------------------------------------------
 
 void TCostCalc::writeNoteRows(const std::vector<ParamRow>& params) {
-    db::DataSet& kinds = dm_.TbTypeParameter;
     for (const ParamRow& p : params) {
-        // The row whose value the conditions read and the notes put into their formulas.
-        dm_.TsCostParam.locate(QStringLiteral("ID_CostParam"), p.key);
-        if (kinds.locate(QStringLiteral("ID_TypeParameter"), p.kind) &&
-            vocab::ValueKind::isSumKind(integer(kinds, "ID_TypeValue")))
-            sumParamMark_ = true;
+        const std::optional<int> valueKind = valueKindOf(p.kind);
+        if (valueKind && vocab::ValueKind::isSumKind(*valueKind)) sumParamMark_ = true;
         if (p.idServiceList <= 0)
             applyNotesOf(false, p);
         else if (dm_.TsServiceLst.locate(QStringLiteral("ID_ServiceList"), p.idServiceList))
@@ -282,13 +281,13 @@ void TCostCalc::applyNotesOf(bool ancestor, const ParamRow& p) {
     }
     // A section's only note without a condition value applies to every line.
     if (notesOfSection == 1 && isNull(notes, "ValueFrom")) {
-        if (integer(notes, "ID_ServiceNote") > 0) applyNote(0, ancestor);
+        if (integer(notes, "ID_ServiceNote") > 0) applyNote(0, ancestor, p.value);
         return;
     }
     for (; !notes.eof(); notes.next())
         if (ofKind() && integer(notes, "ID_TypeCalc") != vocab::NoteTarget::Text &&
             NoteConditionsHold(ancestor ? 2 : 1) > 0)
-            applyNote(integer(notes, "CountParameters"), ancestor);
+            applyNote(integer(notes, "CountParameters"), ancestor, p.value);
 }
 
 void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient) {
@@ -304,14 +303,14 @@ void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double co
 }
 
 void TCostCalc::ApplySrvNote(int Count) {
-    applyNote(Count, false);
+    applyNote(Count, false, num(dm_.TsCostParam, "PValue"));
 }
 
 void TCostCalc::ApplySrvNoteLinked(int Count) {
-    applyNote(Count, true);
+    applyNote(Count, true, num(dm_.TsCostParam, "PValue"));
 }
 
-void TCostCalc::applyNote(int Count, bool ancestor) {
+void TCostCalc::applyNote(int Count, bool ancestor, double parameterValue) {
     db::DataSet& note = ancestor ? dm_.TsSrvNote : dm_.TbSrvNote;
     db::DataSet& textNotes = ancestor ? dm_.TiSrvNote : dm_.TlSrvNote;
     const int valueKind =
@@ -323,7 +322,7 @@ void TCostCalc::applyNote(int Count, bool ancestor) {
     QString formula = text(note, "Formula");
     requireNoteCoefficient(note, ancestor, formula);
     double kof = num(note, "Kof");
-    const double p = num(dm_.TsCostParam, "PValue");
+    const double p = parameterValue;
     if (formula.contains(u'n', Qt::CaseInsensitive))
         formula =
             SubstituteFormulaVariable(formula, u'n', p / divisor(note, QStringLiteral("Divisor")));

@@ -53,6 +53,20 @@ template <class Name> void putShown(db::DataSet& ds, const Name& field, const QS
     f.setValue(f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text);
 }
 
+// Whether the field holds the value already, as a post would find it: NULL only equals NULL,
+// numbers are compared by value, texts as putShown would write them.
+template <class Name> bool holds(db::DataSet& ds, const Name& field, const QVariant& v) {
+    db::Field& f = fieldOf(ds, field);
+    const QVariant have = f.value();
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        return f.asString() ==
+               (f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text);
+    }
+    if (have.isNull() || v.isNull()) return have.isNull() && v.isNull();
+    return have.toDouble() == v.toDouble();
+}
+
 // The key of the current row, 0 when the dataset is closed or empty.
 QVariant currentKey(db::DataSet& ds, const QString& field);
 

@@ -6,10 +6,12 @@
 #include "platform/script/Engine.h"
 #include "settings/Settings.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -148,6 +150,12 @@ private:
     void appendParamRow(const QVariant& kind, int number, const QString& name, double value,
                         const QVariant& typeKof, const QVariant& idServiceList);
 
+    // The value kind ("ID_TypeValue") of each parameter kind TbTypeParameter lists, read at the
+    // start of a pass; valueKindOf gives nullopt for a kind it does not list.
+    void readValueKinds();
+    std::optional<int> valueKindOf(const QVariant& kind) const;
+    QHash<qint64, int> valueKinds_;
+
     // Values pass.
     void requireCatalogueSection();
     void gatherLineValues(LineValues& v, const std::vector<ParamRow>& params);
@@ -156,7 +164,8 @@ private:
     void writeTableRow(const LineValues& v);
     void writeNoteRows(const std::vector<ParamRow>& params);
     void applyNotesOf(bool ancestor, const ParamRow& p);
-    void applyNote(int Count, bool ancestor);
+    // The note row of the current note, for the line's parameter row of the value given.
+    void applyNote(int Count, bool ancestor, double parameterValue);
     void applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient);
     // Stops the calculation at a note that prices the line with neither a coefficient nor a
     // formula.

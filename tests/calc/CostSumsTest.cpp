@@ -152,6 +152,33 @@ TEST_F(CostSums, OrdinaryLinesArePricedAndSplitIntoFieldAndOfficeWork) {
     EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 2459.4);
 }
 
+TEST_F(CostSums, PricedAgainWhatChangedIsWrittenAndWhatDidNotStays) {
+    line(1, 1, 100, 0, 1);
+    priceRow(1, 100, 2, 50, 3, 0.5, 0.25);
+    line(2, 1, 100, 0, 2);
+    priceRow(2, 10, 1, 0, 0);
+    sums();
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 350);
+
+    // Line 1's price and day rate changed, line 2's stored sum spoilt: both are put right, the
+    // day figures of part A going back to none.
+    exec(dm.ftrNorel, QStringLiteral("UPDATE \"CostValue\" SET A = 120, \"DaysA\" = 0 WHERE "
+                                     "\"ID_CostLnk\" = 1"));
+    exec(dm.ftrNorel,
+         QStringLiteral("UPDATE \"CostLnk\" SET \"Sum\" = 999 WHERE \"ID_CostLnk\" = 2"));
+    sums();
+    const QVariantMap one = lineRow(1);
+    EXPECT_DOUBLE_EQ(one.value("Sum_Field").toDouble(), 240);
+    EXPECT_DOUBLE_EQ(one.value("Sum").toDouble(), 390);
+    EXPECT_EQ(one.value("Calculation"), QVariant(QStringLiteral("(120*2 +50*3)")));
+    EXPECT_EQ(one.value("KofDaysA"), QVariant(0.0));
+    EXPECT_TRUE(one.value("DaysA").isNull());
+    EXPECT_EQ(one.value("DaysB"), QVariant(0.75));
+    EXPECT_EQ(valueRows(1).at(0).value("Description"),
+              QVariant(QStringLiteral("А = 120*2; В = 50*3")));
+    EXPECT_DOUBLE_EQ(lineRow(2).value("Sum").toDouble(), 10);
+}
+
 TEST_F(CostSums, GeneralProvisionsWorkOnTheRunningTotalsOfTheCollection) {
     sys::PinnedFormatSettings pinned(separator(u','));
     kind(17, QStringLiteral("Сума польових"), 17);
