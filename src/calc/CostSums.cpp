@@ -218,12 +218,7 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
             }
         }
         // The values pass mostly wrote the row as it is to be already.
-        if (!holds(values, "Description", t) || !isNull(values, "SumValue")) {
-            values.edit();
-            putShown(values, "Description", t);
-            put(values, "SumValue", QVariant());
-            values.post();
-        }
+        putChanged(values, {{"Description", t}, {"SumValue", QVariant()}});
         const double daysA = num(values, "DaysA");
         const double daysB = num(values, "DaysB");
         if (daysA > 0) qA = finite(roundMoney(A / daysA), QStringLiteral("Ціна людино-дня А"));
@@ -262,21 +257,14 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
     const QVariant daysA = sumField > 0 && qA > 0 ? QVariant(sumField / qA) : QVariant();
     const QVariant daysB = sumCameral > 0 && qB > 0 ? QVariant(sumCameral / qB) : QVariant();
     // A line priced as before is left as it is.
-    if (!holds(lnk, "Sum_Field", sumField) || !holds(lnk, "Sum_Cameral", sumCameral) ||
-        !holds(lnk, "Sum", sum) || !holds(lnk, "Calculation", calculation) ||
-        !holds(lnk, "KofDaysA", qA) || !holds(lnk, "DaysA", daysA) ||
-        !holds(lnk, "KofDaysB", qB) || !holds(lnk, "DaysB", daysB)) {
-        lnk.edit();
-        put(lnk, "Sum_Field", sumField);
-        put(lnk, "Sum_Cameral", sumCameral);
-        put(lnk, "Sum", sum);
-        putShown(lnk, "Calculation", calculation);
-        put(lnk, "KofDaysA", qA);
-        put(lnk, "DaysA", daysA);
-        put(lnk, "KofDaysB", qB);
-        put(lnk, "DaysB", daysB);
-        lnk.post();
-    }
+    putChanged(lnk, {{"Sum_Field", sumField},
+                     {"Sum_Cameral", sumCameral},
+                     {"Sum", sum},
+                     {"Calculation", calculation},
+                     {"KofDaysA", qA},
+                     {"DaysA", daysA},
+                     {"KofDaysB", qB},
+                     {"DaysB", daysB}});
     section.close();
 
     addMoney(totals.F, sumField);

@@ -7,10 +7,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 namespace calc {
 
 // A field by its name: a name written as a literal is looked up once.
 template <std::size_t N> db::Field& fieldOf(db::DataSet& ds, const char (&name)[N]) {
+    return ds.fieldByLiteral(name);
+}
+inline db::Field& fieldOf(db::DataSet& ds, const char* const& name) {
     return ds.fieldByLiteral(name);
 }
 inline db::Field& fieldOf(db::DataSet& ds, const QString& name) {
@@ -65,6 +71,24 @@ template <class Name> bool holds(db::DataSet& ds, const Name& field, const QVari
     }
     if (have.isNull() || v.isNull()) return have.isNull() && v.isNull();
     return have.toDouble() == v.toDouble();
+}
+
+// Writes the values in one edit of the current row, only when one of them differs from what the
+// row holds: texts as putShown writes them.
+inline void putChanged(db::DataSet& ds,
+                       std::initializer_list<std::pair<const char*, QVariant>> values) {
+    bool same = true;
+    for (const auto& [field, v] : values)
+        same = same && holds(ds, field, v);
+    if (same) return;
+    ds.edit();
+    for (const auto& [field, v] : values) {
+        if (v.typeId() == QMetaType::QString)
+            putShown(ds, field, v.toString());
+        else
+            put(ds, field, v);
+    }
+    ds.post();
 }
 
 // The key of the current row, 0 when the dataset is closed or empty.

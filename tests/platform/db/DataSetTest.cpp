@@ -64,6 +64,15 @@ protected:
         param.setMaster(&dbLnk);
     }
 
+    // The whole chain open, on line 4 of estimate 2 (its parameter rows 2 and 3).
+    void openOnLineFour() {
+        for (db::DataSet* ds : {&cost, &srv, &lnk, &param})
+            ds->open();
+        ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
+        ASSERT_TRUE(srv.locate(QStringLiteral("ID_Service"), 20));
+        ASSERT_TRUE(lnk.locate(QStringLiteral("ID_CostLnk"), 4));
+    }
+
     QList<int> keys(db::DataSet& ds, const QString& key) {
         QList<int> out;
         const db::Bookmark b = ds.bookmark();
@@ -447,13 +456,7 @@ TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
 }
 
 TEST_F(DataSets, ADetailsRowCacheAndRemovingEveryRowAtOnce) {
-    cost.open();
-    srv.open();
-    lnk.open();
-    param.open();
-    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
-    ASSERT_TRUE(srv.locate(QStringLiteral("ID_Service"), 20));
-    ASSERT_TRUE(lnk.locate(QStringLiteral("ID_CostLnk"), 4));
+    openOnLineFour();
     EXPECT_EQ(param.recordCount(), 2);
 
     // While the cache is on, coming back to a line takes the rows read there before, without
@@ -506,13 +509,7 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     param.deleteAllSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
     param.deleteSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
     param.rowOrder = {QStringLiteral("Number")};
-    cost.open();
-    srv.open();
-    lnk.open();
-    param.open();
-    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
-    ASSERT_TRUE(srv.locate(QStringLiteral("ID_Service"), 20));
-    ASSERT_TRUE(lnk.locate(QStringLiteral("ID_CostLnk"), 4));
+    openOnLineFour();
     param.setRowCache(true, db::DataSet::CachedWrites::Keep);
 
     auto add = [&](int key, int line, int number) {
