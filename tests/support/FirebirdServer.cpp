@@ -132,7 +132,19 @@ void FirebirdServer::writeConfiguration(const QStringList& aliases) {
     if (!root.mkdir(QStringLiteral("lock")) || !root.mkdir(QStringLiteral("data")))
         fail(QStringLiteral("cannot make the server's folders"));
 
+    writeServerSettings();
     const QString security = root.filePath(QStringLiteral("security3.fdb"));
+    QByteArray databases = QStringLiteral("security.db = %1\n").arg(security).toUtf8();
+    for (const QString& alias : aliases)
+        databases +=
+            (alias + QStringLiteral(" = ") + QDir(dataFolder()).filePath(alias) + QLatin1Char('\n'))
+                .toUtf8();
+    writeFile(root.filePath(QStringLiteral("databases.conf")), databases);
+    writeFile(root.filePath(QStringLiteral("plugins.conf")), QByteArray());
+}
+
+void FirebirdServer::writeServerSettings() {
+    const QDir root(root_.path());
     writeFile(root.filePath(QStringLiteral("firebird.conf")),
               QStringLiteral("RemoteServicePort = %1\n"
                              "RemoteBindAddress = 127.0.0.1\n"
@@ -143,15 +155,8 @@ void FirebirdServer::writeConfiguration(const QStringList& aliases) {
                              "UserManager = Srp\n"
                              "WireCrypt = Enabled\n")
                   .arg(port_)
-                  .arg(security)
+                  .arg(root.filePath(QStringLiteral("security3.fdb")))
                   .toUtf8());
-    QByteArray databases = QStringLiteral("security.db = %1\n").arg(security).toUtf8();
-    for (const QString& alias : aliases)
-        databases +=
-            (alias + QStringLiteral(" = ") + QDir(dataFolder()).filePath(alias) + QLatin1Char('\n'))
-                .toUtf8();
-    writeFile(root.filePath(QStringLiteral("databases.conf")), databases);
-    writeFile(root.filePath(QStringLiteral("plugins.conf")), QByteArray());
 }
 
 QProcessEnvironment FirebirdServer::serverEnvironment() const {
@@ -206,23 +211,32 @@ QString FirebirdServer::isql(const QString& database, const QByteArray& script) 
 }
 
 void FirebirdServer::start() {
-    process_.setProcessEnvironment(serverEnvironment());
-    process_.setWorkingDirectory(root_.path());
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(serverProgram(), {});
-    if (!process_.waitForStarted(10000))
-        fail(QStringLiteral("the Firebird server did not start: ") + process_.errorString());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!accepts(port_)) {
-        if (process_.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
-            const QString output = QString::fromLocal8Bit(process_.readAll());
-            stop();
-            fail(QStringLiteral("the Firebird server does not listen on port %1: %2")
-                     .arg(port_)
-                     .arg(output));
+    // Servers of tests running side by side may come to the same free port: the port is taken
+    // again just before the server starts, and a server that could not have it is started
+    // again on another one. Ours must still run once the port answers, or the answer is another
+    // test's server.
+    QString output;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        port_ = freePort();
+        writeServerSettings();
+        process_.setProcessEnvironment(serverEnvironment());
+        process_.setWorkingDirectory(root_.path());
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(serverProgram(), {});
+        if (!process_.waitForStarted(10000))
+            fail(QStringLiteral("the Firebird server did not start: ") + process_.errorString());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (process_.state() == QProcess::Running && !accepts(port_) &&
+               std::chrono::steady_clock::now() <= until)
+            QThread::msleep(50);
+        if (process_.state() == QProcess::Running && accepts(port_)) {
+            QThread::msleep(200);
+            if (process_.state() == QProcess::Running) return;
         }
-        QThread::msleep(50);
+        output = QString::fromLocal8Bit(process_.readAll());
+        stop();
     }
+    fail(QStringLiteral("the Firebird server does not listen on port %1: %2").arg(port_).arg(output));
 }
 
 void FirebirdServer::stop() {

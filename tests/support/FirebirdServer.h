@@ -42,6 +42,8 @@ public:
 
 private:
     void writeConfiguration(const QStringList& aliases);
+    // firebird.conf, with the port the server is to listen on.
+    void writeServerSettings();
     void createSecurityDatabase();
     void start();
     void stop();
