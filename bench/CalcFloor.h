@@ -656,42 +656,10 @@ private:
         eValueSums.execute();
     }
 
-    // What a value row of an ordinary line shows of itself.
+    // What a value row of an ordinary line shows of itself, as the program writes it.
     static QString ordinaryText(const Value& v) {
-        using common::FormatFloatFit;
-        const QString kPrice = QStringLiteral("0.00"), kCoefficient = QStringLiteral("0.000"),
-                      kQuantity = QStringLiteral("0.000000");
-        auto piece = [&](double P, double quantity) {
-            return FormatFloatFit(kPrice, P) + u'*' + FormatFloatFit(kQuantity, quantity);
-        };
-        QString t;
-        if (v.A > 0 || v.B > 0) {
-            if (v.A > 0)
-                t += QStringLiteral("А = ") + piece(v.A, v.paramA);
-            if (v.A > 0 && v.B > 0)
-                t += QStringLiteral("; ");
-            if (v.B > 0)
-                t += QStringLiteral("В = ") + piece(v.B, v.paramB);
-            return t;
-        }
-        const QString& F = v.formula;
-        const QString kt = FormatFloatFit(kCoefficient, v.kof);
-        namespace N = vocab::NoteTarget;
-        if (v.typeCalc == N::PriceAB)
-            t = QStringLiteral("Кав х");
-        else if (v.typeCalc == N::PriceA)
-            t = QStringLiteral("Ка х");
-        else if (v.typeCalc == N::PriceB)
-            t = QStringLiteral("Кв х");
-        else if (v.typeCalc == N::Sum)
-            t = QStringLiteral("Ц +");
-        if (F.isEmpty())
-            t += QStringLiteral(" (") + kt + u')';
-        else if (v.kof > 0)
-            t += u' ' + kt + QStringLiteral(" + (") + F + u')';
-        else
-            t += QStringLiteral(" (") + F + u')';
-        return t;
+        return calc::TCostCalc::valueRowText(
+            {v.A, v.B, v.paramA, v.paramB, v.kof, v.formula, v.typeCalc});
     }
 
     void priceOrdinaryLine(Line& line, Totals& totals) {

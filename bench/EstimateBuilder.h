@@ -9,9 +9,11 @@
 #include "platform/db/Transaction.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <vector>
 
 namespace benchdb {
@@ -22,6 +24,23 @@ inline void createDatabases(const QString& folder, db::Database& catalogue, db::
                            schema::DatabaseKind::Catalogue);
     schema::createDatabase(estimates, QDir(folder).filePath(QStringLiteral("norel.fdb")),
                            schema::DatabaseKind::Estimates);
+}
+
+// A folder holding both databases, made and filled once for the whole run of a benchmark
+// program (the fill is given by the first caller).
+inline const QString& databasesMadeOnce(
+    const std::function<void(db::Transaction& catalogue, db::Transaction& estimates)>& fill) {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
+    static const QString path = [&] {
+        db::Database catalogue, estimates;
+        createDatabases(dir.path(), catalogue, estimates);
+        db::Transaction c(catalogue), e(estimates);
+        fill(c, e);
+        c.commit();
+        e.commit();
+        return dir.path();
+    }();
+    return path;
 }
 
 inline void run(db::Transaction& tx, const QString& sql, const QVariantMap& params = {}) {

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "CalcFloor.h"
@@ -239,6 +240,30 @@ QStringList storedRows(db::Transaction& e) {
     return rows;
 }
 
+// Runs the calculation once for each iteration, each run's work committed untimed, and reports
+// the time and the statements (counted by `executed`) per line.
+void measureRuns(benchmark::State& state, int lines, db::Transaction& estimates,
+                 const std::function<quint64()>& executed, const std::function<void()>& run) {
+    double milliseconds = 0;
+    quint64 statements = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const quint64 before = executed();
+        run();
+        statements += executed() - before;
+        milliseconds += double(timer.nsecsElapsed()) / 1e6;
+        ++runs;
+        state.PauseTiming();
+        estimates.commitRetaining();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_line"] = milliseconds / runs / lines;
+    state.counters["statements_per_line"] = double(statements) / runs / lines;
+    state.counters["lines"] = lines;
+}
+
 calc::TCostCalc* newCalc(TDM4& dm) {
     return new calc::TCostCalc(dm, [] { return settings::Settings(); });
 }
@@ -254,26 +279,10 @@ void BM_CalculateEstimate(benchmark::State& state) {
     // runs measured recalculate what the estimator edits.
     calc->nCalcClick();
     dm.ftrNorel.commitRetaining();
-    double milliseconds = 0;
-    quint64 statements = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const quint64 before = db::Statement::executedCount();
-        calc->nCalcClick();
-        statements += db::Statement::executedCount() - before;
-        milliseconds += double(timer.nsecsElapsed()) / 1e6;
-        ++runs;
-        state.PauseTiming();
-        dm.ftrNorel.commitRetaining();
-        state.ResumeTiming();
-    }
+    measureRuns(state, lines, dm.ftrNorel, [] { return db::Statement::executedCount(); },
+                [&] { calc->nCalcClick(); });
     if (dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat() <= 0)
         state.SkipWithError("the estimate was not priced");
-    state.counters["ms_per_line"] = milliseconds / runs / lines;
-    state.counters["statements_per_line"] = double(statements) / runs / lines;
-    state.counters["lines"] = lines;
     state.counters["other_parameter_rows"] = double(state.range(1));
 }
 BENCHMARK(BM_CalculateEstimate)
@@ -327,24 +336,8 @@ void BM_CalculateFloor(benchmark::State& state) {
         state.SkipWithError("the floor does not store what the program stores");
         return;
     }
-    double milliseconds = 0;
-    quint64 statements = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const quint64 before = benchdb::RawStatement::executed;
-        floor.calculate(1, settings::Settings());
-        statements += benchdb::RawStatement::executed - before;
-        milliseconds += double(timer.nsecsElapsed()) / 1e6;
-        ++runs;
-        state.PauseTiming();
-        dm.ftrNorel.commitRetaining();
-        state.ResumeTiming();
-    }
-    state.counters["ms_per_line"] = milliseconds / runs / lines;
-    state.counters["statements_per_line"] = double(statements) / runs / lines;
-    state.counters["lines"] = lines;
+    measureRuns(state, lines, dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
+                [&] { floor.calculate(1, settings::Settings()); });
 }
 BENCHMARK(BM_CalculateFloor)
     ->Arg(50)

@@ -18,13 +18,7 @@ namespace {
 
 // The databases are made once for the whole run.
 const QString& workFolder() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
-    static bool made = false;
-    if (!made) {
-        made = true;
-        db::Database catalogue, estimates;
-        benchdb::createDatabases(dir.path(), catalogue, estimates);
-        db::Transaction c(catalogue), e(estimates);
+    return benchdb::databasesMadeOnce([](db::Transaction& c, db::Transaction& e) {
         db::executeImmediate(c, QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
         db::Statement section(c, QStringLiteral(
             "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceLnk\", \"Number\", \"Name\") "
@@ -43,11 +37,7 @@ const QString& workFolder() {
             cost.setParam(QStringLiteral("n"), QString::number(i));
             cost.execute();
         }
-        c.commit();
-        e.commit();
-    }
-    static const QString path = dir.path();
-    return path;
+    });
 }
 
 void BM_OpenDataModule(benchmark::State& state) {

@@ -33,13 +33,7 @@ const char* const kSortColumns[] = {"ID_Cost", "Cost_Number", "Cost_Date", "Cust
                                     "Address",  "Area",        "Sum_Full"};
 
 const QString& workFolder() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
-    static bool made = false;
-    if (!made) {
-        made = true;
-        db::Database catalogue, estimates;
-        benchdb::createDatabases(dir.path(), catalogue, estimates);
-        db::Transaction e(estimates);
+    return benchdb::databasesMadeOnce([](db::Transaction&, db::Transaction& e) {
         db::executeImmediate(e, QStringLiteral(R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
@@ -81,10 +75,7 @@ BEGIN
 END)")
                                     .arg(kEstimates)
                                     .arg(kWithDetails));
-        e.commit();
-    }
-    static const QString path = dir.path();
-    return path;
+    });
 }
 
 struct InFolder {

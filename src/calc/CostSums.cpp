@@ -109,22 +109,19 @@ void TCostCalc::priceOrdinaryLines(Totals& t) {
         priceOrdinaryLine(t);
 }
 
-QString TCostCalc::valueRowText(db::DataSet& values) {
-    const double A = num(values, "A");
-    const double B = num(values, "B");
+QString TCostCalc::valueRowText(const ValueRowFigures& row) {
     QString t;
-    if (A > 0 || B > 0) {
-        if (A > 0) t += QStringLiteral("А = ") + pricePiece(A, num(values, "ParamA"));
-        if (A > 0 && B > 0) t += QStringLiteral("; ");
-        if (B > 0) t += QStringLiteral("В = ") + pricePiece(B, num(values, "ParamB"));
+    if (row.A > 0 || row.B > 0) {
+        if (row.A > 0) t += QStringLiteral("А = ") + pricePiece(row.A, row.paramA);
+        if (row.A > 0 && row.B > 0) t += QStringLiteral("; ");
+        if (row.B > 0) t += QStringLiteral("В = ") + pricePiece(row.B, row.paramB);
         return t;
     }
     // A coefficient: with a formula beside it, a formula alone, or no formula.
-    const QString F = text(values, "Formula");
-    const double kof = num(values, "Kof");
-    const QString kt = FormatFloatFit(kCoefficient, kof);
+    const QString& F = row.formula;
+    const QString kt = FormatFloatFit(kCoefficient, row.kof);
     namespace N = vocab::NoteTarget;
-    switch (integer(values, "ID_TypeCalc")) {
+    switch (row.typeCalc) {
     case N::PriceAB:
         t = QStringLiteral("Кав х");
         break;
@@ -142,11 +139,17 @@ QString TCostCalc::valueRowText(db::DataSet& values) {
     }
     if (F.isEmpty())
         t += QStringLiteral(" (") + kt + u')';
-    else if (kof > 0)
+    else if (row.kof > 0)
         t += u' ' + kt + QStringLiteral(" + (") + F + u')';
     else
         t += QStringLiteral(" (") + F + u')';
     return t;
+}
+
+QString TCostCalc::valueRowText(db::DataSet& values) {
+    return valueRowText({num(values, "A"), num(values, "B"), num(values, "ParamA"),
+                         num(values, "ParamB"), num(values, "Kof"), text(values, "Formula"),
+                         integer(values, "ID_TypeCalc")});
 }
 
 void TCostCalc::describeValueRow() {

@@ -65,8 +65,8 @@ template <class Rows> auto firstOfKind(const Rows& rows, int kind) -> decltype(&
 bool rangePasses(db::DataSet& table, int k, double f, double t, bool fallback) {
     static const char* const bounds[6] = {"Parameter1", "Parameter2", "Parameter3",
                                           "Parameter4", "Parameter5", "Parameter6"};
-    const QVariant lo = table.fieldByLiteral(bounds[2 * k]).value();
-    const QVariant hi = table.fieldByLiteral(bounds[2 * k + 1]).value();
+    const QVariant lo = value(table, bounds[2 * k]);
+    const QVariant hi = value(table, bounds[2 * k + 1]);
     const bool loNull = isNullValue(lo), hiNull = isNullValue(hi);
     const double l = loNull ? 0.0 : lo.toDouble();
     const double h = hiNull ? 0.0 : hi.toDouble();

@@ -13,10 +13,7 @@
 namespace calc {
 
 // A field by its name: a name written as a literal is looked up once.
-template <std::size_t N> db::Field& fieldOf(db::DataSet& ds, const char (&name)[N]) {
-    return ds.fieldByLiteral(name);
-}
-inline db::Field& fieldOf(db::DataSet& ds, const char* const& name) {
+inline db::Field& fieldOf(db::DataSet& ds, const char* name) {
     return ds.fieldByLiteral(name);
 }
 inline db::Field& fieldOf(db::DataSet& ds, const QString& name) {
@@ -54,9 +51,12 @@ inline void filterBy(db::DataSet& ds, const QString& filterText) {
 
 // Writes a text that is only shown, cut to the length of its column, so that a long built text
 // cannot make the post fail.
+inline QString shownText(const db::Field& f, const QString& text) {
+    return f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text;
+}
 template <class Name> void putShown(db::DataSet& ds, const Name& field, const QString& text) {
     db::Field& f = fieldOf(ds, field);
-    f.setValue(f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text);
+    f.setValue(shownText(f, text));
 }
 
 // Whether the field holds the value already, as a post would find it: NULL only equals NULL,
@@ -64,11 +64,7 @@ template <class Name> void putShown(db::DataSet& ds, const Name& field, const QS
 template <class Name> bool holds(db::DataSet& ds, const Name& field, const QVariant& v) {
     db::Field& f = fieldOf(ds, field);
     const QVariant have = f.value();
-    if (v.typeId() == QMetaType::QString) {
-        const QString text = v.toString();
-        return f.asString() ==
-               (f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text);
-    }
+    if (v.typeId() == QMetaType::QString) return f.asString() == shownText(f, v.toString());
     if (have.isNull() || v.isNull()) return have.isNull() && v.isNull();
     return have.toDouble() == v.toDouble();
 }

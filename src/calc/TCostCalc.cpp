@@ -107,13 +107,17 @@ std::vector<IdleDetail> idleDetails(TDM4& dm) {
     return idle;
 }
 
+// Every detail gets its master back before any is read, so that a failed read leaves none of
+// them cut off.
 void followAgain(const std::vector<IdleDetail>& idle) {
+    std::vector<db::DataSet*> toOpen;
     for (const IdleDetail& d : idle) {
-        const bool open = d.wasOpen || d.dataSet->isActive();
+        if (d.wasOpen || d.dataSet->isActive()) toOpen.push_back(d.dataSet);
         d.dataSet->setMaster(d.master);
         d.dataSet->close();
-        if (open) d.dataSet->open();
     }
+    for (db::DataSet* ds : toOpen)
+        ds->open();
 }
 
 } // namespace
@@ -157,9 +161,12 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             }
             reopenBrowse();
             moveBrowseBack(keys);
-            followAgain(idle);
         } catch (const std::exception&) {
             // The message of the calculation matters more than a failed re-read.
+        }
+        try {
+            followAgain(idle);
+        } catch (const std::exception&) {
         }
         throw CalcError(detail + QLatin1Char('\n') +
                         (cancelled.isEmpty()

@@ -108,6 +108,14 @@ public:
     // is a variable only where it stands as a name of its own; the number is written with "."
     // whatever the user's decimal separator.
     static QString SubstituteFormulaVariable(const QString& Text, QChar Letter, double Value);
+    // What a value row of an ordinary line shows of itself in its description ("А = 1020.00*2",
+    // "Кав х (1.150)"), from its prices and quantities, or its coefficient, formula and calc kind.
+    struct ValueRowFigures {
+        double A = 0, B = 0, paramA = 0, paramB = 0, kof = 0;
+        QString formula;
+        int typeCalc = 0;
+    };
+    static QString valueRowText(const ValueRowFigures& row);
     // Whether a comparison code holds for v with the bounds from and to.
     static bool comparisonHolds(int code, double v, double from, double to);
 
@@ -187,9 +195,8 @@ private:
     Rates takeRates(const settings::Settings& s);
     void priceOrdinaryLines(Totals& t);
     void priceOrdinaryLine(Totals& t);
-    // What a value row of an ordinary line shows of itself in its description ("А = 1020.00*2",
-    // "Кав х (1.150)"): the sums pass stores it; the values pass writes it with the row already,
-    // so that the sums pass finds it there and need not write the row again.
+    // The description of the current value row: the sums pass stores it; the values pass writes
+    // it with the row already, so that the sums pass finds it there and need not write it again.
     static QString valueRowText(db::DataSet& values);
     // Gives the value row being written its description when the line current in TsCostLnk is
     // an ordinary one (the sums pass describes no other kind of line this way).

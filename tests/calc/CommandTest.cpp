@@ -244,6 +244,9 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
                 .toInt());
         EXPECT_FALSE(dm.TsCostSrv.isActive());
         EXPECT_EQ(dm.CurrentServiceList, 0);
+        // The catalogue details the passes leave alone follow their sections again.
+        EXPECT_EQ(dm.TbSrvCat.master(), &dm.DbServiceLnk);
+        EXPECT_EQ(dm.TsSrvParam.master(), &dm.DsServiceLst);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 1);
 

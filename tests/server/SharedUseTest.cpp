@@ -42,6 +42,13 @@ struct Client {
         ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), idCost));
         calc.nCalcClick();
     }
+    // Renames the customer of the estimate and posts it (not yet committed).
+    void renameCustomer(int idCost, const QString& name) {
+        ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), idCost));
+        dm.TbCost.edit();
+        dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(name);
+        dm.TbCost.post();
+    }
     // What the estimate list shows of an estimate once it is read again.
     double storedTotal(int idCost) {
         dm.TbCost.fullRefresh();
@@ -136,10 +143,7 @@ TEST_F(SharedUse, AnEstimateTheOtherProgramChangedAndCommittedCanBeCalculated) {
     ASSERT_TRUE(b.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
 
     // A renames the customer, calculates and commits.
-    ASSERT_TRUE(a.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
-    a.dm.TbCost.edit();
-    a.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Інший"));
-    a.dm.TbCost.post();
+    a.renameCustomer(1, QStringLiteral("Інший"));
     a.calculate(1);
     a.dm.ftrNorel.commit();
     const QVariant rowsAfterA =
@@ -195,10 +199,7 @@ TEST_F(SharedUse, WhatTheOtherProgramSavedIsNeitherWrittenOverNorIgnored) {
     ASSERT_TRUE(b.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
 
     // A renames the customer and saves.
-    ASSERT_TRUE(a.dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
-    a.dm.TbCost.edit();
-    a.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Інший"));
-    a.dm.TbCost.post();
+    a.renameCustomer(1, QStringLiteral("Інший"));
     a.dm.ftrNorel.commit();
 
     // B, without reading again, changes the name A changed: refused, with B's text still in the field.

@@ -51,7 +51,7 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                                         .arg(table, columns, values.join(QStringLiteral(", ")), key)
                                   : QString();
-    ds.insertReturnsRow = def.canInsert;
+    ds.insertReturnsKey = def.canInsert;
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")
                        .arg(table, sets.join(QStringLiteral(", ")), key, t->key);
     ds.setUpdateTarget(table, key, updatable);

@@ -1346,7 +1346,7 @@ void DataSet::post() {
     if (blank(inserting ? insertSQL : updateSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
                         .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
-    if (inserting && !generator.isEmpty() && !insertReturnsRow) {
+    if (inserting && !generator.isEmpty() && !insertReturnsKey) {
         Field& key = fieldByName(keyField);
         if (isNullValue(editBuffer_[key.index_])) {
             // The generator's query is prepared once, like the dataset's other statements; its
@@ -1384,7 +1384,7 @@ void DataSet::post() {
         runStatement(inserting ? insertSQL : updateSQL, true);
     }
     bool readBack = inserting || refreshAfterUpdate || transaction_->database().isRemote();
-    if (inserting && insertReturnsRow) {
+    if (inserting && insertReturnsKey) {
         // What the insert returns of the row as stored: its key at least.
         Statement& s = prepared(insertSQL);
         if (s.fetch()) {

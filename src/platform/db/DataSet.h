@@ -116,7 +116,7 @@ public:
     // The insert statement returns the row's key, and any other column it names, as stored
     // (RETURNING), taking a NULL key from the generator itself: no separate select of the key
     // before it, no refresh after it; the columns it does not return keep what the dataset holds.
-    bool insertReturnsRow = false;
+    bool insertReturnsKey = false;
     // Whether a posted edit is read back through the refresh statement. Off where nothing on the
     // server changes a row as it is written (no triggers, defaults or computed columns); on a
     // server it is read back all the same, as another user may have changed what the edit did
