@@ -19,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CalcFloor.h"
 #include "EstimateBuilder.h"
@@ -293,12 +295,10 @@ BENCHMARK(BM_CalculateEstimate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-void BM_CalculateFloor(benchmark::State& state) {
-    const int lines = int(state.range(0));
-    BenchFolder folder(lines, 0);
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
+// The floor on the data module's connections, after the program has calculated the estimate
+// twice; checked to store exactly the program's rows. nullptr (and the benchmark skipped) when
+// it does not.
+std::unique_ptr<benchdb::CalcFloor> checkedFloor(benchmark::State& state, TDM4& dm) {
     {
         std::unique_ptr<calc::TCostCalc> calc(newCalc(dm));
         calc->nCalcClick();
@@ -306,8 +306,9 @@ void BM_CalculateFloor(benchmark::State& state) {
     }
     dm.ftrNorel.commitRetaining();
     const QStringList program = storedRows(dm.ftrNorel);
-    benchdb::CalcFloor floor(dm.fdbService.handle(), dm.ftrService.handle(), dm.fdbNorel.handle(),
-                             dm.ftrNorel.handle());
+    auto floor = std::make_unique<benchdb::CalcFloor>(dm.fdbService.handle(),
+                                                      dm.ftrService.handle(),
+                                                      dm.fdbNorel.handle(), dm.ftrNorel.handle());
     // The check: the figures and value rows taken away, the floor stores them again as the
     // program did.
     run(dm.ftrNorel, QStringLiteral("DELETE FROM \"CostValue\""));
@@ -320,10 +321,10 @@ void BM_CalculateFloor(benchmark::State& state) {
     run(dm.ftrNorel,
         QStringLiteral("UPDATE \"Cost\" SET \"PDV\" = NULL, \"Sum_Full\" = NULL, \"Sum\" = NULL"));
     try {
-        floor.calculate(1, settings::Settings());
+        floor->calculate(1, settings::Settings());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
     dm.ftrNorel.commitRetaining();
     const QStringList stored = storedRows(dm.ftrNorel);
@@ -334,10 +335,21 @@ void BM_CalculateFloor(benchmark::State& state) {
                 break;
             }
         state.SkipWithError("the floor does not store what the program stores");
-        return;
+        return nullptr;
     }
+    return floor;
+}
+
+void BM_CalculateFloor(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    BenchFolder folder(lines, 0);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    const std::unique_ptr<benchdb::CalcFloor> floor = checkedFloor(state, dm);
+    if (!floor) return;
     measureRuns(state, lines, dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
-                [&] { floor.calculate(1, settings::Settings()); });
+                [&] { floor->calculate(1, settings::Settings()); });
 }
 BENCHMARK(BM_CalculateFloor)
     ->Arg(50)
@@ -345,6 +357,45 @@ BENCHMARK(BM_CalculateFloor)
     ->Arg(800)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The program and the floor taking turns on the same estimate, so that both meet the machine in
+// the same state: the ratio of each pair of runs, and its median, say more on a shared machine
+// than two benchmarks run one after the other.
+void BM_CalculateBesideFloor(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    BenchFolder folder(lines, 0);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    const std::unique_ptr<benchdb::CalcFloor> floor = checkedFloor(state, dm);
+    if (!floor) return;
+    std::unique_ptr<calc::TCostCalc> calc(newCalc(dm));
+    std::vector<double> programMs, floorMs, ratios;
+    auto timed = [&](const std::function<void()>& run) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        dm.ftrNorel.commitRetaining();
+        state.ResumeTiming();
+        return ms;
+    };
+    for (auto _ : state) {
+        programMs.push_back(timed([&] { calc->nCalcClick(); }));
+        floorMs.push_back(timed([&] { floor->calculate(1, settings::Settings()); }));
+        ratios.push_back(programMs.back() / floorMs.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["program_ms"] = median(programMs);
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["ratio"] = median(ratios);
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_CalculateBesideFloor)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // and from the notes of its ancestor sections, and filled from the estimate's header.
 
 #include "LineRows.h"
+#include "NoteFields.h"
 #include "RowCache.h"
 #include "Rows.h"
 
@@ -24,8 +25,8 @@ void TCostCalc::readValueKinds() {
     valueKinds_.clear();
     db::DataSet& kinds = dm_.TbTypeParameter;
     if (!kinds.isActive()) kinds.first(); // refused as a search in it would be
-    const int kindField = kinds.fieldByName(QStringLiteral("ID_TypeParameter")).index();
-    const int valueField = kinds.fieldByName(QStringLiteral("ID_TypeValue")).index();
+    const int kindField = fieldOf(kinds, "ID_TypeParameter").index();
+    const int valueField = fieldOf(kinds, "ID_TypeValue").index();
     // The first row of a kind counts, as a search from the first row finds it.
     for (int row = 0; row < kinds.recordCount(); ++row) {
         const QVariant kind = kinds.valueAt(row, kindField);
@@ -90,11 +91,11 @@ void TCostCalc::addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor)
                            typeKof, section);
         const int count = integer(notes, "CountParameters");
         for (int condition = 2; condition <= 4 && count > condition - 2; ++condition) {
-            const QString suffix = QString::number(condition);
-            const QVariant kindN = value(notes, QStringLiteral("ID_TypeParameter") + suffix);
+            const NoteConditionFields& fields = noteCondition(condition);
+            const QVariant kindN = value(notes, fields.kind);
             if (hasRow(kindN) || !kinds.locate(QStringLiteral("ID_TypeParameter"), kindN)) continue;
             appendParamRow(kindN, number, text(kinds, "Name"),
-                           num(notes, QStringLiteral("Default") + suffix), {}, section);
+                           num(notes, fields.byDefault), {}, section);
         }
     }
 }
@@ -113,34 +114,7 @@ void TCostCalc::BuildCostParams(bool Reopen) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     const int section = integer(lnk, "ID_ServiceList");
                     bindSection(section);
-                    if (!dm_.TbService.locate(QStringLiteral("ID_Service"),
-                                              value(lnk, "ID_Service")) ||
-                        dm_.TbServiceLnk.isEmpty())
-                        continue;
-                    db::DataSet& sectionParams = dm_.TbSrvParam;
-                    for (sectionParams.first(); !sectionParams.eof(); sectionParams.next()) {
-                        const QVariant kind = value(sectionParams, "ID_TypeParameter");
-                        if (dm_.TsCostParam.locate(QStringLiteral("ID_TypeParameter"), kind))
-                            continue;
-                        const std::optional<int> valueKind = valueKindOf(kind);
-                        if (!valueKind || *valueKind == vocab::ValueKind::Money) continue;
-                        appendParamRow(kind, integer(sectionParams, "Number"),
-                                       text(sectionParams, "Name"), num(sectionParams, "Default"),
-                                       {}, {});
-                    }
-                    addNoteRows(dm_.TbSrvNote, 10, false);
-                    // A section without a parent has no ancestors to take notes from: the
-                    // collection's sections need not move to it (their notes would follow).
-                    if (integer(dm_.TbServiceLnk, "ID_ServiceLnk") <= 0) continue;
-                    db::DataSet& sections = dm_.TsServiceLst;
-                    if (!sections.locate(QStringLiteral("ID_ServiceList"), section)) continue;
-                    for (int level = 0; level < kAncestorLevels; ++level) {
-                        const int parent = integer(sections, "ID_ServiceLnk");
-                        if (parent <= 0 ||
-                            !sections.locate(QStringLiteral("ID_ServiceList"), parent))
-                            break;
-                        BuildLinkedCostParams();
-                    }
+                    completeLineParams(section);
                 }
             }
         },
@@ -150,6 +124,32 @@ void TCostCalc::BuildCostParams(bool Reopen) {
             if (Reopen) reopenBrowse();
         });
     moveBrowseBack(keys);
+}
+
+void TCostCalc::completeLineParams(int section) {
+    if (!dm_.TbService.locate(QStringLiteral("ID_Service"), value(dm_.TsCostLnk, "ID_Service")) ||
+        dm_.TbServiceLnk.isEmpty())
+        return;
+    db::DataSet& sectionParams = dm_.TbSrvParam;
+    for (sectionParams.first(); !sectionParams.eof(); sectionParams.next()) {
+        const QVariant kind = value(sectionParams, "ID_TypeParameter");
+        if (dm_.TsCostParam.locate(QStringLiteral("ID_TypeParameter"), kind)) continue;
+        const std::optional<int> valueKind = valueKindOf(kind);
+        if (!valueKind || *valueKind == vocab::ValueKind::Money) continue;
+        appendParamRow(kind, integer(sectionParams, "Number"), text(sectionParams, "Name"),
+                       num(sectionParams, "Default"), {}, {});
+    }
+    addNoteRows(dm_.TbSrvNote, 10, false);
+    // A section without a parent has no ancestors to take notes from: the collection's sections
+    // need not move to it (their notes would follow).
+    if (integer(dm_.TbServiceLnk, "ID_ServiceLnk") <= 0) return;
+    db::DataSet& sections = dm_.TsServiceLst;
+    if (!sections.locate(QStringLiteral("ID_ServiceList"), section)) return;
+    for (int level = 0; level < kAncestorLevels; ++level) {
+        const int parent = integer(sections, "ID_ServiceLnk");
+        if (parent <= 0 || !sections.locate(QStringLiteral("ID_ServiceList"), parent)) break;
+        BuildLinkedCostParams();
+    }
 }
 
 void TCostCalc::BuildLinkedCostParams() {

@@ -44,7 +44,7 @@ QString pricePiece(double price, double quantity) {
 }
 
 // A section's share in percent, counted in whole percents (half to even) as a fraction.
-double share(db::DataSet& section, const QString& field) {
+double share(db::DataSet& section, const char* field) {
     return sys::roundHalfEven(num(section, field)) / 100;
 }
 
@@ -233,10 +233,10 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
     db::DataSet& section = dm_.TbServiceLnk;
     double pF = 0, pC = 0, pF2 = 0, pC2 = 0;
     if (!section.isEmpty()) {
-        pF = share(section, QStringLiteral("Per_Field"));
-        pC = share(section, QStringLiteral("Per_Cameral"));
-        pF2 = share(section, QStringLiteral("Per_Field2"));
-        pC2 = share(section, QStringLiteral("Per_Cameral2"));
+        pF = share(section, "Per_Field");
+        pC = share(section, "Per_Cameral");
+        pF2 = share(section, "Per_Field2");
+        pC2 = share(section, "Per_Cameral2");
     }
     double sumField = 0, sumCameral = 0;
     if (pF > 0 || pC > 0 || pF2 > 0 || pC2 > 0) {

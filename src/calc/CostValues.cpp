@@ -3,6 +3,7 @@
 // estimate's mark of sum parameters.
 
 #include "LineRows.h"
+#include "NoteFields.h"
 #include "RowCache.h"
 #include "Rows.h"
 
@@ -26,7 +27,7 @@ bool isNullValue(const QVariant& v) {
 }
 
 // A divisor of the catalogue: 0 or NULL divides by 1.
-double divisor(db::DataSet& ds, const QString& field) {
+double divisor(db::DataSet& ds, const char* field) {
     const int d = integer(ds, field);
     return d == 0 ? 1.0 : double(d);
 }
@@ -50,7 +51,7 @@ const RangeEnd* rangeEnd(int code) {
 // Every amount of a note or indexation row is 0: only its coefficient or formula counts.
 void putZeroAmounts(db::DataSet& values) {
     for (const char* zero : {"A", "B", "DaysA", "DaysB", "ParamA", "ParamB"})
-        put(values, QLatin1String(zero), 0.0);
+        put(values, zero, 0.0);
 }
 
 // The first parameter row of the kind, in Number order; nullptr when the line has none.
@@ -80,6 +81,10 @@ bool rangePasses(db::DataSet& table, int k, double f, double t, bool fallback) {
 } // namespace
 
 void TCostCalc::CalcCostValues(bool Reopen) {
+    valuesPass(Reopen, false);
+}
+
+void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
     const BrowseKeys keys = rememberBrowse();
     const SectionBinding binding = rememberSection();
     db::DataSet& srv = dm_.TsCostSrv;
@@ -100,7 +105,9 @@ void TCostCalc::CalcCostValues(bool Reopen) {
             readValueKinds();
             for (srv.first(); !srv.eof(); srv.next()) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
-                    bindSection(integer(lnk, "ID_ServiceList"));
+                    const int section = integer(lnk, "ID_ServiceList");
+                    bindSection(section);
+                    if (completeParams) completeLineParams(section);
                     requireCatalogueSection();
                     values.setParam(QStringLiteral("ID_CostLnk"), value(lnk, "ID_CostLnk"));
                     values.removeAll();
@@ -145,7 +152,7 @@ void TCostCalc::gatherLineValues(LineValues& v, const std::vector<ParamRow>& par
         const int kind = integer(sp, "ID_TypeParameter");
         const ParamRow* row = firstOfKind(params, kind);
         if (!row) continue;
-        const double x = row->value / divisor(sp, QStringLiteral("Divisor"));
+        const double x = row->value / divisor(sp, "Divisor");
         const int code = integer(sp, "ID_TypeValue");
         if (code == vocab::TableColumn::Category) {
             v.category = x;
@@ -213,7 +220,7 @@ void TCostCalc::PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>&
         const int kind = integer(sp, "ID_TypeParameter");
         if (const ParamRow* row = firstOfKind(params, kind))
             v.setQuantity(integer(sp, "ID_TypeValue"),
-                          row->value / divisor(sp, QStringLiteral("Divisor")), kind);
+                          row->value / divisor(sp, "Divisor"), kind);
     }
 }
 
@@ -325,7 +332,7 @@ void TCostCalc::applyNote(int Count, bool ancestor, double parameterValue) {
     const double p = parameterValue;
     if (formula.contains(u'n', Qt::CaseInsensitive))
         formula =
-            SubstituteFormulaVariable(formula, u'n', p / divisor(note, QStringLiteral("Divisor")));
+            SubstituteFormulaVariable(formula, u'n', p / divisor(note, "Divisor"));
     const char16_t letters[] = {u'm', u'p', u'o'};
     for (int condition = 2; condition <= 4 && Count > condition - 2; ++condition) {
         const QChar letter = letters[condition - 2];
@@ -333,7 +340,7 @@ void TCostCalc::applyNote(int Count, bool ancestor, double parameterValue) {
             formula = SubstituteFormulaVariable(
                 formula, letter,
                 conditionValue(condition) /
-                    divisor(note, QStringLiteral("Divisor%1").arg(condition)));
+                    divisor(note, noteCondition(condition).divisor));
     }
     formula.replace(u',', u'.');
 
@@ -393,7 +400,7 @@ void TCostCalc::requireNoteCoefficient(db::DataSet& note, bool ancestor, const Q
 }
 
 QString TCostCalc::storedFormula(const QString& formula) {
-    const int column = dm_.TsCostValue.fieldByName(QStringLiteral("Formula")).size();
+    const int column = fieldOf(dm_.TsCostValue, "Formula").size();
     if (column <= 0 || formula.size() <= column) return formula;
     // Too long for its column: the value of the whole formula is kept, in the shortest text that
     // reads back as the same number.

@@ -1,6 +1,7 @@
 // Whether a catalogue note applies to a line: its up to four conditions on the line's parameter
 // values, joined left to right; and the note variables put into its formula.
 
+#include "NoteFields.h"
 #include "Rows.h"
 #include "TCostCalc.h"
 
@@ -19,9 +20,9 @@ namespace {
 // first); nullopt when the line has no row of the kind. The line's rows are the ones the working
 // dataset holds: every one of them is posted before a note is looked at.
 std::optional<double> conditionRowValue(db::DataSet& params, int kind) {
-    const int keyField = params.fieldByName(QStringLiteral("ID_CostParam")).index();
-    const int kindField = params.fieldByName(QStringLiteral("ID_TypeParameter")).index();
-    const int valueField = params.fieldByName(QStringLiteral("PValue")).index();
+    const int keyField = fieldOf(params, "ID_CostParam").index();
+    const int kindField = fieldOf(params, "ID_TypeParameter").index();
+    const int valueField = fieldOf(params, "PValue").index();
     std::optional<double> value;
     qint64 lowest = 0;
     for (int row = 0; row < params.recordCount(); ++row) {
@@ -36,8 +37,16 @@ std::optional<double> conditionRowValue(db::DataSet& params, int kind) {
     return value;
 }
 
-QString suffixOf(int condition) {
-    return condition == 1 ? QString() : QString::number(condition);
+int conditionOf(const QString& suffix) {
+    return suffix.isEmpty() ? 1 : suffix.toInt();
+}
+
+// The note's key when its condition (1 to 4) holds for the value, else 0.
+int conditionHolds(db::DataSet& note, int condition, double value) {
+    const NoteConditionFields& fields = noteCondition(condition);
+    const bool holds = TCostCalc::comparisonHolds(integer(note, fields.valueKind), value,
+                                                  num(note, fields.from), num(note, fields.to));
+    return holds ? integer(note, "ID_ServiceNote") : 0;
 }
 
 } // namespace
@@ -82,11 +91,7 @@ db::DataSet& TCostCalc::noteSource(int Source) {
 }
 
 int TCostCalc::CheckNoteValue(int Source, const QString& Suffix, double Value) {
-    db::DataSet& note = noteSource(Source);
-    const bool holds = comparisonHolds(integer(note, QStringLiteral("ID_TypeValue") + Suffix),
-                                       Value, num(note, QStringLiteral("ValueFrom") + Suffix),
-                                       num(note, QStringLiteral("ValueTo") + Suffix));
-    return holds ? integer(note, "ID_ServiceNote") : 0;
+    return conditionHolds(noteSource(Source), conditionOf(Suffix), Value);
 }
 
 double TCostCalc::conditionValue(int condition) const {
@@ -102,13 +107,12 @@ int TCostCalc::NoteConditionsHold(int Source) {
     const int key = integer(note, "ID_ServiceNote");
     db::DataSet& params = dm_.TsCostParam;
     for (int condition = 1; condition <= 4 && count > condition - 2; ++condition) {
-        const QString suffix = suffixOf(condition);
         const std::optional<double> v = conditionRowValue(
-            params, integer(note, QStringLiteral("ID_TypeParameter") + suffix));
+            params, integer(note, noteCondition(condition).kind));
         if (!v)
             continue; // no row of that kind: the condition is false whatever its comparison
         conditionValues_[condition] = *v;
-        results[condition] = CheckNoteValue(Source, suffix, conditionValues_[condition]);
+        results[condition] = conditionHolds(note, condition, conditionValues_[condition]);
     }
 
     if (count < 0) return 0;
@@ -126,7 +130,7 @@ int TCostCalc::NoteConditionsHold(int Source) {
         }
     }
     for (int condition = 3; condition <= 4 && count > condition - 2; ++condition) {
-        const int op = integer(note, QStringLiteral("Operator") + suffixOf(condition));
+        const int op = integer(note, noteCondition(condition).joined);
         if (op == vocab::Operator::And)
             r = r > 0 && results[condition] > 0 ? r : 0;
         else if (op == vocab::Operator::Or && r == 0)

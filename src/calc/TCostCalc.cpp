@@ -76,6 +76,8 @@ TCostCalc::TCostCalc(TDM4& dm, SettingsSource settings) : dm_(dm), settings_(std
     common::registerPureReportFunctions(engine_);
 }
 
+TCostCalc::~TCostCalc() = default;
+
 settings::Settings TCostCalc::loadSettings() const {
     return settings_ ? settings_() : settings::Settings();
 }
@@ -133,10 +135,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
         if (cost.isActive() && cost.state() == db::DataSetState::Browse && !cost.isEmpty()) {
             // The command holds the estimate until it is saved: another user calculating it at
             // the same moment is stopped at once, instead of both adding the same lines.
-            db::selectValue(dm_.ftrNorel,
-                            QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = "
-                                           ":ID_Cost WITH LOCK"),
-                            {{QStringLiteral("ID_Cost"), value(cost, "ID_Cost")}});
+            lockEstimate(value(cost, "ID_Cost"));
             cost.refreshRecord();
         }
         const RowCache cache = RowCache::catalogue(dm_);
@@ -177,12 +176,27 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
     followAgain(idle);
 }
 
+void TCostCalc::lockEstimate(const QVariant& idCost) {
+    // Prepared once: every command asks for it.
+    const QString sql = QStringLiteral(
+        "SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = :ID_Cost WITH LOCK");
+    if (!lock_ || &lock_->transaction() != &dm_.ftrNorel)
+        lock_ = std::make_unique<db::Statement>(dm_.ftrNorel, sql);
+    else if (!lock_->isPrepared()) // the connection was closed and opened again
+        lock_->prepare(sql);
+    lock_->setParam(QStringLiteral("ID_Cost"), idCost);
+    lock_->execute();
+    lock_->fetch();
+    lock_->close();
+}
+
 GridPosition TCostCalc::Calculate() {
     const GridPosition position = currentPosition();
     runCommand([this] {
         if (loadSettings().autoAppend) appendGeneralProvisions();
-        BuildCostParams(false);
-        valuesAndSums();
+        // Each line's parameter rows are completed just before it is valued: a line's rows
+        // depend on nothing of the other lines, and the lines are walked once for both.
+        valuesAndSums(true);
     });
     return position;
 }
@@ -197,8 +211,8 @@ void TCostCalc::RecalculateAfterParamEdit() {
     runCommand([this] { valuesAndSums(); });
 }
 
-void TCostCalc::valuesAndSums() {
-    CalcCostValues(false);
+void TCostCalc::valuesAndSums(bool completeParams) {
+    valuesPass(false, completeParams);
     // Sum parameters take the sums the first sums pass works out; a second pass reads them.
     const bool secondPass = sumParamFromEstimate();
     CalcCostSums(!secondPass);
@@ -310,10 +324,26 @@ void TCostCalc::closeWorking() {
 }
 
 void TCostCalc::reopenBrowse() {
-    for (db::DataSet* ds : {&dm_.TbCostParam, &dm_.TbCostValue, &dm_.TbCostLnk, &dm_.TbCostSrv})
-        ds->close();
-    for (db::DataSet* ds : {&dm_.TbCostSrv, &dm_.TbCostLnk, &dm_.TbCostValue, &dm_.TbCostParam})
-        ds->open();
+    // The grids read the rows the working datasets keep while a command runs (the same selects,
+    // written through as the command wrote them), the others from the database.
+    const std::pair<db::DataSet*, db::DataSet*> grids[] = {{&dm_.TbCostSrv, &dm_.TsCostSrv},
+                                                           {&dm_.TbCostLnk, &dm_.TsCostLnk},
+                                                           {&dm_.TbCostValue, &dm_.TsCostValue},
+                                                           {&dm_.TbCostParam, &dm_.TsCostParam}};
+    for (const auto& [grid, working] : grids)
+        grid->setRowSource(working);
+    runThen(
+        [&] {
+            for (db::DataSet* ds :
+                 {&dm_.TbCostParam, &dm_.TbCostValue, &dm_.TbCostLnk, &dm_.TbCostSrv})
+                ds->close();
+            for (const auto& [grid, working] : grids)
+                grid->open();
+        },
+        [&] {
+            for (const auto& [grid, working] : grids)
+                grid->setRowSource(nullptr);
+        });
 }
 
 BrowseKeys TCostCalc::rememberBrowse() const {

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -19,6 +20,7 @@ class TDM4;
 
 namespace db {
 class DataSet;
+class Statement;
 }
 
 namespace calc {
@@ -50,6 +52,7 @@ struct BrowseKeys {
 class TCostCalc {
 public:
     TCostCalc(TDM4& dm, SettingsSource settings);
+    ~TCostCalc();
     TCostCalc(const TCostCalc&) = delete;
     TCostCalc& operator=(const TCostCalc&) = delete;
 
@@ -142,15 +145,24 @@ private:
     void restoreSection(const SectionBinding& binding);
 
     GridPosition currentPosition();
+    // Holds the estimate's row until the transaction ends (see runCommand).
+    void lockEstimate(const QVariant& idCost);
+    std::unique_ptr<db::Statement> lock_;
     // While it lives, the rows of the datasets it is given are read once for each select.
     class RowCache;
     void appendGeneralProvisions();
-    void valuesAndSums();
+    void valuesAndSums(bool completeParams = false);
 
     // Opens the working datasets again; the value rows only when the pass reads them.
     void reopenWorking(bool withValues = true);
     void closeWorking();
     void reopenBrowse();
+
+    // Completes the parameter rows of the line current in TsCostLnk, its section bound.
+    void completeLineParams(int section);
+    // The values pass; with completeParams each line's parameter rows are completed first, as
+    // BuildCostParams would, so that the lines are walked once for both.
+    void valuesPass(bool Reopen, bool completeParams);
 
     // Parameter rows of the current line, in Number order (rows of equal Number by key).
     std::vector<ParamRow> lineParams();

@@ -538,6 +538,26 @@ void DataSet::readRows() {
     }
     flushWritten();
     heldKey_.clear();
+    if (rowSource_ && rowSource_ != this && rowSource_->transaction_ == transaction_) {
+        if (const std::vector<QVariantList>* kept = rowSource_->keptRows(selectSQL, s)) {
+            // The same text gives the same columns, first in both field lists; fields of our
+            // own that are calculated come after them and are worked out here.
+            const qsizetype stored = s.fieldCount();
+            std::vector<Row> rows;
+            rows.reserve(kept->size());
+            for (const QVariantList& values : *kept) {
+                Row row{nextId_++, values};
+                if (row.values.size() != qsizetype(fields_.size()) || stored != values.size()) {
+                    row.values = values.mid(0, stored);
+                    row.values.resize(fields_.size());
+                }
+                calculate(row.values);
+                rows.push_back(std::move(row));
+            }
+            rows_ = std::move(rows);
+            return;
+        }
+    }
     if (rowCacheOn_) {
         holdRowsOf(s);
         const auto cached = rowCache_.constFind(heldKey_);
@@ -581,19 +601,31 @@ void DataSet::holdRowsOf(const Statement& select) {
             if (const Field* f = findField(names[i]); f && f->stored_)
                 linkFields_.emplace_back(i, f->index_);
     }
+    heldKey_ = rowsKey(select.preparedId(), select);
+    heldLink_.clear();
+    for (const auto& [param, index] : linkFields_)
+        heldLink_.emplace_back(index, select.namedParam(param));
+}
+
+QByteArray DataSet::rowsKey(quint64 preparedId, const Statement& select) {
     // The prepared select and each parameter's type and value, as bytes.
+    const qsizetype count = select.paramNames().size();
     QByteArray key;
-    key.reserve(16 + 12 * names.size());
+    key.reserve(16 + 12 * count);
     auto raw = [&key](auto number) {
         key.append(reinterpret_cast<const char*>(&number), sizeof number);
     };
-    raw(select.preparedId());
-    for (int i = 0; i < names.size(); ++i) {
+    raw(preparedId);
+    for (int i = 0; i < count; ++i) {
         const QVariant& v = select.namedParam(i);
-        raw(v.isNull() ? -1 : v.typeId());
+        // A whole number is the same key whatever type it came in.
+        const int type = v.typeId();
+        const bool whole = type == QMetaType::LongLong || type == QMetaType::Int ||
+                           type == QMetaType::Short || type == QMetaType::UInt;
+        raw(v.isNull() ? -1 : whole ? int(QMetaType::LongLong) : type);
         if (v.isNull())
             continue;
-        if (v.typeId() == QMetaType::LongLong) {
+        if (whole) {
             raw(v.toLongLong());
         } else {
             const QByteArray text = v.toString().toUtf8();
@@ -601,10 +633,18 @@ void DataSet::holdRowsOf(const Statement& select) {
             key.append(text);
         }
     }
-    heldKey_ = std::move(key);
-    heldLink_.clear();
-    for (const auto& [param, index] : linkFields_)
-        heldLink_.emplace_back(index, select.namedParam(param));
+    return key;
+}
+
+const std::vector<QVariantList>* DataSet::keptRows(const QString& sql, const Statement& values) {
+    if (!rowCacheOn_)
+        return nullptr;
+    const Statement* mine = statementsByText_.value(sql);
+    if (!mine || !mine->isPrepared())
+        return nullptr;
+    flushWritten();
+    const auto kept = rowCache_.constFind(rowsKey(mine->preparedId(), values));
+    return kept == rowCache_.constEnd() ? nullptr : &*kept;
 }
 
 void DataSet::setRowCache(bool on, CachedWrites writes) {
@@ -1083,6 +1123,15 @@ void DataSet::gotoBookmark(Bookmark b) {
 }
 
 bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions options) {
+    return locateValues(fields, values.constData(), values.size(), options);
+}
+
+bool DataSet::locate(const QString& field, const QVariant& value, LocateOptions options) {
+    return locateValues(field, &value, 1, options);
+}
+
+bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizetype count,
+                           LocateOptions options) {
     checkBrowseMode();
     auto found = locateFields_.constFind(fields);
     if (found == locateFields_.constEnd()) {
@@ -1092,10 +1141,10 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
         found = locateFields_.insert(fields, std::move(named));
     }
     const std::vector<const Field*>& keys = *found;
-    if (keys.size() != size_t(values.size()))
+    if (keys.size() != size_t(count))
         throw Error(QStringLiteral("Кількість полів і значень пошуку не збігається"));
     // A value looked for in a field that is no text, as the field holds it: converted once.
-    std::vector<std::optional<QVariant>> converted(keys.size());
+    QVarLengthArray<std::optional<QVariant>, 4> converted(count);
     for (size_t k = 0; k < keys.size(); ++k) {
         if (keys[k]->type_ == FieldType::Text || keys[k]->type_ == FieldType::TextBlob)
             continue;
@@ -1104,7 +1153,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
         } catch (const std::exception&) {
         }
     }
-    std::vector<char> wantNull(keys.size());
+    QVarLengthArray<char, 4> wantNull(count);
     for (size_t k = 0; k < keys.size(); ++k)
         wantNull[k] = isNullValue(values[k]) ||
                       (values[k].typeId() == QMetaType::QString && values[k].toString().isEmpty());

@@ -180,9 +180,7 @@ public:
     // Moves to the first row whose fields (names separated by ';') hold the values; false, and
     // the position unchanged, when none does.
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
-    bool locate(const QString& field, const QVariant& value, LocateOptions options = {}) {
-        return locate(field, QVariantList{value}, options);
-    }
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
 
     // Client-side filter: a text in the expression language over the field names, applied while
     // filtered is on. A text that does not compile is refused with the compiler's message.
@@ -221,6 +219,10 @@ public:
     enum class CachedWrites { Forget, Keep };
     void setRowCache(bool on, CachedWrites writes = CachedWrites::Forget);
     bool rowCache() const { return rowCacheOn_; }
+    // While set, a read takes the rows the source keeps (setRowCache) for the same select text
+    // and parameter values, where it keeps them, instead of asking the server: for reading the
+    // rows a command kept into other datasets of the same select. nullptr ends it.
+    void setRowSource(DataSet* source) { rowSource_ = source; }
     // The fields the select orders its rows by, as its ORDER BY names them.
     QStringList rowOrder;
 
@@ -327,6 +329,8 @@ private:
     QHash<QString, Field*> byFoldedName_; // and case-folded, for names written in another case
     QHash<const char*, Field*> byLiteral_; // fieldByLiteral's finds
     QHash<QString, std::vector<const Field*>> locateFields_; // locate's field lists
+    bool locateValues(const QString& fields, const QVariant* values, qsizetype count,
+                      LocateOptions options);
     QString fieldsSelect_;                // the select fields_ were made for
     size_t fieldsDefs_ = 0;               // and how many field definitions there were then
     std::vector<Row> rows_;
@@ -362,7 +366,12 @@ private:
     quint64 linkOf_ = 0;                          // the prepared select linkFields_ belong to
     std::vector<std::pair<int, int>> linkFields_; // its parameters that name fields: both indexes
     bool heldWritten_ = false;
+    DataSet* rowSource_ = nullptr;
     void holdRowsOf(const Statement& select);
+    // The key rows are kept under: the prepared select and its parameter values.
+    static QByteArray rowsKey(quint64 preparedId, const Statement& select);
+    // The rows kept for a select of that text with the parameter values the statement has.
+    const std::vector<QVariantList>* keptRows(const QString& sql, const Statement& values);
     // Before a write reaches the server: Forget drops every kept row.
     void forgetWritten();
     // After it: Keep marks the rows held as the ones to keep.

@@ -3,56 +3,98 @@
 #include "platform/sys/ConversionError.h"
 #include "platform/sys/FormatSettings.h"
 
+#include <QHash>
+#include <QVarLengthArray>
 #include <QStringList>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace sys {
 
 namespace {
 
 // A finite value as decimal digits: value = 0.digits × 10^exponent, no trailing zeros; zero has
-// no digits.
+// no digits. The digits are kept in place: these conversions run for every figure a calculation
+// describes.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    char digits[24];
+    int count = 0;
     int exponent = 0;
+    // The shortest digits that read back as the value, not yet its 18 significant digits.
+    bool shortest = false;
+    double value = 0;
 
-    bool isZero() const { return digits.empty(); }
+    bool isZero() const { return count == 0; }
 };
 
 void dropTrailingZeros(Decimal& d) {
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+}
+
+// The digits and exponent of a text "D.DDDe±XX" (the point optional).
+void readScientific(Decimal& d, const char* p, const char* const end) {
+    d.count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') d.digits[d.count++] = *p;
+    ++p;
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    int exponent = 0;
+    for (; p < end; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    d.exponent = (negativeExponent ? -exponent : exponent) + 1;
+    dropTrailingZeros(d);
 }
 
 // The value with 18 significant digits, as the display conversions start from.
+void readExactDigits(Decimal& d) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(d.value),
+                                      std::chars_format::scientific, 17);
+    readScientific(d, buffer, result.ptr);
+    d.shortest = false;
+}
+
+// The value's digits for roundAt. They start as the shortest that read back as the value, which
+// are far quicker to get; roundAt turns to the 18 significant digits where the two could round
+// differently.
 Decimal decimalOf(double value) {
     Decimal d;
     d.negative = std::signbit(value);
+    d.value = value;
     if (value == 0) return d;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
-    const std::string text(buffer, result.ptr);
-    const auto e = text.find('e');
-    d.digits = text.substr(0, 1) + text.substr(2, e - 2);
-    d.exponent = std::stoi(text.substr(e + 1)) + 1;
-    dropTrailingZeros(d);
+                                      std::chars_format::scientific);
+    readScientific(d, buffer, result.ptr);
+    d.shortest = true;
     return d;
 }
 
+// The shortest digits lie within half a unit of the last place of a double (about 1.1e-16 of the
+// value) from the value. With at most 15 of them, kept to at most 15 digits, both round the same
+// way except on an exact half, where the value may lie on either side.
+bool needsExactDigits(const Decimal& d, int keep) {
+    return d.shortest &&
+           (d.count > 15 || keep > 15 || (keep >= 0 && keep + 1 == d.count && d.digits[keep] == '5'));
+}
+
 // Keeps the first `keep` digits, rounding the rest half away from zero.
-void roundAt(Decimal& d, int keep) {
+void roundDigits(Decimal& d, int keep) {
     if (keep < 0) {
-        d.digits.clear();
+        d.count = 0;
         return;
     }
-    if (static_cast<int>(d.digits.size()) <= keep) return;
+    if (d.count <= keep) return;
     const bool up = d.digits[keep] >= '5';
-    d.digits.resize(keep);
+    d.count = keep;
     if (up) {
         int i = keep - 1;
         while (i >= 0 && d.digits[i] == '9')
@@ -60,31 +102,58 @@ void roundAt(Decimal& d, int keep) {
         if (i >= 0) {
             ++d.digits[i];
         } else {
-            d.digits.insert(d.digits.begin(), '1');
+            std::memmove(d.digits + 1, d.digits, d.count);
+            d.digits[0] = '1';
+            ++d.count;
             ++d.exponent;
         }
     }
     dropTrailingZeros(d);
 }
 
-QString integerDigits(const Decimal& d) {
-    if (d.exponent <= 0 || d.isZero()) return {};
-    std::string whole = d.digits.substr(0, d.exponent);
-    whole.resize(d.exponent, '0');
-    return QString::fromLatin1(whole);
+// Rounds to `keep` significant digits, as the value's 18 significant digits round.
+void roundAt(Decimal& d, int keep) {
+    if (needsExactDigits(d, keep)) readExactDigits(d);
+    roundDigits(d, keep);
 }
 
-QString fractionDigits(const Decimal& d, int count) {
-    std::string fraction;
+// Rounds to `places` digits after the point, as the value's 18 significant digits round.
+void roundToPlaces(Decimal& d, int places) {
+    if (needsExactDigits(d, d.exponent + places)) readExactDigits(d);
+    roundDigits(d, d.exponent + places);
+}
+
+// Digits built on the stack: a figure seldom has more than a few dozen.
+using DigitBuffer = QVarLengthArray<char, 64>;
+
+void appendZeros(DigitBuffer& out, int n) {
+    for (int i = 0; i < n; ++i)
+        out.append('0');
+}
+
+// The digits before the point, padded with zeros up to the exponent.
+void appendIntegerDigits(DigitBuffer& whole, const Decimal& d) {
+    if (d.exponent <= 0 || d.isZero()) return;
+    whole.append(d.digits, std::min(d.count, d.exponent));
+    appendZeros(whole, d.exponent - std::min(d.count, d.exponent));
+}
+
+// `count` digits after the point, cut or padded with zeros.
+DigitBuffer fractionDigits(const Decimal& d, int count) {
+    DigitBuffer fraction;
     if (!d.isZero()) {
-        if (d.exponent >= 0)
-            fraction = d.exponent < static_cast<int>(d.digits.size()) ? d.digits.substr(d.exponent)
-                                                                      : std::string();
-        else
-            fraction = std::string(-d.exponent, '0') + d.digits;
+        if (d.exponent >= 0) {
+            if (d.exponent < d.count) fraction.append(d.digits + d.exponent, d.count - d.exponent);
+        } else {
+            appendZeros(fraction, -d.exponent);
+            fraction.append(d.digits, d.count);
+        }
     }
-    fraction.resize(count, '0');
-    return QString::fromLatin1(fraction);
+    if (fraction.size() > count)
+        fraction.resize(count);
+    else
+        appendZeros(fraction, count - int(fraction.size()));
+    return fraction;
 }
 
 QString nonFinite(double value) {
@@ -146,22 +215,45 @@ MaskLayout layoutOf(const QString& section) {
     return layout;
 }
 
+// A mask cut into its sections and their layouts, once for each mask text: a program formats
+// with a handful of masks over and over.
+struct ParsedMask {
+    QStringList sections;
+    std::vector<MaskLayout> layouts;
+};
+
+const ParsedMask& parsedMask(const QString& mask) {
+    thread_local QHash<QString, ParsedMask> parsed;
+    const auto it = parsed.constFind(mask);
+    if (it != parsed.constEnd()) return *it;
+    if (parsed.size() >= 256) parsed.clear(); // masks built at run time would pile up
+    ParsedMask m;
+    m.sections = maskSections(mask);
+    for (const QString& section : m.sections)
+        m.layouts.push_back(layoutOf(section));
+    return *parsed.insert(mask, std::move(m));
+}
+
 QString applySection(const QString& section, const MaskLayout& layout, const Decimal& value,
                      bool minus) {
     const FormatSettings& settings = formatSettings();
-    QString whole = integerDigits(value);
-    if (whole.size() < layout.minIntegerDigits)
-        whole = QString(layout.minIntegerDigits - whole.size(), u'0') + whole;
-    QString fraction = fractionDigits(value, layout.fractionPlaces);
-    while (fraction.size() > layout.minFractionDigits && fraction.endsWith(u'0'))
-        fraction.chop(1);
+    DigitBuffer whole;
+    appendIntegerDigits(whole, value);
+    if (whole.size() < layout.minIntegerDigits) {
+        const int pad = layout.minIntegerDigits - int(whole.size());
+        whole.insert(whole.begin(), pad, '0');
+    }
+    DigitBuffer fraction = fractionDigits(value, layout.fractionPlaces);
+    while (fraction.size() > layout.minFractionDigits && fraction.back() == '0')
+        fraction.removeLast();
 
     QString out;
+    out.reserve(section.size() + whole.size() + whole.size() / 3 + 2);
     if (minus) out += u'-';
-    const int length = whole.size();
+    const int length = int(whole.size());
     auto putWhole = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
-            out += whole[i];
+            out += QLatin1Char(whole[i]);
             const int left = length - i - 1;
             if (layout.grouping && left > 0 && left % 3 == 0) out += settings.thousandSeparator;
         }
@@ -180,7 +272,7 @@ QString applySection(const QString& section, const MaskLayout& layout, const Dec
             quote = c;
         } else if (c == u'0' || c == u'#') {
             if (pointSeen) {
-                if (fractionSeen < fraction.size()) out += fraction[fractionSeen];
+                if (fractionSeen < fraction.size()) out += QLatin1Char(fraction[fractionSeen]);
                 ++fractionSeen;
             } else {
                 // The first placeholder also writes the digits the mask has no room for.
@@ -214,35 +306,50 @@ QString floatToText(double value) {
     roundAt(d, 15);
     if (d.isZero()) return QStringLiteral("0");
     const QChar separator = formatSettings().decimalSeparator;
-    const QString digits = QString::fromLatin1(d.digits);
-    QString out = d.negative ? QStringLiteral("-") : QString();
+    // Written as Latin-1 with a marker where the separator goes, which may be any character.
+    constexpr char kSeparator = '\x01';
+    DigitBuffer text;
+    if (d.negative) text.append('-');
     if (d.exponent > 15 || d.exponent < -3) {
-        out += digits.front();
-        if (digits.size() > 1) out += separator + digits.mid(1);
-        out += u'E' + QString::number(d.exponent - 1);
+        text.append(d.digits[0]);
+        if (d.count > 1) {
+            text.append(kSeparator);
+            text.append(d.digits + 1, d.count - 1);
+        }
+        char exponent[16];
+        const auto end = std::to_chars(exponent, exponent + sizeof exponent, d.exponent - 1).ptr;
+        text.append('E');
+        text.append(exponent, end - exponent);
     } else if (d.exponent <= 0) {
-        out += u'0' + QString(separator) + QString(-d.exponent, u'0') + digits;
+        text.append('0');
+        text.append(kSeparator);
+        appendZeros(text, -d.exponent);
+        text.append(d.digits, d.count);
     } else {
-        out += integerDigits(d);
-        if (digits.size() > d.exponent) out += separator + digits.mid(d.exponent);
+        appendIntegerDigits(text, d);
+        if (d.count > d.exponent) {
+            text.append(kSeparator);
+            text.append(d.digits + d.exponent, d.count - d.exponent);
+        }
     }
+    QString out = QString::fromLatin1(text.data(), text.size());
+    const qsizetype at = out.indexOf(QLatin1Char(kSeparator));
+    if (at >= 0) out[at] = separator;
     return out;
 }
 
 QString formatFloat(const QString& mask, double value) {
     if (!std::isfinite(value)) return nonFinite(value);
-    const QStringList sections = maskSections(mask);
+    const ParsedMask& parsed = parsedMask(mask);
+    const QStringList& sections = parsed.sections;
     int index = value < 0 && sections.size() > 1 && !sections[1].isEmpty() ? 1 : 0;
-    MaskLayout layout = layoutOf(sections[index]);
     Decimal d = decimalOf(value);
     // Beyond 18 digits before the point the mask cannot show the value exactly.
     if (sections[index].isEmpty() || d.exponent > 18) return floatToText(value);
-    roundAt(d, d.exponent + layout.fractionPlaces);
-    if (d.isZero() && sections.size() > 2 && !sections[2].isEmpty()) {
-        index = 2;
-        layout = layoutOf(sections[index]);
-    }
-    return applySection(sections[index], layout, d, index == 0 && d.negative && !d.isZero());
+    roundToPlaces(d, parsed.layouts[index].fractionPlaces);
+    if (d.isZero() && sections.size() > 2 && !sections[2].isEmpty()) index = 2;
+    return applySection(sections[index], parsed.layouts[index], d,
+                        index == 0 && d.negative && !d.isZero());
 }
 
 std::optional<double> parseFloat(const QString& text) {

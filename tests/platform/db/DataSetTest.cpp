@@ -557,6 +557,40 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     EXPECT_EQ(held(), stored(4));
     EXPECT_EQ(held(), (QStringList{"10=15", "2=2.5", "3=7.25"}));
 
+    // Another dataset of the same select reads the rows kept, its own calculated field worked
+    // out; for rows not kept, or another select, it asks the server.
+    db::DataSet grid(tx);
+    grid.selectSQL = param.selectSQL;
+    grid.addCalculatedField(QStringLiteral("Twice"), db::FieldType::Float);
+    grid.onCalcFields = [](db::DataSet& ds) {
+        ds.fieldByName(QStringLiteral("Twice")).setValue(ds.fieldByName(QStringLiteral("PValue")).asFloat() * 2);
+    };
+    grid.setRowSource(&param);
+    auto gridRows = [&](int line) {
+        grid.close();
+        grid.setParam(QStringLiteral("ID_CostLnk"), line);
+        grid.open();
+        QStringList rows;
+        for (grid.first(); !grid.eof(); grid.next())
+            rows << grid.fieldByName(QStringLiteral("ID_CostParam")).asString() + QLatin1Char('=') +
+                        grid.fieldByName(QStringLiteral("Twice")).value().toString();
+        return rows;
+    };
+    param.edit(); // a write the kept rows take only when the line is left
+    param.fieldByName(QStringLiteral("PValue")).setValue(8.5);
+    param.post();
+    before = db::Statement::executedCount();
+    EXPECT_EQ(gridRows(4), (QStringList{"10=30", "2=5", "3=17"}));
+    EXPECT_EQ(db::Statement::executedCount() - before, 0u);
+    EXPECT_EQ(gridRows(1), QStringList());
+    EXPECT_EQ(db::Statement::executedCount() - before, 1u);
+    grid.selectSQL = QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk "
+                                    "ORDER BY \"Number\" DESC");
+    EXPECT_EQ(gridRows(4), (QStringList{"3=17", "2=5", "10=30"}));
+    EXPECT_EQ(db::Statement::executedCount() - before, 2u);
+    grid.close();
+    away(4);
+
     // A row written for another line: the rows kept for that line are not trusted any more.
     add(11, 3, 5);
     away(3);
