@@ -23,16 +23,38 @@ constexpr int kAncestorLevels = 3;
 
 void TCostCalc::readValueKinds() {
     valueKinds_.clear();
+    kindUnits_.clear();
+    unitNames_.clear();
     db::DataSet& kinds = dm_.TbTypeParameter;
     if (!kinds.isActive()) kinds.first(); // refused as a search in it would be
     const int kindField = fieldOf(kinds, "ID_TypeParameter").index();
     const int valueField = fieldOf(kinds, "ID_TypeValue").index();
+    const int unitField = fieldOf(kinds, "ID_TypeUnit").index();
     // The first row of a kind counts, as a search from the first row finds it.
     for (int row = 0; row < kinds.recordCount(); ++row) {
         const QVariant kind = kinds.valueAt(row, kindField);
-        if (!kind.isNull() && !valueKinds_.contains(kind.toLongLong()))
+        if (!kind.isNull() && !valueKinds_.contains(kind.toLongLong())) {
             valueKinds_.insert(kind.toLongLong(), kinds.valueAt(row, valueField).toInt());
+            kindUnits_.insert(kind.toLongLong(), kinds.valueAt(row, unitField));
+        }
     }
+    db::DataSet& units = dm_.TbTypeUnit;
+    if (!units.isActive()) units.first();
+    const int idField = fieldOf(units, "ID_TypeUnit").index();
+    const int nameField = fieldOf(units, "Name").index();
+    for (int row = 0; row < units.recordCount(); ++row) {
+        const QVariant unit = units.valueAt(row, idField);
+        if (!unit.isNull() && !unitNames_.contains(unit.toLongLong()))
+            unitNames_.insert(unit.toLongLong(), units.valueAt(row, nameField).toString());
+    }
+}
+
+std::optional<QString> TCostCalc::unitNameOf(int kind) const {
+    const auto unit = kindUnits_.constFind(kind);
+    if (unit == kindUnits_.constEnd() || unit->isNull()) return std::nullopt;
+    const auto name = unitNames_.constFind(unit->toLongLong());
+    if (name == unitNames_.constEnd()) return std::nullopt;
+    return *name;
 }
 
 std::optional<int> TCostCalc::valueKindOf(const QVariant& kind) const {
@@ -59,8 +81,19 @@ std::vector<TCostCalc::ParamRow> TCostCalc::lineParams() {
     return rows;
 }
 
-void TCostCalc::appendParamRow(const QVariant& kind, int number, const QString& name, double pvalue,
-                               const QVariant& typeKof, const QVariant& idServiceList) {
+TCostCalc::LineKinds TCostCalc::lineKinds() {
+    db::DataSet& params = dm_.TsCostParam;
+    const int kindField = fieldOf(params, "ID_TypeParameter").index();
+    const int kofField = fieldOf(params, "ID_TypeKof").index();
+    LineKinds kinds;
+    for (int row = 0; row < params.recordCount(); ++row)
+        kinds.rows.emplace_back(params.valueAt(row, kindField), params.valueAt(row, kofField));
+    return kinds;
+}
+
+void TCostCalc::appendParamRow(LineKinds& kinds, const QVariant& kind, int number,
+                               const QString& name, double pvalue, const QVariant& typeKof,
+                               const QVariant& idServiceList) {
     db::DataSet& p = dm_.TsCostParam;
     p.append();
     put(p, "ID_TypeParameter", kind);
@@ -70,31 +103,30 @@ void TCostCalc::appendParamRow(const QVariant& kind, int number, const QString& 
     put(p, "ID_TypeKof", typeKof);
     put(p, "ID_ServiceList", idServiceList);
     p.post();
+    kinds.rows.emplace_back(value(p, "ID_TypeParameter"), value(p, "ID_TypeKof"));
 }
 
-void TCostCalc::addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor) {
-    db::DataSet& params = dm_.TsCostParam;
+void TCostCalc::addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor,
+                            LineKinds& lineKinds) {
     db::DataSet& kinds = dm_.TbTypeParameter;
-    auto hasRow = [&](const QVariant& kind) {
-        return params.locate(QStringLiteral("ID_TypeParameter"), kind);
-    };
+    auto hasRow = [&](const QVariant& kind) { return lineKinds.has(kind); };
     for (notes.first(); !notes.eof(); notes.next()) {
         const int number = integer(notes, "Number") + numberOffset;
         const QVariant section = ancestor ? value(notes, "ID_ServiceList") : QVariant();
         const QVariant kind = value(notes, "ID_TypeParameter");
         const QString name = text(notes, "NameParameter");
-        if (!hasRow(kind)) appendParamRow(kind, number, name, num(notes, "Default"), {}, section);
+        if (!hasRow(kind))
+            appendParamRow(lineKinds, kind, number, name, num(notes, "Default"), {}, section);
         const int typeKof = integer(notes, "ID_TypeKof");
-        if (typeKof > 0 && !params.locate(QStringLiteral("ID_TypeParameter;ID_TypeKof"),
-                                          QVariantList{kind, typeKof}))
-            appendParamRow(kind, number, vocab::coefficientRowName(name), num(notes, "Kof"),
-                           typeKof, section);
+        if (typeKof > 0 && !lineKinds.has(kind, typeKof))
+            appendParamRow(lineKinds, kind, number, vocab::coefficientRowName(name),
+                           num(notes, "Kof"), typeKof, section);
         const int count = integer(notes, "CountParameters");
         for (int condition = 2; condition <= 4 && count > condition - 2; ++condition) {
             const NoteConditionFields& fields = noteCondition(condition);
             const QVariant kindN = value(notes, fields.kind);
             if (hasRow(kindN) || !kinds.locate(QStringLiteral("ID_TypeParameter"), kindN)) continue;
-            appendParamRow(kindN, number, text(kinds, "Name"),
+            appendParamRow(lineKinds, kindN, number, text(kinds, "Name"),
                            num(notes, fields.byDefault), {}, section);
         }
     }
@@ -130,16 +162,17 @@ void TCostCalc::completeLineParams(int section) {
     if (!dm_.TbService.locate(QStringLiteral("ID_Service"), value(dm_.TsCostLnk, "ID_Service")) ||
         dm_.TbServiceLnk.isEmpty())
         return;
+    LineKinds kinds = lineKinds();
     db::DataSet& sectionParams = dm_.TbSrvParam;
     for (sectionParams.first(); !sectionParams.eof(); sectionParams.next()) {
         const QVariant kind = value(sectionParams, "ID_TypeParameter");
-        if (dm_.TsCostParam.locate(QStringLiteral("ID_TypeParameter"), kind)) continue;
+        if (kinds.has(kind)) continue;
         const std::optional<int> valueKind = valueKindOf(kind);
         if (!valueKind || *valueKind == vocab::ValueKind::Money) continue;
-        appendParamRow(kind, integer(sectionParams, "Number"), text(sectionParams, "Name"),
+        appendParamRow(kinds, kind, integer(sectionParams, "Number"), text(sectionParams, "Name"),
                        num(sectionParams, "Default"), {}, {});
     }
-    addNoteRows(dm_.TbSrvNote, 10, false);
+    addNoteRows(dm_.TbSrvNote, 10, false, kinds);
     // A section without a parent has no ancestors to take notes from: the collection's sections
     // need not move to it (their notes would follow).
     if (integer(dm_.TbServiceLnk, "ID_ServiceLnk") <= 0) return;
@@ -148,13 +181,18 @@ void TCostCalc::completeLineParams(int section) {
     for (int level = 0; level < kAncestorLevels; ++level) {
         const int parent = integer(sections, "ID_ServiceLnk");
         if (parent <= 0 || !sections.locate(QStringLiteral("ID_ServiceList"), parent)) break;
-        BuildLinkedCostParams();
+        buildLinkedCostParams(kinds);
     }
 }
 
 void TCostCalc::BuildLinkedCostParams() {
+    LineKinds kinds = lineKinds();
+    buildLinkedCostParams(kinds);
+}
+
+void TCostCalc::buildLinkedCostParams(LineKinds& kinds) {
     if (integer(dm_.TsServiceLst, "ID_ServiceType") != vocab::SectionType::PercentOfSection) return;
-    addNoteRows(dm_.TsSrvNote, 100, true);
+    addNoteRows(dm_.TsSrvNote, 100, true, kinds);
 }
 
 void TCostCalc::FillHeaderParams() {

@@ -240,14 +240,12 @@ void TCostCalc::writeTableRow(const LineValues& v) {
     put(values, "ParamA", v.quantityA);
     put(values, "ParamB", v.quantityB);
     put(values, "Kof", 1.0);
-    db::DataSet& kinds = dm_.TbTypeParameter;
-    db::DataSet& units = dm_.TbTypeUnit;
-    if (v.priceKind > 0 && kinds.locate(QStringLiteral("ID_TypeParameter"), v.priceKind) &&
-        units.locate(QStringLiteral("ID_TypeUnit"), value(kinds, "ID_TypeUnit"))) {
+    const std::optional<QString> unit = v.priceKind > 0 ? unitNameOf(v.priceKind) : std::nullopt;
+    if (unit) {
         const double quantity = v.B > 0 ? v.quantityB : v.quantityA;
         putShown(values, "Calculation",
                  common::FormatFloatFit(QStringLiteral("0.000000"), quantity) + QLatin1Char(' ') +
-                     text(units, "Name"));
+                     *unit);
     }
     describeValueRow();
     values.post();

@@ -8,6 +8,9 @@
 
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 namespace calc {
 
 // One parameter row of the line, read once: the values pass changes none of them.
@@ -18,6 +21,31 @@ struct TCostCalc::ParamRow {
     double value = 0;
     int idServiceList = 0;
     int typeKof = 0;
+};
+
+// The kinds of the line's parameter rows, each with its coefficient kind: read once for the line
+// and kept up to date as rows are added, so that completing the line needs no search of its rows
+// for every parameter and note.
+struct TCostCalc::LineKinds {
+    std::vector<std::pair<QVariant, QVariant>> rows; // ID_TypeParameter, ID_TypeKof
+
+    // As a search of the rows by kind finds one: NULL finds NULL, numbers by their value.
+    static bool same(const QVariant& have, const QVariant& want) {
+        const bool wantNull = want.isNull() || !want.isValid() ||
+                              (want.typeId() == QMetaType::QString && want.toString().isEmpty());
+        if (wantNull || have.isNull() || !have.isValid()) return wantNull && (have.isNull() || !have.isValid());
+        return have.toLongLong() == want.toLongLong();
+    }
+    bool has(const QVariant& kind) const {
+        for (const auto& [k, kof] : rows)
+            if (same(k, kind)) return true;
+        return false;
+    }
+    bool has(const QVariant& kind, int typeKof) const {
+        for (const auto& [k, kof] : rows)
+            if (same(k, kind) && same(kof, typeKof)) return true;
+        return false;
+    }
 };
 
 // The line's working values for the table-of-values lookup.

@@ -134,6 +134,8 @@ public:
 private:
     struct LineValues;
     struct ParamRow;
+    struct LineKinds;
+    LineKinds lineKinds();
 
     // Borrowing TbServiceLnk for one catalogue section.
     struct SectionBinding {
@@ -166,15 +168,20 @@ private:
 
     // Parameter rows of the current line, in Number order (rows of equal Number by key).
     std::vector<ParamRow> lineParams();
-    void addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor);
-    void appendParamRow(const QVariant& kind, int number, const QString& name, double value,
-                        const QVariant& typeKof, const QVariant& idServiceList);
+    void addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor, LineKinds& kinds);
+    void buildLinkedCostParams(LineKinds& kinds);
+    void appendParamRow(LineKinds& kinds, const QVariant& kind, int number, const QString& name,
+                        double value, const QVariant& typeKof, const QVariant& idServiceList);
 
-    // The value kind ("ID_TypeValue") of each parameter kind TbTypeParameter lists, read at the
-    // start of a pass; valueKindOf gives nullopt for a kind it does not list.
+    // The value kind ("ID_TypeValue") of each parameter kind TbTypeParameter lists, and the name
+    // of its unit in TbTypeUnit, read at the start of a pass; valueKindOf gives nullopt for a kind
+    // it does not list, unitNameOf for a kind or unit not listed.
     void readValueKinds();
     std::optional<int> valueKindOf(const QVariant& kind) const;
+    std::optional<QString> unitNameOf(int kind) const;
     QHash<qint64, int> valueKinds_;
+    QHash<qint64, QVariant> kindUnits_;
+    QHash<qint64, QString> unitNames_;
 
     // Values pass.
     void requireCatalogueSection();

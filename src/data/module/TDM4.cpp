@@ -111,8 +111,9 @@ void TDM4::defineDataSets() {
     defineDataSet(TbCostParam, {QStringLiteral("CostParam"), ofLine,
                             {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
     TbCostParam.setMaster(&DbCostLnk);
-    defineDataSet(TsCostParam, {QStringLiteral("CostParam"), ofLine,
-                            {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
+    // The calculation's parameter rows of a line: it orders them itself (by Number, then by key),
+    // so the server need not, once for every line of every calculation.
+    defineDataSet(TsCostParam, {QStringLiteral("CostParam"), ofLine, {}});
     TsCostParam.setMaster(&DsCostLnk);
     // Rows of one kind in the order they were written (their keys come from a generator): the
     // general provisions work each row on the totals the rows before it left.

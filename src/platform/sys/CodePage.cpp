@@ -1,7 +1,6 @@
 #include "CodePage.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace sys {
 namespace {
@@ -27,11 +26,13 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-const std::unordered_map<char16_t, char>& reverseTable() {
-    static const std::unordered_map<char16_t, char> table = [] {
-        std::unordered_map<char16_t, char> t;
+// The byte of each character the code page has above 0x7F, 0 for the others: looked up for every
+// character of every text written to the database.
+const std::array<unsigned char, 0x10000>& reverseTable() {
+    static const std::array<unsigned char, 0x10000> table = [] {
+        std::array<unsigned char, 0x10000> t{};
         for (int i = 0; i < 128; ++i)
-            t.emplace(kHigh[i], static_cast<char>(0x80 + i));
+            t[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
         return t;
     }();
     return table;
@@ -46,11 +47,10 @@ bool encodeChar(char16_t c, char& out) {
         out = static_cast<char>(c);
         return true;
     }
-    const auto& table = reverseTable();
-    const auto it = table.find(c);
-    if (it == table.end())
+    const unsigned char b = reverseTable()[c];
+    if (b == 0)
         return false;
-    out = it->second;
+    out = static_cast<char>(b);
     return true;
 }
 
@@ -69,11 +69,11 @@ QString fromCp1251(const char* data, qsizetype size) {
 QString fromCp1251(const QByteArray& bytes) { return fromCp1251(bytes.constData(), bytes.size()); }
 
 QByteArray toCp1251(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
     for (const QChar c : text) {
         char b;
-        bytes.append(encodeChar(c.unicode(), b) ? b : '?');
+        *out++ = encodeChar(c.unicode(), b) ? b : '?';
     }
     return bytes;
 }
