@@ -29,10 +29,12 @@ public:
                          &dm.TbSrvNote, &dm.TlSrvNote, &dm.TsSrvCat, &dm.TsSrvParam,
                          &dm.TsSrvTable, &dm.TsSrvNote, &dm.TiSrvNote});
     }
-    // The estimate's working rows, for the length of a command.
-    static RowCache working(TDM4& dm) {
-        return RowCache({&dm.TsCostSrv, &dm.TsCostLnk, &dm.TsCostParam, &dm.TsCostValue},
-                        Writes::Keep);
+    // The estimate's working rows, for the length of a command. The parameter rows are read
+    // again only by a second values pass: kept only when one is likely.
+    static RowCache working(TDM4& dm, bool withParams) {
+        std::vector<db::DataSet*> sets{&dm.TsCostSrv, &dm.TsCostLnk, &dm.TsCostValue};
+        if (withParams) sets.push_back(&dm.TsCostParam);
+        return RowCache(std::move(sets), Writes::Keep);
     }
     ~RowCache() {
         for (db::DataSet* ds : sets_)

@@ -139,7 +139,9 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             cost.refreshRecord();
         }
         const RowCache cache = RowCache::catalogue(dm_);
-        const RowCache working = RowCache::working(dm_);
+        // An estimate marked as having sum parameters is valued twice (see valuesAndSums).
+        const RowCache working = RowCache::working(
+            dm_, cost.isActive() && !cost.isEmpty() && sumParamFromEstimate());
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);
