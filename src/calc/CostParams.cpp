@@ -87,7 +87,7 @@ TCostCalc::LineKinds TCostCalc::lineKinds() {
     const int kofField = fieldOf(params, "ID_TypeKof").index();
     LineKinds kinds;
     for (int row = 0; row < params.recordCount(); ++row)
-        kinds.rows.emplace_back(params.valueAt(row, kindField), params.valueAt(row, kofField));
+        kinds.add(params.valueAt(row, kindField), params.valueAt(row, kofField));
     return kinds;
 }
 
@@ -103,7 +103,7 @@ void TCostCalc::appendParamRow(LineKinds& kinds, const QVariant& kind, int numbe
     put(p, "ID_TypeKof", typeKof);
     put(p, "ID_ServiceList", idServiceList);
     p.post();
-    kinds.rows.emplace_back(value(p, "ID_TypeParameter"), value(p, "ID_TypeKof"));
+    kinds.add(value(p, "ID_TypeParameter"), value(p, "ID_TypeKof"));
 }
 
 void TCostCalc::addNoteRows(db::DataSet& notes, int numberOffset, bool ancestor,

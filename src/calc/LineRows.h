@@ -8,6 +8,7 @@
 
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,23 +28,30 @@ struct TCostCalc::ParamRow {
 // and kept up to date as rows are added, so that completing the line needs no search of its rows
 // for every parameter and note.
 struct TCostCalc::LineKinds {
-    std::vector<std::pair<QVariant, QVariant>> rows; // ID_TypeParameter, ID_TypeKof
+    using Key = std::optional<qint64>; // nullopt: NULL
+    std::vector<std::pair<Key, Key>> rows; // ID_TypeParameter, ID_TypeKof
 
-    // As a search of the rows by kind finds one: NULL finds NULL, numbers by their value.
-    static bool same(const QVariant& have, const QVariant& want) {
-        const bool wantNull = want.isNull() || !want.isValid() ||
-                              (want.typeId() == QMetaType::QString && want.toString().isEmpty());
-        if (wantNull || have.isNull() || !have.isValid()) return wantNull && (have.isNull() || !have.isValid());
-        return have.toLongLong() == want.toLongLong();
+    // As a search of the rows finds a value: NULL (or an empty text) finds NULL, numbers by
+    // their value.
+    static Key keyOf(const QVariant& v) {
+        if (!v.isValid() || v.isNull() ||
+            (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            return std::nullopt;
+        return v.toLongLong();
+    }
+    void add(const QVariant& kind, const QVariant& typeKof) {
+        rows.emplace_back(keyOf(kind), keyOf(typeKof));
     }
     bool has(const QVariant& kind) const {
-        for (const auto& [k, kof] : rows)
-            if (same(k, kind)) return true;
+        const Key k = keyOf(kind);
+        for (const auto& row : rows)
+            if (row.first == k) return true;
         return false;
     }
     bool has(const QVariant& kind, int typeKof) const {
-        for (const auto& [k, kof] : rows)
-            if (same(k, kind) && same(kof, typeKof)) return true;
+        const Key k = keyOf(kind);
+        for (const auto& row : rows)
+            if (row.first == k && row.second == Key(typeKof)) return true;
         return false;
     }
 };

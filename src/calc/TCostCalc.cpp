@@ -90,21 +90,26 @@ bool TCostCalc::sumParamFromEstimate() {
 
 namespace {
 
-// Catalogue details no pass reads: cut from their masters and closed while a command runs, so
-// that they do not follow each section the passes move to (a section opened may open its
-// details again, on no rows), and read again at its end on the rows they belong to then.
+// Catalogue details no pass reads: cut from their masters while a command runs, so that they do
+// not follow each section the passes move to, and read again at its end only when their master
+// stands on another section than before (the calculation changes nothing in the catalogue).
 struct IdleDetail {
     db::DataSet* dataSet;
     db::DataSource* master;
     bool wasOpen;
+    QVariant section; // the master's section when the command began
 };
+
+QVariant masterSection(const db::DataSource* master) {
+    db::DataSet* ds = master ? master->dataSet() : nullptr;
+    return ds ? currentKey(*ds, QStringLiteral("ID_ServiceList")) : QVariant();
+}
 
 std::vector<IdleDetail> idleDetails(TDM4& dm) {
     std::vector<IdleDetail> idle;
     for (db::DataSet* ds : {&dm.TbSrvCat, &dm.TsSrvCat, &dm.TsSrvParam, &dm.TsSrvTable}) {
-        idle.push_back({ds, ds->master(), ds->isActive()});
+        idle.push_back({ds, ds->master(), ds->isActive(), masterSection(ds->master())});
         ds->setMaster(nullptr);
-        ds->close();
     }
     return idle;
 }
@@ -114,8 +119,11 @@ std::vector<IdleDetail> idleDetails(TDM4& dm) {
 void followAgain(const std::vector<IdleDetail>& idle) {
     std::vector<db::DataSet*> toOpen;
     for (const IdleDetail& d : idle) {
-        if (d.wasOpen || d.dataSet->isActive()) toOpen.push_back(d.dataSet);
         d.dataSet->setMaster(d.master);
+        const bool same = d.wasOpen && d.dataSet->isActive() &&
+                          !differs(masterSection(d.master), d.section);
+        if (same) continue;
+        if (d.wasOpen || d.dataSet->isActive()) toOpen.push_back(d.dataSet);
         d.dataSet->close();
     }
     for (db::DataSet* ds : toOpen)

@@ -374,6 +374,9 @@ void DataSet::masterChanged() {
 }
 
 void DataSet::postDetails() {
+    if (details_.empty())
+        return;
+    // A copy: a post may make a detail drop out of the list.
     for (DataSet* d : std::vector<DataSet*>(details_)) {
         if (!d->isActive())
             continue;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +103,9 @@ bool isSqlNull(const QVariant& v) {
 // described for the parameter, with its own error when it cannot.
 struct WireValue {
     unsigned type = 0;
-    QByteArray bytes; // text and BLOB content
+    QByteArray bytes; // BLOB content and binary text
+    QString text;     // text, put into the message in Windows-1251 (one byte a character)
+    qsizetype size() const { return text.isNull() ? bytes.size() : text.size(); }
 };
 
 WireValue wireValueOf(const QVariant& v, unsigned described, int describedSubType) {
@@ -153,7 +156,9 @@ WireValue wireValueOf(const QVariant& v, unsigned described, int describedSubTyp
         break;
     default:
         w.type = SQL_VARYING;
-        w.bytes = sys::toCp1251(v.toString());
+        w.text = v.toString();
+        if (w.text.isNull())
+            w.text = QLatin1String(""); // an empty text, not a missing one
         break;
     }
     return w;
@@ -418,17 +423,17 @@ void Statement::clearParams() {
         p.clear();
 }
 
-QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
+void* Statement::buildInput(IMessageMetadata*& metadata) {
     metadata = nullptr;
     const int count = static_cast<int>(params_.size());
     if (count == 0)
-        return {};
+        return nullptr;
     IAttachment* attachment = database_->handle();
     ITransaction* tra = transaction_->handle();
-    return detail::call([&](ThrowStatusWrapper* st) {
-        std::vector<WireValue> wire(count);
-        std::vector<bool> nulls(count);
-        std::vector<InColumn> shape(count);
+    return detail::call([&](ThrowStatusWrapper* st) -> void* {
+        QVarLengthArray<WireValue, 24> wire(count);
+        QVarLengthArray<char, 24> nulls(count);
+        QVarLengthArray<InColumn, 24> shape(count);
         for (int i = 0; i < count; ++i) {
             nulls[i] = isSqlNull(params_[i]);
             if (nulls[i])
@@ -440,21 +445,22 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
                 continue;
             }
             if (wire[i].type == SQL_VARYING) {
-                if (wire[i].bytes.size() > kMaxVarchar)
+                if (wire[i].size() > kMaxVarchar)
                     throw Error(QStringLiteral("Текст параметра \"%1\" задовгий: %2 символів")
                                     .arg(paramNames_[i])
-                                    .arg(wire[i].bytes.size()));
+                                    .arg(wire[i].size()));
                 // A text that fits the column travels at the column's length, so that the next
                 // text of the same column finds the message ready.
-                const unsigned size = static_cast<unsigned>(std::max<qsizetype>(1, wire[i].bytes.size()));
+                const unsigned size = static_cast<unsigned>(std::max<qsizetype>(1, wire[i].size()));
                 const bool textColumn = described == SQL_VARYING || described == SQL_TEXT;
                 shape[i] = {SQL_VARYING, textColumn && size <= describedLengths_[i] ? describedLengths_[i] : size};
             } else {
                 shape[i] = {wire[i].type, fixedLength(wire[i].type)};
             }
         }
-        auto message = std::find_if(inMessages_.begin(), inMessages_.end(),
-                                    [&](const InMessage& m) { return m.shape == shape; });
+        auto message = std::find_if(inMessages_.begin(), inMessages_.end(), [&](const InMessage& m) {
+            return std::equal(m.shape.begin(), m.shape.end(), shape.begin(), shape.end());
+        });
         if (message == inMessages_.end()) {
             IMetadataBuilder* builder = inputMeta_->getBuilder(st);
             struct Releaser {
@@ -472,7 +478,7 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
             }
             InMessage built;
             built.metadata = builder->getMetadata(st);
-            built.shape = shape;
+            built.shape.assign(shape.begin(), shape.end());
             built.length = built.metadata->getMessageLength(st);
             for (int i = 0; i < count; ++i) {
                 built.offsets.push_back(built.metadata->getOffset(st, i));
@@ -485,7 +491,10 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
             message = inMessages_.end() - 1;
         }
         metadata = message->metadata;
-        QByteArray buffer(static_cast<qsizetype>(message->length), '\0');
+        // One buffer for every run: only what the values leave out needs clearing.
+        QByteArray& buffer = input_;
+        buffer.resize(static_cast<qsizetype>(message->length));
+        std::memset(buffer.data(), 0, static_cast<size_t>(buffer.size()));
         for (int i = 0; i < count; ++i) {
             const unsigned nullOffset = message->nullOffsets[i];
             put<short>(buffer, nullOffset, nulls[i] ? -1 : 0);
@@ -495,9 +504,13 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
             const QVariant& v = params_[i];
             switch (wire[i].type) {
             case SQL_VARYING: {
-                put<unsigned short>(buffer, offset, static_cast<unsigned short>(wire[i].bytes.size()));
-                std::memcpy(buffer.data() + offset + 2, wire[i].bytes.constData(),
-                            static_cast<size_t>(wire[i].bytes.size()));
+                const WireValue& w = wire[i];
+                put<unsigned short>(buffer, offset, static_cast<unsigned short>(w.size()));
+                if (w.text.isNull())
+                    std::memcpy(buffer.data() + offset + 2, w.bytes.constData(),
+                                static_cast<size_t>(w.bytes.size()));
+                else
+                    sys::toCp1251(w.text, buffer.data() + offset + 2);
                 break;
             }
             case SQL_INT64:
@@ -538,7 +551,7 @@ QByteArray Statement::buildInput(IMessageMetadata*& metadata) {
             }
             }
         }
-        return buffer;
+        return buffer.data();
     });
 }
 
@@ -552,11 +565,10 @@ void Statement::execute() {
     ++executed_;
     ITransaction* tra = transaction_->handle();
     IMessageMetadata* inMeta = nullptr;
-    QByteArray input;
     try {
-        input = buildInput(inMeta);
+        void* const input = buildInput(inMeta);
         detail::call([&](ThrowStatusWrapper* st) {
-            void* inData = inMeta ? input.data() : nullptr;
+            void* inData = inMeta ? input : nullptr;
             if (select_) {
                 cursor_ = statement_->openCursor(st, tra, inMeta, inData, outputMeta_, 0);
             } else {

@@ -110,7 +110,9 @@ private:
     friend class Transaction;
     void free();
     void checkConnection() const;
-    QByteArray buildInput(Firebird::IMessageMetadata*& metadata);
+    // The input message of the parameters as they are, in input_; nullptr without parameters.
+    void* buildInput(Firebird::IMessageMetadata*& metadata);
+    QByteArray input_;
     void readRow();
 
     // Where each result column lies in the output message, read once at prepare.

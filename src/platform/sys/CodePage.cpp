@@ -68,13 +68,16 @@ QString fromCp1251(const char* data, qsizetype size) {
 
 QString fromCp1251(const QByteArray& bytes) { return fromCp1251(bytes.constData(), bytes.size()); }
 
-QByteArray toCp1251(const QString& text) {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
+void toCp1251(QStringView text, char* out) {
     for (const QChar c : text) {
         char b;
         *out++ = encodeChar(c.unicode(), b) ? b : '?';
     }
+}
+
+QByteArray toCp1251(const QString& text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    toCp1251(text, bytes.data());
     return bytes;
 }
 

@@ -12,6 +12,8 @@ QString fromCp1251(const char* data, qsizetype size);
 
 // Text to Windows-1251 bytes. A character the code page lacks becomes '?'.
 QByteArray toCp1251(const QString& text);
+// The same written to `out`, which takes text.size() bytes.
+void toCp1251(QStringView text, char* out);
 
 // True when every character of the text has a Windows-1251 byte.
 bool fitsCp1251(const QString& text);
