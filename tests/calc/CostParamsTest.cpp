@@ -120,6 +120,28 @@ TEST_F(CostParams, RowsComeFromTheSectionItsNotesAndItsAncestorsNotes) {
     EXPECT_TRUE(dm.TbServiceLnk.selectSQL.contains(QStringLiteral(":idServiceList")));
     EXPECT_FALSE(dm.TsCostLnk.isActive());
     EXPECT_EQ(dm.TbCostParam.recordCount(), 11);
+
+    // Through a command, the catalogue details no pass reads hold, afterwards, the rows of the
+    // section their master stands on then: read again when the ancestors moved it, kept when
+    // nothing did.
+    auto detailsFollow = [&](int section) {
+        EXPECT_EQ(dm.TsServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).asInt(), section);
+        const int rows = section == 5 ? 4 : 0; // only section 5 has parameters
+        EXPECT_EQ(dm.TsSrvParam.master(), &dm.DsServiceLst);
+        ASSERT_TRUE(dm.TsSrvParam.isActive());
+        EXPECT_EQ(dm.TsSrvParam.recordCount(), rows);
+        for (dm.TsSrvParam.first(); !dm.TsSrvParam.eof(); dm.TsSrvParam.next())
+            EXPECT_EQ(dm.TsSrvParam.fieldByName(QStringLiteral("ID_ServiceList")).asInt(), section);
+    };
+    openEstimate(1);
+    ASSERT_TRUE(dm.TsServiceLst.locate(QStringLiteral("ID_ServiceList"), 5));
+    detailsFollow(5);
+    calc.runCommand([&] {});
+    detailsFollow(5);
+    calc.runCommand([&] { calc.BuildCostParams(false); });
+    const int movedTo = dm.TsServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).asInt();
+    EXPECT_NE(movedTo, 5);
+    detailsFollow(movedTo);
 }
 
 TEST_F(CostParams, HeaderValuesGoIntoTheRowsOfTheirKinds) {
