@@ -6,7 +6,9 @@
 //
 // Beside it, the floor: the same calculation written by hand over statements prepared once
 // (CalcFloor.h), on the same connections. At its setup, not timed, it is checked to store the
-// same rows and figures as the program's Calculate.
+// same rows and figures as the program's Calculate. BM_CalculateBesideFloor runs the two in turns
+// on one estimate and reports the median ratio of each pair of runs: on a shared machine whose
+// speed drifts, the fairest comparison.
 
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"

@@ -481,13 +481,16 @@ void DataSet::bindParams(Statement& s, bool withFieldValues) const {
                                    : edited->values.value(source.index));
             break;
         case BindSource::Own:
-            s.setNamedParam(i, source.field->value());
+            s.setNamedParam(i, source.field->current());
             break;
         case BindSource::Param:
             s.setNamedParam(i, params_.value(source.param));
             break;
         case BindSource::Master:
-            s.setNamedParam(i, plan.master->isActive() ? source.field->value() : QVariant());
+            if (plan.master->isActive())
+                s.setNamedParam(i, source.field->current());
+            else
+                s.setNamedParam(i, QVariant());
             break;
         case BindSource::None:
             s.setNamedParam(i, QVariant());
