@@ -342,16 +342,25 @@ std::unique_ptr<benchdb::CalcFloor> checkedFloor(benchmark::State& state, TDM4& 
     return floor;
 }
 
-void BM_CalculateFloor(benchmark::State& state) {
-    const int lines = int(state.range(0));
-    BenchFolder folder(lines, 0);
+// An estimate of that many lines, the data module open on it and the floor checked against the
+// program; `floor` is null (and the benchmark skipped) when the check fails.
+struct FloorSetup {
+    BenchFolder folder;
     TDM4 dm;
     QuietHost host;
-    dm.DataModuleCreate(host);
-    const std::unique_ptr<benchdb::CalcFloor> floor = checkedFloor(state, dm);
-    if (!floor) return;
-    measureRuns(state, lines, dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
-                [&] { floor->calculate(1, settings::Settings()); });
+    std::unique_ptr<benchdb::CalcFloor> floor;
+    FloorSetup(benchmark::State& state, int lines) : folder(lines, 0) {
+        dm.DataModuleCreate(host);
+        floor = checkedFloor(state, dm);
+    }
+};
+
+void BM_CalculateFloor(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    FloorSetup setup(state, lines);
+    if (!setup.floor) return;
+    measureRuns(state, lines, setup.dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
+                [&] { setup.floor->calculate(1, settings::Settings()); });
 }
 BENCHMARK(BM_CalculateFloor)
     ->Arg(50)
@@ -365,12 +374,10 @@ BENCHMARK(BM_CalculateFloor)
 // than two benchmarks run one after the other.
 void BM_CalculateBesideFloor(benchmark::State& state) {
     const int lines = int(state.range(0));
-    BenchFolder folder(lines, 0);
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
-    const std::unique_ptr<benchdb::CalcFloor> floor = checkedFloor(state, dm);
-    if (!floor) return;
+    FloorSetup setup(state, lines);
+    if (!setup.floor) return;
+    TDM4& dm = setup.dm;
+    benchdb::CalcFloor& floor = *setup.floor;
     std::unique_ptr<calc::TCostCalc> calc(newCalc(dm));
     std::vector<double> programMs, floorMs, ratios;
     auto timed = [&](const std::function<void()>& run) {
@@ -385,7 +392,7 @@ void BM_CalculateBesideFloor(benchmark::State& state) {
     };
     for (auto _ : state) {
         programMs.push_back(timed([&] { calc->nCalcClick(); }));
-        floorMs.push_back(timed([&] { floor->calculate(1, settings::Settings()); }));
+        floorMs.push_back(timed([&] { floor.calculate(1, settings::Settings()); }));
         ratios.push_back(programMs.back() / floorMs.back());
     }
     auto median = [](std::vector<double> v) {
