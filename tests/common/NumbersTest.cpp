@@ -145,6 +145,7 @@ TEST_F(CommaSeparator, GeneralFormHasFifteenDigitsAndNoTrailingZeros) {
         {0.0001, "0,0001"},
         {0.00001, "1E-5"},
         {1.5e-7, "1,5E-7"},
+        {1e-310, "9,99999999999997E-311"}, // below the normal doubles, far apart
         {std::numeric_limits<double>::infinity(), "INF"},
     };
     for (const auto& c : cases)

@@ -185,6 +185,15 @@ TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
     EXPECT_EQ(statementsOfPost(cost), 1u);
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Іваненко ?"));
     EXPECT_EQ(stored(id).toString(), QStringLiteral("Іваненко ?"));
+    // The modifier apostrophe has a byte, but the code page's apostrophe comes back.
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("В\u02BCячеслав"));
+    cost.post();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("В\u2019ячеслав"));
+    EXPECT_EQ(stored(id).toString(), QStringLiteral("В\u2019ячеслав"));
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ?"));
+    cost.post();
 
     // An edit that changes nothing writes nothing.
     cost.edit();

@@ -1509,7 +1509,7 @@ void DataSet::asStored(QVariantList& values) const {
         if (f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob)
             continue;
         QVariant& v = values[f->index_];
-        if (v.typeId() == QMetaType::QString && !sys::fitsCp1251(v.toString()))
+        if (v.typeId() == QMetaType::QString && !sys::keepsCp1251(v.toString()))
             v = sys::fromCp1251(sys::toCp1251(v.toString()));
     }
 }

@@ -81,6 +81,14 @@ QByteArray toCp1251(const QString& text) {
     return bytes;
 }
 
+bool keepsCp1251(const QString& text) {
+    char b;
+    for (const QChar c : text)
+        if (c.unicode() == 0x02BC || !encodeChar(c.unicode(), b))
+            return false;
+    return true;
+}
+
 bool fitsCp1251(const QString& text) {
     char b;
     for (const QChar c : text)

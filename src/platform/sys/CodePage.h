@@ -17,5 +17,8 @@ void toCp1251(QStringView text, char* out);
 
 // True when every character of the text has a Windows-1251 byte.
 bool fitsCp1251(const QString& text);
+// True when the text comes back from Windows-1251 as it is: every character has a byte of its own
+// (the modifier apostrophe, stored as the right single quote, has not).
+bool keepsCp1251(const QString& text);
 
 } // namespace sys

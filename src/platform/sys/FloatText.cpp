@@ -70,6 +70,12 @@ Decimal decimalOf(double value) {
     d.negative = std::signbit(value);
     d.value = value;
     if (value == 0) return d;
+    if (std::fpclassify(value) == FP_SUBNORMAL) {
+        // Below the normal range doubles lie far apart: the shortest digits can be far from
+        // the value.
+        readExactDigits(d);
+        return d;
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific);
@@ -78,8 +84,8 @@ Decimal decimalOf(double value) {
     return d;
 }
 
-// The shortest digits lie within half a unit of the last place of a double (about 1.1e-16 of the
-// value) from the value. With at most 15 of them, kept to at most 15 digits, both round the same
+// The shortest digits of a normal double lie within half a unit of its last place (about 1.1e-16
+// of the value) from the value. With at most 15 of them, kept to at most 15 digits, both round the same
 // way except on an exact half, where the value may lie on either side.
 bool needsExactDigits(const Decimal& d, int keep) {
     return d.shortest &&
