@@ -23,36 +23,36 @@ constexpr int kAncestorLevels = 3;
 
 void TCostCalc::readValueKinds() {
     valueKinds_.clear();
-    kindUnits_.clear();
     unitNames_.clear();
+    // The name of each unit; the first row of a key counts, as a search from the first row finds
+    // it.
+    QHash<qint64, QString> units;
+    db::DataSet& unitRows = dm_.TbTypeUnit;
+    if (!unitRows.isActive()) unitRows.first(); // refused as a search in it would be
+    const int idField = fieldOf(unitRows, "ID_TypeUnit").index();
+    const int nameField = fieldOf(unitRows, "Name").index();
+    for (int row = 0; row < unitRows.recordCount(); ++row) {
+        const QVariant unit = unitRows.valueAt(row, idField);
+        if (!unit.isNull() && !units.contains(unit.toLongLong()))
+            units.insert(unit.toLongLong(), unitRows.valueAt(row, nameField).toString());
+    }
     db::DataSet& kinds = dm_.TbTypeParameter;
-    if (!kinds.isActive()) kinds.first(); // refused as a search in it would be
+    if (!kinds.isActive()) kinds.first();
     const int kindField = fieldOf(kinds, "ID_TypeParameter").index();
     const int valueField = fieldOf(kinds, "ID_TypeValue").index();
     const int unitField = fieldOf(kinds, "ID_TypeUnit").index();
-    // The first row of a kind counts, as a search from the first row finds it.
     for (int row = 0; row < kinds.recordCount(); ++row) {
         const QVariant kind = kinds.valueAt(row, kindField);
-        if (!kind.isNull() && !valueKinds_.contains(kind.toLongLong())) {
-            valueKinds_.insert(kind.toLongLong(), kinds.valueAt(row, valueField).toInt());
-            kindUnits_.insert(kind.toLongLong(), kinds.valueAt(row, unitField));
-        }
-    }
-    db::DataSet& units = dm_.TbTypeUnit;
-    if (!units.isActive()) units.first();
-    const int idField = fieldOf(units, "ID_TypeUnit").index();
-    const int nameField = fieldOf(units, "Name").index();
-    for (int row = 0; row < units.recordCount(); ++row) {
-        const QVariant unit = units.valueAt(row, idField);
-        if (!unit.isNull() && !unitNames_.contains(unit.toLongLong()))
-            unitNames_.insert(unit.toLongLong(), units.valueAt(row, nameField).toString());
+        if (kind.isNull() || valueKinds_.contains(kind.toLongLong())) continue;
+        valueKinds_.insert(kind.toLongLong(), kinds.valueAt(row, valueField).toInt());
+        const QVariant unit = kinds.valueAt(row, unitField);
+        if (!unit.isNull() && units.contains(unit.toLongLong()))
+            unitNames_.insert(kind.toLongLong(), units.value(unit.toLongLong()));
     }
 }
 
 std::optional<QString> TCostCalc::unitNameOf(int kind) const {
-    const auto unit = kindUnits_.constFind(kind);
-    if (unit == kindUnits_.constEnd() || unit->isNull()) return std::nullopt;
-    const auto name = unitNames_.constFind(unit->toLongLong());
+    const auto name = unitNames_.constFind(kind);
     if (name == unitNames_.constEnd()) return std::nullopt;
     return *name;
 }

@@ -19,9 +19,6 @@ inline db::Field& fieldOf(db::DataSet& ds, const char* name) {
 inline db::Field& fieldOf(db::DataSet& ds, const QString& name) {
     return ds.fieldByName(name);
 }
-inline db::Field& fieldOf(db::DataSet& ds, QLatin1StringView name) {
-    return ds.fieldByName(QString(name));
-}
 
 template <class Name> QVariant value(db::DataSet& ds, const Name& field) {
     return fieldOf(ds, field).value();

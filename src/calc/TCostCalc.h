@@ -180,8 +180,7 @@ private:
     std::optional<int> valueKindOf(const QVariant& kind) const;
     std::optional<QString> unitNameOf(int kind) const;
     QHash<qint64, int> valueKinds_;
-    QHash<qint64, QVariant> kindUnits_;
-    QHash<qint64, QString> unitNames_;
+    QHash<qint64, QString> unitNames_; // by parameter kind
 
     // Values pass.
     void requireCatalogueSection();
