@@ -2,10 +2,10 @@
 // server, puts the databases on it and opens two data modules there, as two estimators would.
 
 #include "FirebirdServer.h"
+#include "ServerWorkload.h"
 #include "StartupHosts.h"
 #include "TestDatabases.h"
 
-#include "Admin.h"
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 #include "data/schema/Schema.h"
@@ -28,6 +28,23 @@ namespace {
 
 const QStringList kDatabases{QStringLiteral("service.fdb"), QStringLiteral("norel.fdb")};
 
+// Puts a value into a field of the current row, in an edit begun when none is (not posted).
+db::DataSet& change(db::DataSet& ds, const char* field, const QVariant& value) {
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    ds.fieldByName(QString::fromLatin1(field)).setValue(value);
+    return ds;
+}
+
+// What the user reads when the post is refused; empty when it goes through.
+QString refusal(db::DataSet& ds) {
+    try {
+        ds.post();
+    } catch (const db::Error& e) {
+        return db::userText(e);
+    }
+    return {};
+}
+
 // One estimator: a data module opened on the server and the calculation working through it.
 struct Client {
     TDM4 dm;
@@ -45,9 +62,7 @@ struct Client {
     // Renames the customer of the estimate and posts it (not yet committed).
     void renameCustomer(int idCost, const QString& name) {
         ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), idCost));
-        dm.TbCost.edit();
-        dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(name);
-        dm.TbCost.post();
+        change(dm.TbCost, "Cust_Name", name).post();
     }
     // What the estimate list shows of an estimate once it is read again.
     double storedTotal(int idCost) {
@@ -83,11 +98,7 @@ protected:
     }
     // The demo databases, made by the database tool and handed to the server.
     void demoOnServer() {
-        const QString made = work.file(QStringLiteral("demo"));
-        admin::createDemo(made);
-        for (const QString& name : kDatabases)
-            ASSERT_TRUE(
-                QFile::copy(QDir(made).filePath(name), QDir(server->dataFolder()).filePath(name)));
+        testing_support::putDemoOnServer(*server, work);
         environment = std::make_unique<ServerEnvironment>(*server);
     }
 
@@ -203,21 +214,16 @@ TEST_F(SharedUse, WhatTheOtherProgramSavedIsNeitherWrittenOverNorIgnored) {
     a.dm.ftrNorel.commit();
 
     // B, without reading again, changes the name A changed: refused, with B's text still in the field.
-    b.dm.TbCost.edit();
-    b.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Третій"));
-    EXPECT_THROW(b.dm.TbCost.post(), db::Error);
+    const QString stale = QStringLiteral("тим часом змінив або вилучив інший користувач");
+    EXPECT_TRUE(refusal(change(b.dm.TbCost, "Cust_Name", QStringLiteral("Третій"))).contains(stale));
     EXPECT_EQ(b.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Третій"));
     b.dm.TbCost.cancel();
     // B changes the address: A's name stays.
-    b.dm.TbCost.edit();
-    b.dm.TbCost.fieldByName(QStringLiteral("Address")).setValue(QStringLiteral("вул. Нова, 1"));
-    b.dm.TbCost.post();
+    change(b.dm.TbCost, "Address", QStringLiteral("вул. Нова, 1")).post();
     b.dm.ftrNorel.commit();
     // A turns VAT off for the estimate and saves; B calculates: the calculation takes A's
     // switch, not the one B read.
-    a.dm.TbCost.edit();
-    a.dm.TbCost.fieldByName(QStringLiteral("fPDV")).setValue(QStringLiteral("F"));
-    a.dm.TbCost.post();
+    change(a.dm.TbCost, "fPDV", QStringLiteral("F")).post();
     a.dm.ftrNorel.commit();
     ASSERT_NO_THROW(b.calculate(1));
     b.dm.ftrNorel.commit();
@@ -269,36 +275,26 @@ TEST_F(SharedUse, ACatalogueRowAnotherUserIsChangingIsNotWritten) {
     createOnServer();
     Client a, b;
     a.dm.TbTypeUnit.append();
-    a.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("га"));
-    a.dm.TbTypeUnit.post();
+    change(a.dm.TbTypeUnit, "Name", QStringLiteral("га")).post();
     a.dm.ftrService.commit();
     b.dm.TbTypeUnit.fullRefresh();
 
-    a.dm.TbTypeUnit.edit();
-    a.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("гектар"));
-    a.dm.TbTypeUnit.post();
-    b.dm.TbTypeUnit.edit();
-    b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Га"));
-    try {
-        b.dm.TbTypeUnit.post();
-        FAIL() << "B wrote over A's unsaved change";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(db::userText(e).startsWith(QStringLiteral("Ці дані саме змінює інший користувач")))
-            << db::userText(e).toStdString();
-    }
+    change(a.dm.TbTypeUnit, "Name", QStringLiteral("гектар")).post();
+    const QString busy = refusal(change(b.dm.TbTypeUnit, "Name", QStringLiteral("Га")));
+    EXPECT_TRUE(busy.startsWith(QStringLiteral("Ці дані саме змінює інший користувач")))
+        << "B wrote over A's unsaved change: " << busy.toStdString();
     EXPECT_EQ(b.dm.TbTypeUnit.state(), db::DataSetState::Edit);
     EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Га"));
 
     // A saves: B's change now meets a name that is no longer the one B read, and says so; read
     // again, it goes through.
     a.dm.ftrService.commit();
-    EXPECT_THROW(b.dm.TbTypeUnit.post(), db::Error);
+    EXPECT_TRUE(refusal(b.dm.TbTypeUnit)
+                    .contains(QStringLiteral("тим часом змінив або вилучив інший користувач")));
     b.dm.TbTypeUnit.cancel();
     b.dm.TbTypeUnit.refreshRecord();
     EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("гектар"));
-    b.dm.TbTypeUnit.edit();
-    b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Га"));
-    ASSERT_NO_THROW(b.dm.TbTypeUnit.post());
+    ASSERT_NO_THROW(change(b.dm.TbTypeUnit, "Name", QStringLiteral("Га")).post());
     b.dm.ftrService.commit();
     EXPECT_EQ(db::selectValue(a.dm.ftrService, QStringLiteral("SELECT \"Name\" FROM \"TypeUnit\""))
                   .toString(),
@@ -332,7 +328,13 @@ TEST_F(SharedUse, AnEstimatorsOwnLoginWorksOnceTheGrantScriptHasRun) {
         estimator.dm.ftrNorel.commit();
         estimator.dm.ftrService.commit();
     };
-    EXPECT_ANY_THROW(asEstimator()) << "a login without rights reached the estimates";
+    try {
+        asEstimator();
+        ADD_FAILURE() << "a login without rights reached the estimates";
+    } catch (const std::exception& e) {
+        // What the error box shows (a start-up that fails shows it too).
+        EXPECT_TRUE(db::userText(e).contains(QStringLiteral("не має права"))) << e.what();
+    }
 
     QFile file(QStringLiteral(NOREL_SCRIPTS_DIR "/server-grants.sql"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -169,43 +169,52 @@ QProcessEnvironment FirebirdServer::serverEnvironment() const {
     return env;
 }
 
-void FirebirdServer::createSecurityDatabase() {
-    // The embedded engine under the private configuration makes the security database and its
-    // SYSDBA; the password goes through the pipe, never into a file.
-    QProcess isql;
-    isql.setProcessEnvironment(serverEnvironment());
-    isql.setWorkingDirectory(root_.path());
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(isqlProgram(),
-               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
-    if (!isql.waitForStarted(10000)) fail(QStringLiteral("isql did not start"));
-    const QString security = root_.file(QStringLiteral("security3.fdb"));
-    isql.write(QStringLiteral("CREATE DATABASE '%1';\n"
-                              "CREATE USER SYSDBA PASSWORD '%2' USING PLUGIN Srp;\n"
-                              "COMMIT;\nQUIT;\n")
-                   .arg(security, QString::fromLatin1(password_))
-                   .toUtf8());
-    isql.closeWriteChannel();
-    if (!isql.waitForFinished(60000) || isql.exitCode() != 0 || !QFileInfo::exists(security))
-        fail(QStringLiteral("cannot make the security database: ") +
-             QString::fromLocal8Bit(isql.readAll()));
-}
+namespace {
 
-QString FirebirdServer::isql(const QString& database, const QByteArray& script) const {
+// Runs isql with the arguments and the script on its input; false when it did not finish or
+// failed. `output` gets what it wrote.
+bool runIsql(const QProcessEnvironment& env, const QString& folder, const QStringList& arguments,
+             const QByteArray& script, QString& output) {
     QProcess isql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromLatin1(password_));
     isql.setProcessEnvironment(env);
+    isql.setWorkingDirectory(folder);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-b"),
-                               address() + QLatin1Char(':') + database});
+    isql.start(isqlProgram(), arguments);
     if (!isql.waitForStarted(10000)) fail(QStringLiteral("isql did not start"));
     isql.write(script);
     isql.closeWriteChannel();
     const bool finished = isql.waitForFinished(60000);
-    const QString output = QString::fromLocal8Bit(isql.readAll());
-    if (!finished || isql.exitCode() != 0)
+    output = QString::fromLocal8Bit(isql.readAll());
+    return finished && isql.exitCode() == 0;
+}
+
+} // namespace
+
+void FirebirdServer::createSecurityDatabase() {
+    // The embedded engine under the private configuration makes the security database and its
+    // SYSDBA; the password goes through the pipe, never into a file.
+    const QString security = root_.file(QStringLiteral("security3.fdb"));
+    const QByteArray script = QStringLiteral("CREATE DATABASE '%1';\n"
+                                             "CREATE USER SYSDBA PASSWORD '%2' USING PLUGIN Srp;\n"
+                                             "COMMIT;\nQUIT;\n")
+                                  .arg(security, QString::fromLatin1(password_))
+                                  .toUtf8();
+    QString output;
+    if (!runIsql(serverEnvironment(), root_.path(),
+                 {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}, script,
+                 output) ||
+        !QFileInfo::exists(security))
+        fail(QStringLiteral("cannot make the security database: ") + output);
+}
+
+QString FirebirdServer::isql(const QString& database, const QByteArray& script) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromLatin1(password_));
+    QString output;
+    if (!runIsql(env, root_.path(),
+                 {QStringLiteral("-q"), QStringLiteral("-b"), address() + QLatin1Char(':') + database},
+                 script, output))
         fail(QStringLiteral("isql failed on %1: %2").arg(database, output));
     return output;
 }
