@@ -17,9 +17,10 @@
 #include "platform/sys/Rounding.h"
 #include "settings/Settings.h"
 
-#include <QMap>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -154,12 +155,10 @@ public:
                           {}};
                 // The sums as stored: like the program, a line whose sums come out the same is
                 // not written again.
-                for (const char* column : {"Sum_Field", "Sum_Cameral", "Sum", "KofDaysA", "DaysA",
-                                           "KofDaysB", "DaysB", "KofA", "KofB", "Kof"})
-                    line.stored.insert(QLatin1String(column),
-                                       eLines.realOrNull(QLatin1String(column)));
-                line.stored.insert(QStringLiteral("Calculation"),
-                                   eLines.text(QStringLiteral("Calculation")));
+                for (int c = 0; c < Line::Calculation; ++c)
+                    line.stored[size_t(c)] =
+                        eLines.realOrNull(QLatin1String(Line::kColumns[size_t(c)]));
+                line.stored[Line::Calculation] = eLines.text(QStringLiteral("Calculation"));
                 c.lines.push_back(std::move(line));
             }
         }
@@ -214,15 +213,20 @@ private:
         double A = 0, B = 0, daysA = 0, daysB = 0, kof = 0, paramA = 0, paramB = 0;
     };
     struct Line {
+        // The line's stored sums, in this order.
+        enum Column { SumField, SumCameral, Sum, KofDaysA, DaysA, KofDaysB, DaysB, KofA, KofB, Kof,
+                      Calculation, ColumnCount };
+        static constexpr const char* kColumns[ColumnCount] = {
+            "Sum_Field", "Sum_Cameral", "Sum", "KofDaysA", "DaysA", "KofDaysB",
+            "DaysB",     "KofA",        "KofB", "Kof",     "Calculation"};
         qint64 id;
         int section, type;
         std::vector<Value> values;
-        QMap<QString, QVariant> stored;
+        std::array<QVariant, ColumnCount> stored;
         // Whether any of the sums differs from what is stored (NULL and 0 differ).
-        bool changed(const QMap<QString, QVariant>& sums) const {
-            for (auto it = sums.begin(); it != sums.end(); ++it) {
-                const QVariant& was = stored.value(it.key());
-                const QVariant& now = it.value();
+        bool changed(std::initializer_list<std::pair<Column, QVariant>> sums) const {
+            for (const auto& [column, now] : sums) {
+                const QVariant& was = stored[size_t(column)];
                 if (was.isNull() != now.isNull() ||
                     (!now.isNull() && (now.typeId() == QMetaType::QString
                                            ? was.toString() != now.toString()
@@ -746,14 +750,14 @@ private:
         calculation += textAB + textS;
         const QVariant daysA = sumField > 0 && qA > 0 ? QVariant(sumField / qA) : QVariant();
         const QVariant daysB = sumCameral > 0 && qB > 0 ? QVariant(sumCameral / qB) : QVariant();
-        if (line.changed({{QStringLiteral("Sum_Field"), sumField},
-                          {QStringLiteral("Sum_Cameral"), sumCameral},
-                          {QStringLiteral("Sum"), sum},
-                          {QStringLiteral("Calculation"), calculation.left(250)},
-                          {QStringLiteral("KofDaysA"), qA},
-                          {QStringLiteral("DaysA"), daysA},
-                          {QStringLiteral("KofDaysB"), qB},
-                          {QStringLiteral("DaysB"), daysB}})) {
+        if (line.changed({{Line::SumField, sumField},
+                          {Line::SumCameral, sumCameral},
+                          {Line::Sum, sum},
+                          {Line::Calculation, calculation.left(250)},
+                          {Line::KofDaysA, qA},
+                          {Line::DaysA, daysA},
+                          {Line::KofDaysB, qB},
+                          {Line::DaysB, daysB}})) {
             eLineSums.setDouble(0, sumField);
             eLineSums.setDouble(1, sumCameral);
             eLineSums.setDouble(2, sum);
@@ -846,12 +850,12 @@ private:
             LC = roundMoney(LC + rC);
             writeValueSums(v, description, row, rS);
         }
-        if (line.changed({{QStringLiteral("KofA"), Ka},
-                          {QStringLiteral("KofB"), Kb},
-                          {QStringLiteral("Kof"), K},
-                          {QStringLiteral("Sum_Field"), LF},
-                          {QStringLiteral("Sum_Cameral"), LC},
-                          {QStringLiteral("Sum"), roundMoney(LF + LC)}})) {
+        if (line.changed({{Line::KofA, Ka},
+                          {Line::KofB, Kb},
+                          {Line::Kof, K},
+                          {Line::SumField, LF},
+                          {Line::SumCameral, LC},
+                          {Line::Sum, roundMoney(LF + LC)}})) {
             eProvisionSums.setDouble(0, Ka);
             eProvisionSums.setDouble(1, Kb);
             eProvisionSums.setDouble(2, K);
