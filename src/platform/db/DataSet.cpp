@@ -977,8 +977,15 @@ const QVariant& DataSet::currentValueConst(int index) const {
 QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
     if (isNullValue(v))
         return {};
-    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+    const int type = v.typeId();
+    if (type == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty())
         return {}; // empty texts are stored as NULL
+    // Most values come in the type the field holds already.
+    if ((f.type_ == FieldType::Integer && type == QMetaType::LongLong) ||
+        (f.type_ == FieldType::Float && type == QMetaType::Double) ||
+        ((f.type_ == FieldType::Text || f.type_ == FieldType::TextBlob) &&
+         type == QMetaType::QString))
+        return v;
     QVariant out = v;
     bool ok = true;
     switch (f.type_) {
@@ -1615,6 +1622,7 @@ void DataSet::clearFields() {
     byName_.clear();
     byFoldedName_.clear();
     byLiteral_.clear();
+    literalSlots_.fill({});
     updateFields_.clear();
     locateFields_.clear();
     linkOf_ = 0;
@@ -1634,11 +1642,17 @@ Field& DataSet::fieldByName(const QString& name) {
 }
 
 Field& DataSet::fieldByLiteral(const char* name) {
-    if (Field* f = byLiteral_.value(name))
-        return *f;
-    Field& f = fieldByName(QString::fromUtf8(name));
-    byLiteral_.insert(name, &f);
-    return f;
+    LiteralSlot& slot =
+        literalSlots_[(reinterpret_cast<quintptr>(name) >> 2) % literalSlots_.size()];
+    if (slot.name == name)
+        return *slot.field;
+    Field* f = byLiteral_.value(name);
+    if (!f) {
+        f = &fieldByName(QString::fromUtf8(name));
+        byLiteral_.insert(name, f);
+    }
+    slot = {name, f};
+    return *f;
 }
 
 QStringList DataSet::fieldNames() const {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -328,6 +329,12 @@ private:
     QHash<QString, Field*> byName_;       // fields_ by their names
     QHash<QString, Field*> byFoldedName_; // and case-folded, for names written in another case
     QHash<const char*, Field*> byLiteral_; // fieldByLiteral's finds
+    // Its last finds, by where the literal lies: most lookups end here, without hashing.
+    struct LiteralSlot {
+        const char* name = nullptr;
+        Field* field = nullptr;
+    };
+    std::array<LiteralSlot, 64> literalSlots_{};
     QHash<QString, std::vector<const Field*>> locateFields_; // locate's field lists
     bool locateValues(const QString& fields, const QVariant* values, qsizetype count,
                       LocateOptions options);
