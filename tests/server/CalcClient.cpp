@@ -17,6 +17,8 @@
 // appended, or else the first line's sum written). A line on standard input lets it go on; the
 // end of the input ends the program without committing.
 
+#include "StartupHosts.h"
+
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 #include "platform/db/DataSet.h"
@@ -31,16 +33,6 @@
 #include <vector>
 
 namespace {
-
-class SilentHost : public StartupHost {
-public:
-    void WriteLog(const QString&) override {}
-    void CloseLog() override {}
-    void ShowMessage(const QString& text) override { messages.append(text); }
-    void StartFailed() override { failed = true; }
-    QStringList messages;
-    bool failed = false;
-};
 
 void say(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
@@ -92,7 +84,7 @@ int main(int argc, char** argv) {
     }
 
     TDM4 dm;
-    SilentHost host;
+    RecordingHost host;
     dm.DataModuleCreate(host);
     if (host.failed) {
         say(QStringLiteral("failed 0 0 ") + host.messages.join(u' '));

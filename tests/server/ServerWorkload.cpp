@@ -118,13 +118,7 @@ std::vector<int> copyDemoEstimates(db::Transaction& estimates, int copies) {
             made.push_back(id + shift);
     }
     // New rows of every client take their keys from the generators: past the copies' keys.
-    for (const schema::Table& t : schema::estimatesTables()) {
-        if (t.generator.isEmpty()) continue;
-        db::selectValue(estimates,
-                        QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) "
-                                       "FROM %3), 0) - GEN_ID(%1, 0))) FROM RDB$DATABASE")
-                            .arg(t.generator, schema::sqlName(t.key), schema::sqlName(t.name)));
-    }
+    admin::moveGeneratorsPast(estimates, schema::DatabaseKind::Estimates);
     estimates.commit();
     return made;
 }

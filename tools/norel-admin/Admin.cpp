@@ -12,6 +12,15 @@
 
 namespace admin {
 
+void moveGeneratorsPast(db::Transaction& tx, schema::DatabaseKind kind) {
+    for (const schema::Table& t : schema::tables(kind)) {
+        if (t.generator.isEmpty()) continue;
+        db::selectValue(tx, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) "
+                                           "FROM %3), 0) - GEN_ID(%1, 0))) FROM RDB$DATABASE")
+                                .arg(t.generator, schema::sqlName(t.key), schema::sqlName(t.name)));
+    }
+}
+
 namespace {
 
 using schema::DatabaseKind;
@@ -48,17 +57,7 @@ void load(db::Database& database, const QString& script, DatabaseKind kind) {
         }
     }
     // New rows must not collide with the loaded ones.
-    for (const schema::Table& t : schema::tables(kind)) {
-        if (t.generator.isEmpty()) continue;
-        const qint64 largest =
-            db::selectValue(tx, QStringLiteral("SELECT MAX(%1) FROM %2")
-                                    .arg(schema::sqlName(t.key), schema::sqlName(t.name)))
-                .toLongLong();
-        if (largest > 0)
-            db::executeImmediate(
-                tx,
-                QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(t.generator).arg(largest));
-    }
+    moveGeneratorsPast(tx, kind);
     tx.commit();
 }
 
