@@ -136,6 +136,11 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
     const BrowseKeys keys = rememberBrowse();
     db::Savepoint savepoint(dm_.ftrNorel);
     const std::vector<IdleDetail> idle = idleDetails(dm_);
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } depth(commandDepth_);
     try {
         // On a server another estimator may have changed the estimate since the list read it:
         // the command works on what is stored now.
@@ -183,6 +188,16 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
                              : cancelled));
     }
     savepoint.release();
+    try {
+        // A hard commit, not a retaining one: the row versions the command replaced are left to
+        // no running transaction, so the engine can collect them (and on a server the estimate's
+        // lock ends here). The datasets hold their rows; the next statement starts anew.
+        if (depth.depth == 1)
+            dm_.ftrNorel.commit();
+    } catch (...) {
+        followAgain(idle);
+        throw;
+    }
     followAgain(idle);
 }
 

@@ -58,7 +58,9 @@ public:
 
     // ---- Commands. Each runs under a savepoint of the estimates transaction: an error rolls the
     // estimate back to exactly what it was, re-reads the datasets the command touched and is
-    // raised again as a CalcError for the window to show. Nothing is committed.
+    // raised again as a CalcError for the window to show, and nothing is committed. A command
+    // that succeeds is committed as soon as it ends (the outermost one, when they nest), so that
+    // a crash or a power cut later loses none of it.
 
     // The Calculate command on the estimate current in TbCost: general-provisions lines appended
     // when the settings ask for it, parameter rows completed, the values and sums passes, a
@@ -150,6 +152,7 @@ private:
     // Holds the estimate's row until the transaction ends (see runCommand).
     void lockEstimate(const QVariant& idCost);
     std::unique_ptr<db::Statement> lock_;
+    int commandDepth_ = 0; // commands running, one inside another
     // While it lives, the rows of the datasets it is given are read once for each select.
     class RowCache;
     void appendGeneralProvisions();

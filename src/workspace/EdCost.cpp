@@ -196,6 +196,7 @@ void TNewCost::FormShow() {
 
     loadFreeFields();
     setListHeight(settings::SettingsFile(folder()).read(settings::ParamListHeight));
+    filled_ = ui::inputsShown(this);
 }
 
 void TNewCost::loadFreeFields() {
@@ -372,7 +373,7 @@ void TNewCost::storeFreeFields() {
 void TNewCost::commitEstimate() {
     db::DataSet& cost = dm_.TbCost;
     const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
-    dm_.ftrNorel.commitRetaining();
+    dm_.ftrNorel.commit();
     if (cost.fieldByName(QStringLiteral("ID_Cost")).value() != id)
         cost.locate(QStringLiteral("ID_Cost"), id, {.caseInsensitive = true});
 }
@@ -385,6 +386,16 @@ void TNewCost::sbExitClick() {
 
 void TNewCost::cancelEstimate() {
     if (editing(dm_.TbCost)) dm_.TbCost.cancel();
+}
+
+void TNewCost::endRequested() {
+    // Untouched, the window leaves nothing behind: closing cancels it (a new estimate is never
+    // made bare). Touched, the header is saved whole when it passes the checks, else given up.
+    if (ui::inputsShown(this) == filled_) return;
+    sbSaveClick();
+    if (Hint != QLatin1String("Ok"))
+        ui::ErrorBox(QStringLiteral("Програму закрито, а введене у вікні \"%1\" не збережено.")
+                         .arg(windowTitle()));
 }
 
 void TNewCost::formClosing() {

@@ -71,6 +71,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void formClosing() override;
+    void endRequested() override;
 
 private:
     struct LookUp {
@@ -96,6 +97,8 @@ private:
 
     TDM4& dm_;
     std::unique_ptr<Ui::TNewCost> form_;
+    // What the window showed once it was filled: anything else was typed by the user.
+    QStringList filled_;
 };
 
 // The one header editor of the run, created on first use.

@@ -434,11 +434,18 @@ void TEditParam::tbDeleteClick() {
         if (!dm_.TbCostSrv.locate(QStringLiteral("ID_Service"), node->data(0, Qt::UserRole)))
             return;
         const int lineId = node->data(0, Qt::UserRole + 1).toInt();
+        // Whole or not at all, and kept at once.
+        const auto remove = [this](db::DataSet& ds) {
+            if (main_)
+                main_->asOneCommand([&] { ds.remove(); }, QStringLiteral("Розділ не видалено."));
+            else
+                ds.remove();
+        };
         if (lineId > 0 && dm_.TbCostLnk.locate(QStringLiteral("ID_CostLnk"), lineId)) {
-            dm_.TbCostLnk.remove();
+            remove(dm_.TbCostLnk);
             delete node;
         } else if (lineId == 0 && dm_.TbCostLnk.isEmpty()) {
-            dm_.TbCostSrv.remove();
+            remove(dm_.TbCostSrv);
             delete node;
         }
         // The shown line may be gone: nothing is stored for it any more.

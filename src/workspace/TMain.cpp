@@ -10,7 +10,10 @@
 
 #include "data/module/TDM4.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/sys/RunLog.h"
 #include "platform/ui/HelpRequest.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -44,6 +47,12 @@ QAction* action(QObject* owner, const char* name, const QString& text, bool enab
 
 TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Version(version) {
     setObjectName(QStringLiteral("Main"));
+    // A new run: windows open and boxes are answered by the user again.
+    ui::ModalForm::setEnding(false);
+    // Once the program is asked to end, what it would have shown goes to its log.
+    ui::setEndingMessageSink([this](const QString& text) {
+        sys::appendToLog(QDir(StartPath).filePath(QStringLiteral("norel.log")), text);
+    });
     setWindowTitle(QStringLiteral("ЛІНВО ") + version + QStringLiteral(" LT"));
     chooseColor = [this] {
         return QColorDialog::getColor(Qt::white, this, QString());
@@ -88,6 +97,7 @@ void TMain::givePictures() {
 }
 
 TMain::~TMain() {
+    ui::setEndingMessageSink({});
     if (Main == this)
         Main = nullptr;
 }

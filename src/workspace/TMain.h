@@ -145,7 +145,7 @@ public:
     void nCostDeleteClick();
     // A copy of the current estimate with its collections, lines and parameters, calculated.
     void nCostCopyClick();
-    // Commits the catalogue; the list stays on the estimate.
+    // "Зберегти": commits both databases; the list stays on the estimate.
     void tbSave2Click();
     // The sections of a template chosen in the template list.
     void N4Click();
@@ -169,7 +169,8 @@ public:
     };
     void AddCostSection(const SectionCandidate& candidate);
     // Runs the body as one command of the calculation: an error rolls the estimate back and ends
-    // with the message `cancelled` (without the calculation, the body just runs).
+    // with the message `cancelled`; once it succeeds the estimates are committed (without the
+    // calculation, the body just runs and is committed).
     void asOneCommand(const std::function<void()>& body, const QString& cancelled);
     // The header editor, created on first use, reading the start folder and the settings.
     TNewCost& headerEditor();
@@ -252,7 +253,7 @@ private:
     void applyFilter(int code);
     // Saves the layout and commits both databases; false when a commit failed.
     bool leave();
-    bool saveWork(bool ending, QString& layoutError);
+    bool saveWork(QString& layoutError);
     void applyPanelSizes();
     void takePanelSizes();
     void fitColumns();

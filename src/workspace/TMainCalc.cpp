@@ -8,6 +8,7 @@
 
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 
 void TMain::nCalcClick() {
     if (!calculate)
@@ -35,7 +36,8 @@ void TMain::nEditParamClick() {
         ui::ShowError(e);
         return;
     }
-    if (!calculator)
+    // A program ending while the editor was open does no more work.
+    if (!calculator || ui::ModalForm::ending())
         return;
     try {
         calculator->RecalculateAfterParamEdit();

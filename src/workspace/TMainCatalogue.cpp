@@ -115,8 +115,9 @@ void TMain::N5Click() {
         return;
     try {
         CatalogueDrill(*this, dm, [this](const SectionCandidate& c) { AddCostSection(c); }).run();
-        // One recalculation at the end, also when nothing was added.
-        if (calculator && dm.TbCostLnk.isActive() && !dm.TbCostLnk.isEmpty())
+        // One recalculation at the end, also when nothing was added; none once the program ends.
+        if (calculator && !ui::ModalForm::ending() && dm.TbCostLnk.isActive() &&
+            !dm.TbCostLnk.isEmpty())
             calculator->runCommand([this] {
                 calculator->BuildCostParams(false);
                 calculator->CalcCostValues(false);

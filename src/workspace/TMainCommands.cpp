@@ -105,7 +105,7 @@ void TMain::nCostDeleteClick() {
                              cost.fieldByName(QStringLiteral("Cost_Number")).asString() + QStringLiteral(" ?")))
         return;
     try {
-        cost.remove();
+        asOneCommand([&] { cost.remove(); }, QStringLiteral("Кошторис не видалено."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -172,7 +172,11 @@ void TMain::tbSave2Click() {
     db::DataSet& cost = dm.TbCost;
     const QVariant current = cost.isActive() && !cost.isEmpty() ? cost.fieldByName(kIdCost).value() : QVariant();
     try {
-        dm.ftrService.commitRetaining();
+        // Both databases: the estimates' work as well as the catalogue's.
+        for (auto [database, transaction] : {std::pair{&dm.fdbService, &dm.ftrService},
+                                             std::pair{&dm.fdbNorel, &dm.ftrNorel}})
+            if (database->isConnected())
+                transaction->commit();
         if (!current.isNull() && cost.fieldByName(kIdCost).value() != current)
             cost.locate(kIdCost, {current}, db::LocateOptions{true, false});
     } catch (const std::exception& e) {
@@ -201,10 +205,12 @@ void TMain::EnsureCostSrv(int ServiceID) {
 }
 
 void TMain::asOneCommand(const std::function<void()>& body, const QString& cancelled) {
-    if (calculator)
+    if (calculator) {
         calculator->runCommand(body, cancelled);
-    else
-        body();
+        return;
+    }
+    body();
+    DM4->ftrNorel.commit();
 }
 
 void TMain::AddTemplateSections() {
@@ -259,7 +265,7 @@ void TMain::N6Click() {
     if (!lines.isActive() || lines.isEmpty())
         return;
     try {
-        lines.remove();
+        asOneCommand([&] { lines.remove(); }, QStringLiteral("Розділ не видалено."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -272,7 +278,7 @@ void TMain::N26Click() {
     if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?")))
         return;
     try {
-        collections.remove();
+        asOneCommand([&] { collections.remove(); }, QStringLiteral("Розділи не видалено."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

@@ -105,10 +105,8 @@ void TMain::markSelected(const QVariant& color) {
     };
     try {
         const std::vector<db::Bookmark> rows = DBGridCost->selectedBookmarks();
-        if (rows.empty()) {
+        if (rows.empty())
             mark();
-            return;
-        }
         for (db::Bookmark b : rows) {
             if (!cost.bookmarkValid(b))
                 continue;
@@ -117,6 +115,7 @@ void TMain::markSelected(const QVariant& color) {
             if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false}))
                 mark();
         }
+        DM4->ftrNorel.commit();
     } catch (const db::Error& e) {
         cost.cancel();
         ui::ShowError(e);

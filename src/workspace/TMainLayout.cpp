@@ -9,10 +9,12 @@
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Error.h"
+#include "platform/db/UserText.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -217,11 +219,11 @@ void TMain::closeEvent(QCloseEvent* event) {
     closing_ = true;
     const bool confirmed =
         endRequested_ || ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"));
-    // A request to end that came while the question was open answers it.
-    const bool left = (confirmed || endRequested_) && leave();
+    // A request to end that came while the question was open answers it. It ends the run even
+    // when something could not be saved: nobody is there to put it right, and the log says what.
+    const bool left = (confirmed || endRequested_) && (leave() || endRequested_);
     closing_ = false;
     if (!left) {
-        endRequested_ = false;
         event->ignore();
         return;
     }
@@ -237,14 +239,13 @@ void TMain::endSession() {
     if (sessionEnded_)
         return;
     endRequested_ = true;
-    if (closing_) {
-        // The exit question is open: it is closed, and the close goes on without an answer.
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
-        return;
-    }
-    if (!close())
-        endRequested_ = false;
+    // The windows open over this one keep what they can and close (the exit question among
+    // them, when it is open), before the databases are committed; from now on no box waits for
+    // an answer.
+    ui::ModalForm::endAll();
+    if (closing_)
+        return; // the close under way goes on without an answer
+    close();
 }
 
 void TMain::saveSession() {
@@ -252,37 +253,51 @@ void TMain::saveSession() {
         return;
     // A layout that cannot be written is told at the exit; the work is what matters here.
     QString layoutError;
-    saveWork(false, layoutError);
+    saveWork(layoutError);
 }
 
 // What is still being typed in the lower grids, the layout and both databases; the databases are
-// committed whatever becomes of the layout (its error comes back in layoutError). Ending
-// commits hard, as at exit; otherwise the transactions are retained. False when a row or a
-// commit was refused (and shown).
-bool TMain::saveWork(bool ending, QString& layoutError) {
-    if (!ui::postRecord(this))
-        return false;
+// committed whatever becomes of the layout (its error comes back in layoutError). False when a
+// row or a commit was refused (and shown).
+bool TMain::saveWork(QString& layoutError) {
+    // A row the database refuses keeps the window open; what was posted is committed all the same.
+    const bool posted = ui::postRecord(this);
     try {
         saveLayout();
     } catch (const sys::FileError& e) {
         layoutError = e.message();
     }
     if (!DM4)
-        return true;
-    try {
-        for (auto [database, transaction] : {std::pair{&DM4->fdbService, &DM4->ftrService},
-                                             std::pair{&DM4->fdbNorel, &DM4->ftrNorel}}) {
-            if (!database->isConnected())
-                continue;
-            if (ending)
-                transaction->commit();
-            else
-                transaction->commitRetaining();
+        return posted;
+    const struct {
+        db::Database* database;
+        db::Transaction* transaction;
+        const char* unsaved;
+    } databases[] = {
+        {&DM4->fdbService, &DM4->ftrService, "зміни в збірниках цін, зроблені після останнього збереження"},
+        {&DM4->fdbNorel, &DM4->ftrNorel, "зміни в кошторисах, зроблені після останньої завершеної дії"},
+    };
+    QStringList lost;
+    for (const auto& d : databases) {
+        if (!d.database->isConnected())
+            continue;
+        try {
+            d.transaction->commit();
+        } catch (const db::Error& e) {
+            if (!db::isConnectionLost(e)) {
+                ui::ShowError(e);
+                return false;
+            }
+            lost << QString::fromUtf8(d.unsaved);
         }
-    } catch (const db::Error& e) {
-        ui::ShowError(e);
-        return false;
     }
+    if (lost.isEmpty())
+        return posted;
+    // A broken connection stays broken, also once the server is back: there is nothing left to
+    // wait for, and the program may close.
+    ui::ErrorBox(QStringLiteral("З'єднання з сервером бази даних розірвано, тому не збережено %1. "
+                                "Після нового запуску програми перевірте ці зміни.")
+                     .arg(lost.join(QStringLiteral("; "))));
     return true;
 }
 
@@ -290,7 +305,7 @@ bool TMain::saveWork(bool ending, QString& layoutError) {
 // written costs the layout only, and the user is told so.
 bool TMain::leave() {
     QString layoutError;
-    if (!saveWork(true, layoutError))
+    if (!saveWork(layoutError))
         return false;
     if (!layoutError.isEmpty())
         ui::ErrorBox(QStringLiteral("Зміни збережено в базах даних, але розташування вікон не "

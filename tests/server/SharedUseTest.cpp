@@ -135,17 +135,19 @@ TEST_F(SharedUse, TwoDataModulesOpenTheDatabasesOnTheServer) {
 // The demo's first estimate as its author worked it out by hand.
 constexpr double kDemoTotal = 27770.7;
 
-TEST_F(SharedUse, ACommittedCalculationShowsInTheOtherProgramAtTheNextReRead) {
+// A calculation is kept as soon as it is done: the other program sees it at its next re-read,
+// and may calculate the same estimate at once.
+TEST_F(SharedUse, ACalculationShowsInTheOtherProgramAtItsNextReReadAndFreesTheEstimate) {
     demoOnServer();
     Client a, b;
     // Both programs have read the estimate list before A calculates.
-    const double before = b.storedTotal(1);
-    ASSERT_NE(before, kDemoTotal);
+    ASSERT_NE(b.storedTotal(1), kDemoTotal);
 
     a.calculate(1);
-    EXPECT_DOUBLE_EQ(b.storedTotal(1), before) << "A has not committed yet";
-    a.dm.ftrNorel.commit();
+    EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
     EXPECT_DOUBLE_EQ(b.storedTotal(1), kDemoTotal);
+    ASSERT_NO_THROW(b.calculate(1));
+    EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
 }
 
 TEST_F(SharedUse, AnEstimateTheOtherProgramChangedAndCommittedCanBeCalculated) {
@@ -181,7 +183,8 @@ TEST_F(SharedUse, AnEstimateTheOtherProgramIsChangingStopsTheCalculationUntilItC
     demoOnServer();
     Client a, b;
     const double before = committedTotal(1);
-    a.calculate(1);
+    // A's change of the estimate is posted, not yet committed.
+    a.renameCustomer(1, QStringLiteral("Інший"));
 
     try {
         b.calculate(1);
@@ -198,7 +201,6 @@ TEST_F(SharedUse, AnEstimateTheOtherProgramIsChangingStopsTheCalculationUntilItC
 
     a.dm.ftrNorel.commit();
     ASSERT_NO_THROW(b.calculate(1));
-    b.dm.ftrNorel.commit();
     EXPECT_DOUBLE_EQ(committedTotal(1), kDemoTotal);
 }
 

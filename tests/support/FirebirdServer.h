@@ -40,13 +40,16 @@ public:
     // True when the server program is installed.
     static bool available();
 
+    // Stops the server, as an outage would, and starts it again (perhaps on another port):
+    // connections made before are gone for good.
+    void stop();
+    void start();
+
 private:
     void writeConfiguration(const QStringList& aliases);
     // firebird.conf, with the port the server is to listen on.
     void writeServerSettings();
     void createSecurityDatabase();
-    void start();
-    void stop();
     QProcessEnvironment serverEnvironment() const;
 
     TempFolder root_;

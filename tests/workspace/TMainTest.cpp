@@ -1,13 +1,18 @@
 #include "DemoMainWindow.h"
+#include "ModalSteps.h"
 
 #include "app/Program.h"
 #include "data/module/TDM4.h"
+#include "catalogue/TCatalogueList.h"
 #include "platform/db/Statement.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/TerminationSignals.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "workspace/EdCost.h"
 #include "workspace/TMain.h"
 #include "workspace/TSeekCost.h"
 #include "workspace/TSetup.h"
@@ -17,13 +22,16 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QToolBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QDir>
 #include <QTableWidget>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -418,6 +426,136 @@ TEST_F(SessionEnd, TheDesktopSessionSavingItselfKeepsTheWorkAndTheRun) {
     expectMarked();
 }
 
+// A request to end while windows are open over the main one: every loop over them ends, what
+// they hold is kept whole or not at all, no box waits for an answer and the run ends. A regression
+// would hang, so an alarm ends the test run instead.
+class QuitRequest : public SessionEnd {
+protected:
+    void SetUp() override {
+        SessionEnd::SetUp();
+        ::alarm(120);
+    }
+    void TearDown() override {
+        ::alarm(0);
+        SessionEnd::TearDown();
+        loopsMayRunAgain();
+    }
+    // The run that ended told every message loop to stop; a new run's loops may run again.
+    static void loopsMayRunAgain() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+    void restart() {
+        drop();
+        loopsMayRunAgain();
+        start();
+    }
+    // The current estimate's stored column, read afresh after a restart.
+    QString storedOf(const QString& number, const char* column) {
+        return db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"Cost_Number\" = '%2'")
+                                                 .arg(QLatin1String(column), number))
+            .toString();
+    }
+    QString log() {
+        QFile file(QStringLiteral("norel.log"));
+        return file.open(QIODevice::ReadOnly) ? sys::fromCp1251(file.readAll()) : QString();
+    }
+};
+
+TEST_F(QuitRequest, EndsEveryLoopOverTheCatalogueWindows) {
+    const struct {
+        const char* command;
+        void (TMain::*run)();
+        QStringList windows; // the last one is open when the request comes
+    } cases[] = {
+        {"browse", &TMain::nListServiceClick, {QStringLiteral("TListService"), QStringLiteral("TListServiceLst")}},
+        {"drill-down", &TMain::N5Click, {QStringLiteral("TListService")}},
+        {"templates", &TMain::nListTemplateClick, {QStringLiteral("TListTemplate")}},
+    };
+    for (const auto& c : cases) {
+        ModalSteps steps;
+        for (qsizetype i = 0; i < c.windows.size(); ++i)
+            steps.then(c.windows[i], [&, last = i + 1 == c.windows.size()](QWidget& w) {
+                if (last)
+                    main->endSession();
+                else
+                    static_cast<TCatalogueList&>(w).Choose();
+            });
+        (main->*c.run)();
+        EXPECT_TRUE(steps.finished()) << c.command << ": " << steps.shown().join(u',').toStdString();
+        EXPECT_TRUE(main->sessionEnded()) << c.command;
+        restart();
+    }
+}
+
+TEST_F(QuitRequest, WithTheHeaderEditorOpenSavesAllOfTheRowOrNone) {
+    const int estimates = dm->TbCost.recordCount();
+    const struct {
+        const char* what;
+        void (TMain::*command)();
+        QString number, customer, area;
+        bool kept;
+    } cases[] = {
+        // A changed area and a customer typed into the drop-down are both kept.
+        {"edit", &TMain::nCostEditClick, QStringLiteral("1/2026"), QStringLiteral("Нове ТОВ"), QStringLiteral("2500"), true},
+        {"new, untouched", &TMain::nCostAppendClick, {}, {}, {}, false},
+        {"new, number wiped", &TMain::nCostAppendClick, QStringLiteral(" "), QStringLiteral("Нове ТОВ"), {}, false},
+        {"new, whole", &TMain::nCostAppendClick, QStringLiteral("9/2026"), QStringLiteral("Нове ТОВ"), {}, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+        // Typed over what the box shows.
+        const auto typeOver = [](QLineEdit* edit, const QString& text) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        };
+        QStringList told;
+        ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+            told << text;
+            return int(QMessageBox::Ok);
+        });
+        ModalSteps steps;
+        steps.then(QStringLiteral("TNewCost"), [&](QWidget& w) {
+            auto& editor = static_cast<TNewCost&>(w);
+            if (!c.number.isEmpty())
+                typeOver(editor.DBEdit1, c.number);
+            if (!c.customer.isEmpty())
+                editor.cbCust_Name->setEditText(c.customer);
+            if (!c.area.isEmpty())
+                typeOver(editor.findChild<QLineEdit*>(QStringLiteral("DBEdit11")), c.area);
+            main->endSession();
+        });
+        (main->*c.command)();
+        EXPECT_TRUE(steps.finished()) << c.what << ": " << steps.shown().join(u',').toStdString();
+        EXPECT_TRUE(main->sessionEnded()) << c.what;
+        restart();
+        if (c.kept) {
+            EXPECT_EQ(storedOf(c.number, "Cust_Name"), c.customer) << c.what;
+            if (!c.area.isEmpty())
+                EXPECT_EQ(storedOf(c.number, "Area").toDouble(), c.area.toDouble()) << c.what;
+        } else {
+            EXPECT_EQ(dm->TbCost.recordCount(), estimates) << c.what;
+            if (!c.customer.isEmpty())
+                EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("не збережено"))) << c.what << told.join(u'\n').toStdString();
+        }
+    }
+    EXPECT_EQ(dm->TbCost.recordCount(), estimates + 1); // the one whole new estimate
+}
+
+// Nobody is there to answer: a settings file that cannot be written is said in the log, not in a
+// box, and the work is kept.
+TEST_F(QuitRequest, NeverWaitsOnABox) {
+    markAll();
+    QFile::remove(QStringLiteral("norel.ini"));
+    QDir().mkdir(QStringLiteral("norel.ini"));
+    main->endSession(); // no answerer: a box shown would wait here until the alarm
+    EXPECT_TRUE(main->sessionEnded());
+    EXPECT_TRUE(log().contains(QStringLiteral("розташування вікон не збережено"))) << log().toStdString();
+    QDir().rmdir(QStringLiteral("norel.ini"));
+    restart();
+    expectMarked();
+}
+
 TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
     dm->TbCostParam.first();
     const QVariant key = dm->TbCostParam.fieldByName(QStringLiteral("ID_CostParam")).value();
@@ -427,4 +565,92 @@ TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
     EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
                                                .arg(key.toInt())).toString(),
               QStringLiteral("7"));
+}
+
+// A crash or a power cut right after a finished command keeps what the command did. A child run
+// of these tests does the command in the real windows and is then killed with SIGKILL.
+namespace {
+
+const char* const kKillFolder = "NOREL_KILL_FOLDER";
+const char* const kKillStep = "NOREL_KILL_STEP";
+
+QVariant storedValue(const QString& file, const QString& sql) {
+    db::Database database;
+    database.attach(file);
+    db::Transaction tx(database);
+    return db::selectValue(tx, sql);
+}
+
+} // namespace
+
+TEST(KilledAfterACommand, DISABLED_Child) {
+    const QString work = qEnvironmentVariable(kKillFolder);
+    ASSERT_FALSE(work.isEmpty());
+    sys::setRegistryFile(work + QStringLiteral("/registry.ini"));
+    QDir::setCurrent(work);
+    Program program(QStringLiteral("2.0.0.0"), QString());
+    RecordingHost host;
+    program.open(host);
+    ASSERT_FALSE(host.failed);
+    TMain& main = program.main();
+    TDM4& dm = program.dm();
+    main.show();
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    const QString step = qEnvironmentVariable(kKillStep);
+    if (step == QLatin1String("calculate")) {
+        main.tbCalc->trigger();
+    } else {
+        // Typed into the lower grid and into the catalogue, then "Зберегти".
+        dm.TbCostParam.first();
+        dm.TbCostParam.edit();
+        dm.TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
+        dm.TbCostParam.post();
+        dm.TbService.first();
+        dm.TbService.edit();
+        dm.TbService.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Збірник після збереження"));
+        dm.TbService.post();
+        main.tbSave->trigger();
+    }
+    std::fflush(nullptr);
+    ::raise(SIGKILL);
+}
+
+TEST(KilledAfterACommand, KeepsWhatTheCommandDid) {
+    for (const char* step : {"calculate", "save"}) {
+        TempFolder folder;
+        const QString work = folder.file(QStringLiteral("work"));
+        admin::createDemo(work);
+        sys::IniFile(work + QStringLiteral("/norel.ini"))
+            .writeString(QStringLiteral("Организация"), QStringLiteral("Название проектной организации"),
+                         QStringLiteral("ТОВ Межа"));
+        const QString norel = work + QStringLiteral("/norel.fdb");
+        const QString firstParam =
+            QStringLiteral("SELECT FIRST 1 \"ID_CostParam\" FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
+                           "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = 1");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKillFolder), work);
+        env.insert(QString::fromLatin1(kKillStep), QString::fromLatin1(step));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=KilledAfterACommand.DISABLED_Child")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << step;
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << step << ": the child did not get to the kill";
+        if (std::string(step) == "calculate") {
+            EXPECT_DOUBLE_EQ(storedValue(norel, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
+                                 .toDouble(),
+                             27770.7);
+        } else {
+            EXPECT_EQ(storedValue(norel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = (%1)")
+                                             .arg(firstParam))
+                          .toString(),
+                      QStringLiteral("7"));
+            EXPECT_EQ(storedValue(work + QStringLiteral("/service.fdb"),
+                                  QStringLiteral("SELECT COUNT(*) FROM \"Service\" WHERE \"Name\" = 'Збірник після збереження'"))
+                          .toInt(),
+                      1);
+        }
+    }
 }

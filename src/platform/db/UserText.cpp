@@ -90,8 +90,7 @@ QString explanation(const Error& e) {
     if (has(e, {isc_shutdown, isc_shutinprog}))
         return QStringLiteral("Базу даних вимкнено для обслуговування. Дочекайтеся, доки "
                               "адміністратор знову її ввімкне, і запустіть програму знову.");
-    if (has(e, {isc_att_shutdown, isc_lost_db_connection, isc_net_read_err, isc_net_write_err,
-                isc_conn_lost}))
+    if (isConnectionLost(e))
         return QStringLiteral("З'єднання з базою даних розірвано, дію не виконано. Закрийте "
                               "програму і запустіть її знову.");
     if (isUpdateConflict(e))
@@ -138,6 +137,11 @@ QString userText(const Error& error) {
 QString userText(const std::exception& error) {
     if (const auto* e = dynamic_cast<const Error*>(&error)) return userText(*e);
     return QString::fromUtf8(error.what());
+}
+
+bool isConnectionLost(const Error& error) {
+    return has(error, {isc_att_shutdown, isc_lost_db_connection, isc_net_read_err,
+                       isc_net_write_err, isc_conn_lost});
 }
 
 } // namespace db

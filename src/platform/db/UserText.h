@@ -26,4 +26,8 @@ QString userText(const std::exception& error);
 // nowait transactions the statement fails at once instead of waiting).
 bool isUpdateConflict(const Error& error);
 
+// True when the connection the statement went through is gone (the server stopped or the network
+// broke): nothing more can be done on it, also after the server is back.
+bool isConnectionLost(const Error& error);
+
 } // namespace db

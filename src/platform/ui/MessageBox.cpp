@@ -1,10 +1,12 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/db/UserText.h"
+#include "platform/ui/ModalForm.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <utility>
 
 namespace ui {
@@ -40,12 +42,40 @@ MessageBoxHandler& currentHandler() {
     return current;
 }
 
+std::function<void(const QString&)>& endingSink() {
+    static std::function<void(const QString&)> sink;
+    return sink;
+}
+
+// A box nobody will answer: its text is kept where it can be read later, and the answer is the
+// one that changes nothing.
+int answerUnseen(MessageBoxKind kind, const QString& text) {
+    if (const auto& sink = endingSink())
+        sink(text);
+    else
+        std::fputs(text.toLocal8Bit().append('\n').constData(), stderr);
+    switch (kind) {
+    case MessageBoxKind::OkCancel:
+        return QMessageBox::Cancel;
+    case MessageBoxKind::YesNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
 int answer(MessageBoxKind kind, const QString& text) {
     const MessageBoxHandler& current = currentHandler();
-    return current ? current(kind, text) : showBox(kind, text);
+    if (current)
+        return current(kind, text);
+    return ModalForm::ending() ? answerUnseen(kind, text) : showBox(kind, text);
 }
 
 } // namespace
+
+void setEndingMessageSink(std::function<void(const QString& text)> sink) {
+    endingSink() = std::move(sink);
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return std::exchange(currentHandler(), std::move(handler));

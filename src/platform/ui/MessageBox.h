@@ -36,6 +36,11 @@ private:
     MessageBoxHandler previous_;
 };
 
+// Where the boxes go once the program is ending (see ModalForm::endAll) and no answerer is set:
+// nobody is there to read them, so the text goes to the sink and the box answers OK, Cancel or
+// No by itself. Without a sink the text goes to the standard error.
+void setEndingMessageSink(std::function<void(const QString& text)> sink);
+
 void ShowMessage(const QString& text);
 void ErrorBox(const QString& text);
 // An error box for an exception: a database error says what happened and what to do, with the

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -19,16 +20,32 @@ public:
     // the help's first page).
     int HelpContext = 0;
 
-    // Shows the window modally and returns when it is closed.
+    // Shows the window modally and returns when it is closed. Once the program is ending it
+    // returns at once with "Cancel", so that no loop over a window keeps the run alive.
     void ShowModal();
 
     // Every way out of the window passes here (close box, Esc, the window's own commands).
     void done(int result) override;
 
+    // The program is asked to end (a signal, the desktop session): every modal window open, the
+    // top one first, keeps what it can (endRequested) and is closed, and the run is ending from
+    // then on. A new run (a new main window) sets ending back.
+    static void endAll();
+    static bool ending();
+    static void setEnding(bool ending);
+
 protected:
     // Runs once as the window closes, whichever way it is closed, before it is hidden.
     virtual void formClosing() {}
+    // The program ends while the window is open: what the window holds is kept or given up
+    // here, with nobody to ask (messages go wherever the program sends them then); the window
+    // is closed afterwards as by its close box.
+    virtual void endRequested() {}
 };
+
+// What the input controls under the root show (texts, check marks, table cells), to tell whether
+// the user has changed anything since the window was filled.
+QStringList inputsShown(const QWidget* root);
 
 // A window of the catalogue kind is created on first use and lives until the program ends (or
 // until its owner does). `slot` is the unit's variable named after the window.
