@@ -8,6 +8,7 @@
 
 #include "platform/report/Engine.h"
 #include "platform/report/preview/PageSetupDialog.h"
+#include "platform/report/preview/WindowTeardown.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QAction>
@@ -331,10 +332,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
     refreshTree();
 }
 
-// The scene and the undo stack go after the window's own parts: they must not call back into it.
+// The undo stack clears itself and the scene drops its selection as they go, after the window's
+// own parts.
 DesignerWindow::~DesignerWindow() {
-    scene_->blockSignals(true);
-    undo_->blockSignals(true);
+    detachChildSignals(*this);
 }
 
 // ---- actions and menus ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/report/preview/PreviewWindow.h"
 
 #include "platform/report/preview/PreviewServices.h"
+#include "platform/report/preview/WindowTeardown.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QAction>
@@ -136,7 +137,10 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
     view_->setFocus(); // the keys scroll the pages from the start
 }
 
-PreviewWindow::~PreviewWindow() = default;
+// The zoom box confirms its text when it loses the focus, also while the window goes.
+PreviewWindow::~PreviewWindow() {
+    detachChildSignals(*this);
+}
 
 void PreviewWindow::buildActions() {
     using C = Command;

@@ -1,7 +1,9 @@
 // The preview window on small hand-made reports: what it shows at start, moving between pages,
-// zoom, find, outline, page setup, editing, printing, saving and exporting.
+// zoom, find, outline, page setup, editing, printing, saving and exporting, and its going.
 
 #include "platform/report/preview/PreviewWindow.h"
+
+#include "ModalSteps.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -471,4 +474,58 @@ TEST(PreviewWindow, SavedDocumentOpensWithTheSamePages) {
     EXPECT_TRUE(message.contains(QStringLiteral("зіпсований.fp3"))) << message.toStdString();
     EXPECT_EQ(v->pageCount(), 2);
     EXPECT_FALSE(v->saveTo(dir.filePath(QStringLiteral("нема/такої/теки.fp3"))));
+}
+
+// A preview that notes when its destruction has begun: from then on nothing may act on its pages.
+class GoingPreview : public PreviewWindow {
+public:
+    using PreviewWindow::PreviewWindow;
+    ~GoingPreview() override { *going = true; }
+    std::shared_ptr<bool> going = std::make_shared<bool>(false);
+};
+
+// The zoom box, left with the focus after a page setup, loses it while the window goes: what it
+// reports then must not reach the window, whose pages are already gone.
+TEST(PreviewWindow, GoesWithoutHearingItsZoomBox) {
+    struct Case {
+        const char* how;
+        bool closedByUser; // else its owner goes while it is shown
+    };
+    for (const Case& c : {Case{"closed", true}, Case{"owner deleted", false}}) {
+        SCOPED_TRACE(c.how);
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        auto* w = new GoingPreview(twoPages(), owner.get());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setPageSetup(PageSetup{},
+                        [](const PageSetup&) { return std::optional<PreparedReport>(); });
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+        ModalSteps steps;
+        steps.then(QString(), [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
+        w->action(C::PageSetup)->trigger();
+        EXPECT_TRUE(steps.finished());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        auto* zoom = w->findChild<QComboBox*>();
+        ASSERT_NE(zoom, nullptr);
+        zoom->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(zoom->hasFocus());
+
+        int heardWhileGoing = 0;
+        QObject listener;
+        QObject::connect(w->pageView(), &PageView::scaleChanged, &listener,
+                         [&heardWhileGoing, going = w->going] { heardWhileGoing += *going; });
+        QPointer<PreviewWindow> alive(w);
+        if (c.closedByUser) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            owner.reset();
+        }
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(heardWhileGoing, 0);
+    }
 }
