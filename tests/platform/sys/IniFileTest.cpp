@@ -1,3 +1,4 @@
+#include "FileLimits.h"
 #include "TestDatabases.h"
 
 #include "platform/sys/CodePage.h"
@@ -5,6 +6,8 @@
 #include "platform/sys/Registry.h"
 
 #include <QFile>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,32 @@ TEST(IniFile, WritesInPlaceWithCrLfAndKeepsTheRest) {
     sys::IniFile readOnly(folder.file(QStringLiteral("missing/folder/x.ini")));
     EXPECT_THROW(readOnly.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
                  sys::FileError);
+}
+
+// A full disk, a quota or a size limit must not cut the firm's details down to the key written.
+TEST(IniFile, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+    for (const bool folderTakesNewFiles : {true, false}) {
+        TempFolder folder;
+        const QString path = folder.file(QStringLiteral("norel.ini"));
+        const QByteArray old = sys::toCp1251(QStringLiteral(
+            "[Организация]\r\nНазвание проектной организации=ТОВ \"Ґрунт\"\r\nНДС=0\r\n"));
+        writeRaw(path, old);
+        QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+        sys::IniFile ini(path);
+        {
+            std::optional<testing_support::FolderTakesNoNewFile> locked;
+            if (!folderTakesNewFiles) locked.emplace(folder.path());
+            testing_support::FileSizeLimit limit(4096);
+            try {
+                ini.writeString(QStringLiteral("Организация"), QStringLiteral("Реквизиты"),
+                                QString(10000, QLatin1Char('x')));
+                ADD_FAILURE() << "no error";
+            } catch (const sys::FileError& e) {
+                EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(readRaw(path), old) << folderTakesNewFiles;
+    }
 }
 
 TEST(Registry, ValuesLiveInTheStoreFileUnderRootAndKey) {
