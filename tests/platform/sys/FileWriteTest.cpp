@@ -1,5 +1,5 @@
-#include "FileLimits.h"
 #include "TestDatabases.h"
+#include "TestFiles.h"
 
 #include "platform/sys/FileWrite.h"
 
@@ -16,20 +16,11 @@
 using testing_support::FileSizeLimit;
 using testing_support::FolderTakesNoNewFile;
 using testing_support::PermissionsApply;
+using testing_support::readRaw;
 using testing_support::TempFolder;
+using testing_support::writeRaw;
 
 namespace {
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readRaw(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,

@@ -1,5 +1,5 @@
-#include "FileLimits.h"
 #include "TestDatabases.h"
+#include "TestFiles.h"
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
@@ -11,22 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::readRaw;
 using testing_support::TempFolder;
-
-namespace {
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readRaw(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using testing_support::writeRaw;
 
 TEST(IniFile, ReadsAHandWrittenWindows1251FileWithoutRegardToCase) {
     TempFolder folder;
