@@ -29,11 +29,12 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
-    // 0, or the error number: on some file systems the data is refused only now.
+    // 0, or the error number: on some file systems the data is refused only now. An interrupted
+    // close has closed all the same on Linux.
     int close() {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
     }
 
 private:
@@ -75,7 +76,7 @@ int readAll(int fd, qsizetype size, QByteArray& out) {
 }
 
 // The data is on the disk: a file system that cannot say so for this file is taken at its word.
-int sync(int fd) {
+int syncFile(int fd) {
     if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
     return errno;
 }
@@ -130,7 +131,7 @@ int rewriteInPlace(const QByteArray& path, const QByteArray& bytes) {
     }
     int e = writeAt(fd.get(), bytes, 0);
     if (e == 0 && ::ftruncate(fd.get(), off_t(bytes.size())) != 0) e = errno;
-    if (e == 0) e = sync(fd.get());
+    if (e == 0) e = syncFile(fd.get());
     if (e != 0) {
         (void)writeAt(fd.get(), old, 0);
         (void)::ftruncate(fd.get(), off_t(old.size()));
@@ -168,7 +169,7 @@ int replace(const QString& fileName, const QByteArray& bytes) {
     // the contents matter more.
     if (exists) (void)::fchmod(file.get(), old.st_mode & 07777);
     int e = writeAt(file.get(), bytes, 0);
-    if (e == 0) e = sync(file.get());
+    if (e == 0) e = syncFile(file.get());
     const int closed = file.close();
     if (e == 0) e = closed;
     if (e == 0 && ::rename(temporary.constData(), path.constData()) != 0) e = errno;
