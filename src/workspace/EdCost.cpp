@@ -5,6 +5,7 @@
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/FileWrite.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -345,10 +345,7 @@ void TNewCost::writeCaptionsFile() {
     QByteArray bytes;
     for (const auto& [caption, value] : leValue->rows())
         bytes += sys::toCp1251(caption + QLatin1Char('=') + value) + "\r\n";
-    QSaveFile file(captionsFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw sys::FileError(
-            QStringLiteral("Не вдалося записати файл \"%1\"").arg(file.fileName()));
+    sys::writeFile(captionsFile(), bytes);
 }
 
 void TNewCost::storeFreeFields() {

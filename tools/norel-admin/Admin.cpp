@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,11 +169,11 @@ QStringList copyTemplates(const QString& folder) {
     for (const QString& name : templateNames()) {
         const QString target = dir.filePath(name);
         if (QFileInfo::exists(target)) continue;
-        if (!QFile::copy(QStringLiteral(":/templates/") + name, target))
-            throw db::Error(QStringLiteral("Не вдалося записати шаблон \"%1\"").arg(target));
-        // A copy out of the resources is read-only; the user edits these in the designer.
-        QFile::setPermissions(target,
-                              QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        QFile source(QStringLiteral(":/templates/") + name);
+        const QString failed = QStringLiteral("Не вдалося записати шаблон \"%1\"").arg(target);
+        if (!source.open(QIODevice::ReadOnly)) throw db::Error(failed);
+        if (const auto why = sys::tryWriteFile(target, source.readAll()))
+            throw db::Error(failed + QStringLiteral(": ") + *why);
         copied.append(name);
     }
     return copied;

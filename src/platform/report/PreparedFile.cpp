@@ -1,9 +1,10 @@
 #include "PreparedFile.h"
 
+#include "platform/sys/FileWrite.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace report {
 
@@ -116,14 +117,9 @@ bool preparedFromBytes(const QByteArray& bytes, PreparedReport& report, QString*
 }
 
 bool savePrepared(const PreparedReport& report, const QString& fileName, QString* error) {
-    QSaveFile f(fileName);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(preparedToBytes(report));
-        if (f.commit()) return true;
-    }
-    if (error)
-        *error =
-            QStringLiteral("Не вдається записати документ %1: %2").arg(fileName, f.errorString());
+    const auto why = sys::tryWriteFile(fileName, preparedToBytes(report));
+    if (!why) return true;
+    if (error) *error = QStringLiteral("Не вдається записати документ %1: %2").arg(fileName, *why);
     return false;
 }
 

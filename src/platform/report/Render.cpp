@@ -1,13 +1,15 @@
 #include "Render.h"
 
+#include "platform/sys/FileWrite.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -259,10 +261,12 @@ bool exportPdf(const PreparedReport& report, const QString& fileName, QString* e
         return false;
     };
     if (report.pages.empty()) return failed(QStringLiteral("у документі немає сторінок"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+    // The whole document is made in memory: the file takes it at once or not at all.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         constexpr int dpi = 1200;
         writer.setResolution(dpi);
         writer.setTitle(report.title);
@@ -283,7 +287,7 @@ bool exportPdf(const PreparedReport& report, const QString& fileName, QString* e
         }
         painter.end();
     }
-    if (!file.commit()) return failed(file.errorString());
+    if (const auto why = sys::tryWriteFile(fileName, pdf)) return failed(*why);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #include "Template.h"
 
+#include "platform/sys/FileWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -510,14 +511,8 @@ QByteArray Template::toXml() const {
 }
 
 void Template::save(const QString& file) const {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw TemplateError(file,
-                            QStringLiteral("не вдається записати файл (%1)").arg(f.errorString()));
-    f.write(toXml());
-    if (!f.commit())
-        throw TemplateError(file,
-                            QStringLiteral("не вдається записати файл (%1)").arg(f.errorString()));
+    if (const auto why = sys::tryWriteFile(file, toXml()))
+        throw TemplateError(file, QStringLiteral("не вдається записати файл (%1)").arg(*why));
 }
 
 // ---- reading ----

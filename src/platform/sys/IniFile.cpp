@@ -3,7 +3,6 @@
 #include "CodePage.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -119,15 +118,12 @@ QStringList IniFile::readLines() const {
 }
 
 void IniFile::writeLines(const QStringList& lines) {
-    QSaveFile file(fileName_);
-    file.setDirectWriteFallback(true);
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += toCp1251(line);
         bytes += "\r\n";
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("Не вдалося записати файл \"%1\"").arg(fileName_));
+    writeFile(fileName_, bytes);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {

@@ -1,11 +1,10 @@
 #pragma once
 // An INI text file in Windows-1251, read anew for every read and written at once for every write.
 
-#include <QString>
-#include <QByteArray>
-#include <QStringList>
+#include "FileWrite.h"
 
-#include <exception>
+#include <QString>
+#include <QStringList>
 
 namespace sys {
 
@@ -44,18 +43,6 @@ private:
     void writeLines(const QStringList& lines);
 
     QString fileName_;
-};
-
-// A file of the system's own that could not be written; the message names it.
-class FileError : public std::exception {
-public:
-    explicit FileError(QString message) : message_(std::move(message)), bytes_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return bytes_.constData(); }
-
-private:
-    QString message_;
-    QByteArray bytes_;
 };
 
 } // namespace sys

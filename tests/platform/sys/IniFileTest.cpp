@@ -1,4 +1,5 @@
 #include "TestDatabases.h"
+#include "TestFiles.h"
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
@@ -6,24 +7,13 @@
 
 #include <QFile>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
+using testing_support::readRaw;
 using testing_support::TempFolder;
-
-namespace {
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readRaw(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using testing_support::writeRaw;
 
 TEST(IniFile, ReadsAHandWrittenWindows1251FileWithoutRegardToCase) {
     TempFolder folder;
@@ -93,6 +83,32 @@ TEST(IniFile, WritesInPlaceWithCrLfAndKeepsTheRest) {
     sys::IniFile readOnly(folder.file(QStringLiteral("missing/folder/x.ini")));
     EXPECT_THROW(readOnly.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
                  sys::FileError);
+}
+
+// A full disk, a quota or a size limit must not cut the firm's details down to the key written.
+TEST(IniFile, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+    for (const bool folderTakesNewFiles : {true, false}) {
+        TempFolder folder;
+        const QString path = folder.file(QStringLiteral("norel.ini"));
+        const QByteArray old = sys::toCp1251(QStringLiteral(
+            "[Организация]\r\nНазвание проектной организации=ТОВ \"Ґрунт\"\r\nНДС=0\r\n"));
+        writeRaw(path, old);
+        QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+        sys::IniFile ini(path);
+        {
+            std::optional<testing_support::FolderTakesNoNewFile> locked;
+            if (!folderTakesNewFiles) locked.emplace(folder.path());
+            testing_support::FileSizeLimit limit(4096);
+            try {
+                ini.writeString(QStringLiteral("Организация"), QStringLiteral("Реквизиты"),
+                                QString(10000, QLatin1Char('x')));
+                ADD_FAILURE() << "no error";
+            } catch (const sys::FileError& e) {
+                EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(readRaw(path), old) << folderTakesNewFiles;
+    }
 }
 
 TEST(Registry, ValuesLiveInTheStoreFileUnderRootAndKey) {

@@ -1,7 +1,7 @@
 #pragma once
 // An export that could not be written: the message, in the user's language, names the file.
 
-#include "platform/sys/IniFile.h"
+#include "platform/sys/FileWrite.h"
 
 namespace report {
 

@@ -2,7 +2,7 @@
 
 #include "ExportError.h"
 
-#include <QSaveFile>
+#include "platform/sys/FileWrite.h"
 
 #include <cmath>
 
@@ -13,9 +13,8 @@ QString cannotWrite(const QString& fileName) {
 }
 
 void writeAll(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExportError(cannotWrite(fileName));
+    if (const auto why = sys::tryWriteFile(fileName, bytes))
+        throw ExportError(cannotWrite(fileName) + QStringLiteral(": ") + *why);
 }
 
 QString mm(double value) {

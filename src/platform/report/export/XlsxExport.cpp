@@ -613,7 +613,14 @@ void exportXlsx(const PreparedReport& report, const QString& fileName) {
     QFile result(built);
     if (error != LXW_NO_ERROR || !result.open(QIODevice::ReadOnly))
         throw ExportError(exportfile::cannotWrite(fileName));
-    exportfile::writeAll(fileName, result.readAll());
+    // The book is built on the temporary disk, which may fill up as well: only a whole one, read
+    // back whole and closed by the archive's end record, goes to the user's file.
+    const QByteArray book = result.readAll();
+    constexpr qsizetype endRecord = 22; // a book's archive carries no comment after it
+    if (book.size() != result.size() || book.size() < endRecord ||
+        !book.sliced(book.size() - endRecord).startsWith("PK\x05\x06"))
+        throw ExportError(exportfile::cannotWrite(fileName));
+    exportfile::writeAll(fileName, book);
 }
 
 } // namespace report

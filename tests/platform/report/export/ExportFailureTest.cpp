@@ -1,4 +1,5 @@
 #include "ExportTestReport.h"
+#include "TestFiles.h"
 #include "platform/report/export/ExportError.h"
 #include "platform/report/export/GifExport.h"
 #include "platform/report/export/HtmlExport.h"
@@ -39,6 +40,20 @@ TEST(ExportFailure, AFileThatCannotBeWrittenIsNamedInTheMessage) {
             EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
         }
     }
+}
+
+// A full disk, a quota or a size limit met part-way: the file the user had stays, and the export
+// says it failed.
+TEST(ExportFailure, AWriteCutShortSaysSoAndLeavesTheOldFile) {
+    for (const auto& [suffix, write] : exports)
+        testing_support::expectAWriteCutShortLeavesTheOldFile(suffix, [&](const QString& file) {
+            try {
+                write(sampleReport(), file);
+                return QString();
+            } catch (const report::ExportError& e) {
+                return e.message();
+            }
+        });
 }
 
 } // namespace
