@@ -2,10 +2,10 @@
 
 #include "CategoryText.h"
 #include "EdSrvCat.h"
-#include "SectionEdit.h"
 
 #include "ui_TListSrvCat.h"
 
+#include "platform/sys/CodePage.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 
@@ -85,7 +85,7 @@ int TListSrvCat::pasteText(const QString& text) {
     QString names;
     for (const catalogue::CategoryRow& row : categories)
         names += row.name;
-    const QString lacking = catalogue::unstorableCharacters(names);
+    const QString lacking = sys::unstorableCharacters(names);
     if (!lacking.isEmpty()) {
         ui::ErrorBox(QStringLiteral("Назви категорій містять символи, яких не можна зберегти: %1. "
                                     "Замініть або вилучіть їх; категорії не вставлено.")

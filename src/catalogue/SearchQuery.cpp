@@ -6,11 +6,14 @@
 
 namespace catalogue {
 
-void runSearch(db::DataSet& query, QWidget* findNext, const QString& sql) {
+void runSearch(db::DataSet& query, QWidget* findNext, const QString& sql,
+               const QVariantMap& params) {
     query.close();
     findNext->setEnabled(false);
     try {
         query.selectSQL = sql;
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
         query.open();
     } catch (const std::exception& e) {
         query.close();

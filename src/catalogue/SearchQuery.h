@@ -8,9 +8,11 @@ class QWidget;
 
 namespace catalogue {
 
-// Closes the query and disables the find-next button, runs the statement (a database error is
-// shown and leaves the query closed), and enables the button when the query is open.
-void runSearch(db::DataSet& query, QWidget* findNext, const QString& sql);
+// Closes the query and disables the find-next button, runs the statement with its parameters (a
+// database error is shown and leaves the query closed), and enables the button when the query is
+// open.
+void runSearch(db::DataSet& query, QWidget* findNext, const QString& sql,
+               const QVariantMap& params);
 // The next hit, from the last back to the first; nothing without hits.
 void stepToNextHit(db::DataSet& query);
 

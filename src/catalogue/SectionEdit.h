@@ -6,12 +6,6 @@
 
 class QPlainTextEdit;
 
-namespace catalogue {
-// The characters of a text that the code page of the stored texts lacks, each once, separated
-// by blanks; empty when the text can be stored as it is.
-QString unstorableCharacters(const QString& text);
-} // namespace catalogue
-
 class TSectionEdit : public TCatalogueEdit {
     Q_OBJECT
 public:

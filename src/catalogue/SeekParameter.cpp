@@ -5,6 +5,7 @@
 #include "ui_TSeekParameter.h"
 
 #include "common/QirFunctions.h"
+#include "platform/db/Like.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 
@@ -54,12 +55,12 @@ TSeekParameter::TSeekParameter(TDM4& dm, QWidget* parent) : ui::ModalForm(parent
 
 TSeekParameter::~TSeekParameter() = default;
 
-QString TSeekParameter::searchStatement() const {
+QString TSeekParameter::searchStatement(QVariantMap& params) const {
     const QString crlf = QStringLiteral("\r\n");
-    // The typed text goes only inside the quoted literal, its quotes doubled.
+    params = {{QStringLiteral("Seek"), db::containsPattern(common::trimBlanks(edSeek->text()))}};
     return QStringLiteral("Select *") + crlf + QStringLiteral("From \"TypeParameter\"") + crlf +
-           QStringLiteral("Where \"Name\" LIKE '%") +
-           common::DoubleQuotes(common::trimBlanks(edSeek->text())) + QStringLiteral("%'") + crlf +
+           QStringLiteral("Where ") +
+           db::likeContains(QStringLiteral("\"Name\""), QStringLiteral("Seek")) + crlf +
            QStringLiteral("ORDER BY \"Name\"");
 }
 
@@ -68,7 +69,9 @@ bool TSeekParameter::hasResult() const {
 }
 
 void TSeekParameter::sbSeekClick() {
-    catalogue::runSearch(*QbSelect, FindNext, searchStatement());
+    QVariantMap params;
+    const QString sql = searchStatement(params);
+    catalogue::runSearch(*QbSelect, FindNext, sql, params);
     FindNextClick();
     fitHeight();
 }

@@ -22,8 +22,8 @@ public:
     TSeekParameter(TDM4& dm, QWidget* parent);
     ~TSeekParameter() override;
 
-    // The statement of a search for the text typed.
-    QString searchStatement() const;
+    // The statement of a search for the text typed, and its parameter: the text looked for.
+    QString searchStatement(QVariantMap& params) const;
 
     // "Знайти": runs the search and puts the kind list on the first kind found.
     void sbSeekClick();

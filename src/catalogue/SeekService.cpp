@@ -5,6 +5,7 @@
 #include "ui_TSeekService.h"
 
 #include "common/QirFunctions.h"
+#include "platform/db/Like.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 
@@ -57,12 +58,13 @@ TSeekService::TSeekService(TDM4& dm, QWidget* parent) : ui::ModalForm(parent), d
 
 TSeekService::~TSeekService() = default;
 
-QString TSeekService::searchStatement() const {
+QString TSeekService::searchStatement(QVariantMap& params) const {
     const QString crlf = QStringLiteral("\r\n");
     QString sql = QStringLiteral("Select S.\"ID_Service\", S.\"Date\", S.\"Name\", L.\"Number\", "
                                  "L.\"Name\", L.\"Table\"") + crlf +
                   QStringLiteral("From \"ServiceList\" L, \"Service\" S") + crlf +
                   QStringLiteral("Where L.\"ID_Service\" = S.\"ID_Service\"") + crlf;
+    params.clear();
     const std::pair<const QComboBox*, const char*> criteria[] = {
         {cbService, "S.\"Name\""}, {cbName, "L.\"Name\""}, {cbSmall, "L.\"Small\""},
         {cbTable, "L.\"Table\""}};
@@ -70,15 +72,18 @@ QString TSeekService::searchStatement() const {
         const QString text = box->currentText();
         if (text.isEmpty())
             continue;
-        // The typed text goes only inside the quoted literal, its quotes doubled.
-        sql += QStringLiteral(" And ") + QString::fromLatin1(column) + QStringLiteral(" LIKE '%") +
-               common::DoubleQuotes(common::trimBlanks(text)) + QStringLiteral("%'") + crlf;
+        const QString param = QStringLiteral("Seek%1").arg(params.size() + 1);
+        sql +=
+            QStringLiteral(" And ") + db::likeContains(QString::fromLatin1(column), param) + crlf;
+        params.insert(param, db::containsPattern(common::trimBlanks(text)));
     }
     return sql + QStringLiteral("ORDER BY S.\"ID_Service\", L.\"Number\"");
 }
 
 void TSeekService::sbSeekClick() {
-    catalogue::runSearch(*QbSelect, FindNext, searchStatement());
+    QVariantMap params;
+    const QString sql = searchStatement(params);
+    catalogue::runSearch(*QbSelect, FindNext, sql, params);
     FindNextClick();
     fitHeight();
 }

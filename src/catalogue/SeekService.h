@@ -22,8 +22,9 @@ public:
     TSeekService(TDM4& dm, QWidget* parent);
     ~TSeekService() override;
 
-    // The statement of a search over the criteria as they are typed.
-    QString searchStatement() const;
+    // The statement of a search over the criteria as they are typed, and its parameters: the
+    // texts looked for.
+    QString searchStatement(QVariantMap& params) const;
 
     void sbSeekClick();
     void FindNextClick();

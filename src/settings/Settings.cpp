@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "common/QirFunctions.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 
@@ -13,10 +14,12 @@ namespace {
 
 const QString kWidthsCost = QStringLiteral("Таблица смет - ширина поля ");
 
-// The string keys of the window, in the order they are written.
+// The string keys of the window, in the order they are written, each with the name the window
+// shows it under.
 struct StringField {
     StringKey key;
     QString Settings::*field;
+    const char* title;
 };
 struct BoolField {
     const BoolKey* key;
@@ -25,21 +28,31 @@ struct BoolField {
 
 const std::vector<StringField>& firmStrings() {
     static const std::vector<StringField> fields = {
-        {FirmName, &Settings::firm},
-        {{kFirm, QStringLiteral("Руководитель проектной организации"), {}}, &Settings::boss},
-        {{kFirm, QStringLiteral("Должность руководителя"), QStringLiteral("Директор")}, &Settings::bossPos},
-        {{kFirm, QStringLiteral("Смету составил"), {}}, &Settings::worker},
-        {{kFirm, QStringLiteral("Должность сметчика"), QStringLiteral("Кошторис склав")}, &Settings::workerPos},
-        {{kFirm, QStringLiteral("Должности руководителя"), QStringLiteral("директора")}, &Settings::bossPos2},
-        {{kFirm, QStringLiteral("Основание для руководителя"), QStringLiteral("статуту")}, &Settings::bossDoc},
-        {{kFirm, QStringLiteral("Код предприятия"), {}}, &Settings::code},
-        {{kFirm, QStringLiteral("Лицензия"), {}}, &Settings::license},
-        {{kFirm, QStringLiteral("Реквизиты"), {}}, &Settings::bank},
-        {{kFirm, QStringLiteral("Місто"), {}}, &Settings::city},
-        {{kFirm, QStringLiteral("Адрес"), {}}, &Settings::address},
-        {{kFirm, QStringLiteral("Телефон"), {}}, &Settings::phone},
-        {{kFirm, QStringLiteral("eMail"), {}}, &Settings::eMail},
-        {{kFirm, QStringLiteral("Код НДС"), {}}, &Settings::ndsCode},
+        {FirmName, &Settings::firm, "Назва проектної організації"},
+        {{kFirm, QStringLiteral("Руководитель проектной организации"), {}},
+         &Settings::boss,
+         "Керівник проектної організації: ПІБ"},
+        {{kFirm, QStringLiteral("Должность руководителя"), QStringLiteral("Директор")},
+         &Settings::bossPos,
+         "Керівник проектної організації: посада"},
+        {{kFirm, QStringLiteral("Смету составил"), {}}, &Settings::worker, "Кошторис склав: ПІБ"},
+        {{kFirm, QStringLiteral("Должность сметчика"), QStringLiteral("Кошторис склав")},
+         &Settings::workerPos,
+         "Кошторис склав: посада"},
+        {{kFirm, QStringLiteral("Должности руководителя"), QStringLiteral("директора")},
+         &Settings::bossPos2,
+         "Керівник проектної організації: посади"},
+        {{kFirm, QStringLiteral("Основание для руководителя"), QStringLiteral("статуту")},
+         &Settings::bossDoc,
+         "Керівник проектної організації: діє на підставі"},
+        {{kFirm, QStringLiteral("Код предприятия"), {}}, &Settings::code, "Код підприємства"},
+        {{kFirm, QStringLiteral("Лицензия"), {}}, &Settings::license, "Ліцензія"},
+        {{kFirm, QStringLiteral("Реквизиты"), {}}, &Settings::bank, "Реквізити р/р"},
+        {{kFirm, QStringLiteral("Місто"), {}}, &Settings::city, "Місто"},
+        {{kFirm, QStringLiteral("Адрес"), {}}, &Settings::address, "Адреса"},
+        {{kFirm, QStringLiteral("Телефон"), {}}, &Settings::phone, "Телефон"},
+        {{kFirm, QStringLiteral("eMail"), {}}, &Settings::eMail, "e-Mail"},
+        {{kFirm, QStringLiteral("Код НДС"), {}}, &Settings::ndsCode, "Код платника ПДВ"},
     };
     return fields;
 }
@@ -54,18 +67,31 @@ struct RateField {
     bool Settings::*flagField = nullptr;
     StringKey text;
     QString Settings::*textField = nullptr;
+    const char* title = nullptr; // of the text
 };
 
 const std::vector<RateField>& rates() {
     static const std::vector<RateField> fields = {
-        {&Nds, &Settings::nds, {kFirm, QStringLiteral("Процент НДС"), QStringLiteral("20")},
-         &Settings::ndsPercent},
-        {&Edp, &Settings::edp, {kFirm, QStringLiteral("Процент единого налога"), QStringLiteral("10")},
-         &Settings::edpPercent},
-        {&Expertise, &Settings::expertise,
-         {kFirm, QStringLiteral("Процент экспертизы"), QStringLiteral("3")}, &Settings::expertisePercent},
-        {nullptr, nullptr, {kFirm, QStringLiteral("Минимальная сумма экспертизы"), QStringLiteral("20")},
-         &Settings::expertiseMinSum},
+        {&Nds,
+         &Settings::nds,
+         {kFirm, QStringLiteral("Процент НДС"), QStringLiteral("20")},
+         &Settings::ndsPercent,
+         "Відсоток ПДВ"},
+        {&Edp,
+         &Settings::edp,
+         {kFirm, QStringLiteral("Процент единого налога"), QStringLiteral("10")},
+         &Settings::edpPercent,
+         "Відсоток єдиного податку"},
+        {&Expertise,
+         &Settings::expertise,
+         {kFirm, QStringLiteral("Процент экспертизы"), QStringLiteral("3")},
+         &Settings::expertisePercent,
+         "Відсоток державної експертизи"},
+        {nullptr,
+         nullptr,
+         {kFirm, QStringLiteral("Минимальная сумма экспертизы"), QStringLiteral("20")},
+         &Settings::expertiseMinSum,
+         "Мінімальна сума державної експертизи"},
         {&kAutoAppend, &Settings::autoAppend, {}, nullptr},
         {&Index, &Settings::index, {}, nullptr},
         {&kWorkStart, &Settings::workStart, {}, nullptr},
@@ -75,6 +101,22 @@ const std::vector<RateField>& rates() {
 }
 
 const QString kWorkFolder = QStringLiteral("Рабочая папка");
+
+// The file is in Windows-1251: a value holding a character it lacks is refused before any key is
+// written, so that a save either writes every key or none.
+void checkStorable(const QString& title, const QString& value) {
+    if (const QString refusal = sys::unstorableTextRefusal(title, value); !refusal.isEmpty())
+        throw sys::FileError(refusal);
+}
+
+void checkStorable(const Settings& s) {
+    checkStorable(QStringLiteral("Робоча папка"), s.workPath);
+    checkStorable(QStringLiteral("Папка з шаблонами документів"), s.reportPath);
+    for (const StringField& f : firmStrings())
+        checkStorable(QString::fromUtf8(f.title), s.*f.field);
+    for (const RateField& r : rates())
+        if (r.textField) checkStorable(QString::fromUtf8(r.title), s.*r.textField);
+}
 
 void writeAll(const Settings& s, sys::IniFile& ini) {
     ini.writeString(kFolders, kWorkFolder, s.workPath);
@@ -147,6 +189,7 @@ void SettingsFile::write(const BoolKey& k, bool value) {
     sys::IniFile(fileName_).writeBool(k.section, k.key, value);
 }
 void SettingsFile::write(const StringKey& k, const QString& value) {
+    checkStorable(k.key, value);
     sys::IniFile(fileName_).writeString(k.section, k.key, value);
 }
 void SettingsFile::setColumnWidth(const ColumnWidthKeys& k, int column, int width) {
@@ -187,6 +230,7 @@ void Settings::save(StartPaths& paths) const {
     const QString newStart = workPath.trimmed().isEmpty() ? paths.startPath : common::TrimPathDelimiter(workPath);
     const QString newReports =
         reportPath.trimmed().isEmpty() ? paths.reportPath : common::TrimPathDelimiter(reportPath);
+    checkStorable(*this);
     sys::IniFile current(settingsFile(paths.startPath));
     writeAll(*this, current);
     // A work folder that has no settings file yet starts with the ones just saved; one that has

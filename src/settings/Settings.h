@@ -79,6 +79,7 @@ public:
     bool hasColumnWidth(const ColumnWidthKeys& k, int column) const;
     void write(const IntKey& k, int value);
     void write(const BoolKey& k, bool value);
+    // A text the file's code page cannot hold is refused with sys::FileError, the file unchanged.
     void write(const StringKey& k, const QString& value);
     void setColumnWidth(const ColumnWidthKeys& k, int column, int width);
 
@@ -106,9 +107,11 @@ struct Settings {
     // Writes every key into the settings file of the start folder and the work folder into the
     // registry. A non-blank work folder becomes the start folder, a non-blank template folder
     // the template folder; when the start folder changes, its own settings file gets the same
-    // keys when it has none yet, so that the settings just saved stay the ones in force; an existing
-    // file of that folder is left as it is. Throws sys::FileError when
-    // a file cannot be written (the paths are then left as they were).
+    // keys when it has none yet, so that the settings just saved stay the ones in force; an
+    // existing file of that folder is left as it is. Throws sys::FileError when a file cannot be
+    // written (the paths are then left as they were), and before anything is written when a text
+    // holds characters the file's code page lacks (the message names the setting as the settings
+    // window shows it and the characters).
     void save(StartPaths& paths) const;
 };
 

@@ -259,6 +259,17 @@ void TNewCost::sbSaveClick() {
             ui::ErrorBox(kNumberRefusal);
             return;
         }
+        // The free fields and their captions are stored only after the header, when the window
+        // is about to close: a text they cannot hold is refused now, while it can be corrected.
+        for (const auto& [caption, value] : leValue->rows()) {
+            for (const QString* text : {&caption, &value}) {
+                const QString refusal = sys::unstorableTextRefusal(caption, *text);
+                if (!refusal.isEmpty()) {
+                    ui::ErrorBox(refusal);
+                    return;
+                }
+            }
+        }
         for (const LookUp& l : lookUps())
             cost.fieldByName(QString::fromLatin1(l.column)).setValue(l.combo->currentText());
         db::Field& date = cost.fieldByName(QStringLiteral("Cost_Date"));

@@ -3,7 +3,9 @@
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Error.h"
+#include "platform/db/Like.h"
 #include "platform/sys/ConversionError.h"
+#include "platform/sys/DateText.h"
 #include "platform/sys/FloatText.h"
 #include "platform/sys/Rounding.h"
 #include "platform/ui/DbGrid.h"
@@ -44,7 +46,10 @@ const Criterion kCriteria[TSeekCost::kRows] = {
     {"Дата виконання робіт", "DateFinish", Kind::Date},
 };
 
-double areaValue(const QString& text) {
+// A criterion's value as its column holds it. A date is read as the program reads dates, so that
+// one that is no date gets the program's message, not the server's.
+QVariant criterionValue(Kind kind, const QString& text) {
+    if (kind == Kind::Date) return sys::textToDate(common::trimBlanks(text));
     const double v = common::TxtToFloat(text, std::nan(""));
     if (std::isnan(v))
         throw sys::ConversionError::notANumber(text);
@@ -147,7 +152,7 @@ bool TSeekCost::HasCriterion(int row) const {
 }
 
 QString TSeekCost::CriterionText(int row) const {
-    return common::DoubleQuotes(ValueListEdit->item(row - 1, 1)->text());
+    return ValueListEdit->item(row - 1, 1)->text();
 }
 
 QString TSeekCost::searchStatement(QVariantMap& params) const {
@@ -160,25 +165,20 @@ QString TSeekCost::searchStatement(QVariantMap& params) const {
         const Criterion& c = kCriteria[row - 1];
         const QString column = QLatin1Char('"') + QString::fromLatin1(c.column) + QLatin1Char('"');
         const QString text = CriterionText(row);
+        // What was typed travels as parameters, one name for each row.
+        const QString param = QStringLiteral("Seek%1").arg(row);
         QString clause;
         if (c.kind == Kind::Text) {
-            clause = QStringLiteral(" And %1 Like '%%2%'").arg(column, text);
+            clause = QStringLiteral(" And ") + db::likeContains(column, param);
+            params.insert(param, db::containsPattern(text));
         } else if (!text.contains(QLatin1Char('-'))) {
-            if (c.kind == Kind::Date) {
-                clause = QStringLiteral(" And (%1 = '%2')").arg(column, text);
-            } else {
-                clause = QStringLiteral(" And (%1 = :AreaValue)").arg(column);
-                params.insert(QStringLiteral("AreaValue"), areaValue(text));
-            }
+            clause = QStringLiteral(" And (%1 = :%2)").arg(column, param);
+            params.insert(param, criterionValue(c.kind, text));
         } else {
             const auto [from, to] = common::SplitFirstToken(text, u'-');
-            if (c.kind == Kind::Date) {
-                clause = QStringLiteral(" And (%1 >= '%2') And (%1 <= '%3')").arg(column, from, to);
-            } else {
-                clause = QStringLiteral(" And (%1 >= :AreaFrom) And (%1 <= :AreaTo)").arg(column);
-                params.insert(QStringLiteral("AreaFrom"), areaValue(from));
-                params.insert(QStringLiteral("AreaTo"), areaValue(to));
-            }
+            clause = QStringLiteral(" And (%1 >= :%2From) And (%1 <= :%2To)").arg(column, param);
+            params.insert(param + QStringLiteral("From"), criterionValue(c.kind, from));
+            params.insert(param + QStringLiteral("To"), criterionValue(c.kind, to));
         }
         lines[2] += clause + QStringLiteral("\r\n");
         lines[3] = QStringLiteral("Order BY ") + column;

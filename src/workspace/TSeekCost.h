@@ -29,7 +29,8 @@ public:
     bool HasCriterion(int row) const;
     QString CriterionText(int row) const;
 
-    // The statement a search runs, and the parameters of the area row.
+    // The statement a search runs, and its parameters: the criteria as their columns hold them.
+    // Raises sys::ConversionError for a date or an area that is none.
     QString searchStatement(QVariantMap& params) const;
 
     void sbFindClick();

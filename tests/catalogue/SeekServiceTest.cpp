@@ -65,20 +65,25 @@ protected:
     TSeekService* seek = nullptr;
 };
 
-TEST_F(SectionSearch, TheTypedTextsEnterTheStatementOnlyInsideQuotedLiterals) {
+TEST_F(SectionSearch, TheTypedTextsTravelAsParametersNeverInTheStatement) {
     criteria("  Збірник ", "об'єкт", "Т'-1'", "1");
-    EXPECT_EQ(seek->searchStatement(),
+    QVariantMap params;
+    EXPECT_EQ(seek->searchStatement(params),
               QStringLiteral("Select S.\"ID_Service\", S.\"Date\", S.\"Name\", L.\"Number\", "
                              "L.\"Name\", L.\"Table\"\r\n"
                              "From \"ServiceList\" L, \"Service\" S\r\n"
                              "Where L.\"ID_Service\" = S.\"ID_Service\"\r\n"
-                             " And S.\"Name\" LIKE '%Збірник%'\r\n"
-                             " And L.\"Name\" LIKE '%об''єкт%'\r\n"
-                             " And L.\"Small\" LIKE '%1%'\r\n"
-                             " And L.\"Table\" LIKE '%Т''-1''%'\r\n"
+                             " And S.\"Name\" LIKE CAST(:Seek1 AS VARCHAR(32765)) ESCAPE '\\'\r\n"
+                             " And L.\"Name\" LIKE CAST(:Seek2 AS VARCHAR(32765)) ESCAPE '\\'\r\n"
+                             " And L.\"Small\" LIKE CAST(:Seek3 AS VARCHAR(32765)) ESCAPE '\\'\r\n"
+                             " And L.\"Table\" LIKE CAST(:Seek4 AS VARCHAR(32765)) ESCAPE '\\'\r\n"
                              "ORDER BY S.\"ID_Service\", L.\"Number\""));
+    EXPECT_EQ(params, (QVariantMap{{QStringLiteral("Seek1"), QStringLiteral("%Збірник%")},
+                                   {QStringLiteral("Seek2"), QStringLiteral("%об'єкт%")},
+                                   {QStringLiteral("Seek3"), QStringLiteral("%1%")},
+                                   {QStringLiteral("Seek4"), QStringLiteral("%Т'-1'%")}}));
     criteria("", "", "", "");
-    EXPECT_EQ(seek->searchStatement(),
+    EXPECT_EQ(seek->searchStatement(params),
               QStringLiteral("Select S.\"ID_Service\", S.\"Date\", S.\"Name\", L.\"Number\", "
                              "L.\"Name\", L.\"Table\"\r\n"
                              "From \"ServiceList\" L, \"Service\" S\r\n"
@@ -105,10 +110,13 @@ TEST_F(SectionSearch, CriteriaFindTheSectionsContainingThem) {
         {"", "' OR 1=1 --", "", "", {}},
         {"", "'; DELETE FROM \"ServiceList\"; --", "", "", {}},
         {"", "  плану  ", "", "", {all[0], all[3]}},
-        // The database's wildcards keep their meaning: "%" any text, "_" any one letter.
-        {"", "Зйомка%плану", "", "", {all[0], all[3]}},
-        {"", "Зйомка_", "", "", {all[0], all[2], all[3]}},
+        // "%", "_" and the escape character are looked for as typed, not as wildcards.
+        {"", "Зйомка%плану", "", "", {}},
+        {"", "Зйомка_", "", "", {all[3]}},
+        {"", "_", "", "", {all[3]}},
         {"", "100%", "", "", {all[2]}},
+        {"", "%", "", "", {all[2]}},
+        {"", "\\", "", "", {}},
         // Blanks only: filled, and every row with a value in the column matches.
         {"", "", "   ", "", {all[0], all[1], all[3], all[4]}},
         {"", "", "", " ", {all[0], all[1], all[2], all[4]}},
@@ -141,7 +149,7 @@ TEST_F(SectionSearch, FindNextStepsThroughTheHitsAndBackToTheFirst) {
     int heightFound = 0, heightNone = 0, heightOne = 0;
     steps.then("TSeekService", [&](QWidget&) {
         // Enter released in a criterion searches.
-        seek->cbName->setCurrentText(QStringLiteral("Зйомка_"));
+        seek->cbName->setCurrentText(QStringLiteral("Зйомка"));
         seek->cbName->lineEdit()->setFocus();
         QTest::keyClick(seek->cbName->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(found().size(), 3);

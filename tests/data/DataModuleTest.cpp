@@ -158,16 +158,20 @@ TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
         ds.post();
         return db::Statement::executedCount() - before;
     };
-    // A new estimate takes its key from the generator in the insert itself; a character the
-    // database's code page has not is held as the database stored it.
+    // A new estimate takes its key from the generator in the insert itself, after a refusal of a
+    // character the database's code page has not too; the modifier apostrophe is held as the
+    // database stored it.
     const qint64 next = db::genId(dm.ftrNorel, QStringLiteral("ID_GEN_COST"), 0) + 1;
     cost.append();
     cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Петренко ☺"));
+    EXPECT_THROW(cost.post(), db::Error);
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Петрен\u02BCко"));
     cost.post();
     const qint64 id = cost.fieldByName(QStringLiteral("ID_Cost")).asInteger();
     EXPECT_EQ(id, next);
-    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Петренко ?"));
-    EXPECT_EQ(stored(id).toString(), QStringLiteral("Петренко ?"));
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(),
+              QStringLiteral("Петрен\u2019ко"));
+    EXPECT_EQ(stored(id).toString(), QStringLiteral("Петрен\u2019ко"));
 
     // The free fields, which the database would key itself, get the generator's key in the one
     // insert as well.
@@ -181,7 +185,7 @@ TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
 
     // An edit is one update, not read back, and held as stored all the same.
     cost.edit();
-    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ☺"));
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ?"));
     EXPECT_EQ(statementsOfPost(cost), 1u);
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Іваненко ?"));
     EXPECT_EQ(stored(id).toString(), QStringLiteral("Іваненко ?"));

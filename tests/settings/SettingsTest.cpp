@@ -183,3 +183,37 @@ TEST_F(SettingsTest, ARegisteredWorkFolderWithATildeIsReplacedByTheStartFolder) 
     EXPECT_EQ(s.workPath, QStringLiteral("/srv/кошториси"));
     EXPECT_EQ(s.reportPath, QStringLiteral("/srv/кошториси"));
 }
+
+TEST_F(SettingsTest, AValueTheFilesCodePageLacksIsRefusedAndTheFileStaysAsItWas) {
+    settings::StartPaths paths{folder.path(), folder.path()};
+    settings::Settings s;
+    s.load(paths.startPath);
+    s.firm = QStringLiteral("ТОВ «Земля»");
+    s.save(paths);
+    QFile file(settings::settingsFile(folder.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // The firm's name comes first in the file: a refusal of a later key must not leave it
+    // written alone.
+    s.firm = QStringLiteral("ТОВ «Земля і право»");
+    s.expertiseMinSum = QStringLiteral("20 м² ≥ 😀");
+    try {
+        s.save(paths);
+        ADD_FAILURE() << "the value was saved";
+    } catch (const sys::FileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Поле «Мінімальна сума державної експертизи» містить "
+                                              "символи, яких не можна зберегти: ² ≥ 😀. Замініть "
+                                              "або вилучіть їх."));
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    // One key written on its own is refused the same way.
+    settings::SettingsFile one(folder.path());
+    EXPECT_THROW(one.write(settings::TemplateFolder, QStringLiteral("/шаблони²")), sys::FileError);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}

@@ -153,8 +153,11 @@ TEST_F(MainWindow, SearchByNumberAndByDatesWithTotalsAndFindNext) {
     seek->setCriterion(2, QStringLiteral("o'brien"));
     QVariantMap params;
     const QString sql = seek->searchStatement(params);
-    EXPECT_TRUE(sql.contains(QStringLiteral("Where (1=1) And \"Cost_Number\" Like '%2026%'\r\n And \"Cust_Name\" Like '%o''brien%'")))
+    EXPECT_TRUE(sql.contains(QStringLiteral(
+        "Where (1=1) And \"Cost_Number\" LIKE CAST(:Seek1 AS VARCHAR(32765)) ESCAPE '\\'\r\n"
+        " And \"Cust_Name\" LIKE CAST(:Seek2 AS VARCHAR(32765)) ESCAPE '\\'")))
         << sql.toStdString();
+    EXPECT_EQ(params.value(QStringLiteral("Seek2")), QStringLiteral("%o'brien%"));
     EXPECT_TRUE(sql.endsWith(QStringLiteral("Order BY \"Cust_Name\"")));
     seek->setCriterion(2, QString());
 

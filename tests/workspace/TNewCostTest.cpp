@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The header editor on fresh databases, its start folder the fixture's folder.
@@ -426,6 +428,43 @@ TEST_F(HeaderEditor, FreeFieldsWithEqualCaptionsKeepTheirOwnValues) {
     EXPECT_EQ(dm->QuerySQL.field(0).asString(), QStringLiteral("перше"));
     EXPECT_EQ(dm->QuerySQL.field(1).asString(), QStringLiteral("змінене"));
     dm->QuerySQL.close();
+}
+
+TEST_F(HeaderEditor, TextsTheDatabaseCannotHoldAreRefusedAndStayInTheWindow) {
+    // A header field is refused by the post; a free field before the header is stored, as it is
+    // written only when the window closes.
+    struct Case {
+        std::function<void()> typeIn;
+        std::function<QString()> shown;
+        QString typed, refusal;
+    };
+    const QString typed = QStringLiteral("5 м² ≥ 4 ✓");
+    const auto refusal = [](const QString& field) {
+        return QStringLiteral("Поле «%1» містить символи, яких не можна зберегти: ² ≥ ✓. Замініть "
+                              "або вилучіть їх.")
+            .arg(field);
+    };
+    const Case cases[] = {
+        {[&] { editor->cbCust_Name->setEditText(typed); },
+         [&] { return editor->cbCust_Name->currentText(); }, typed, refusal("Cust_Name")},
+        {[&] { editor->leValue->setValue(2, typed); }, [&] { return editor->leValue->value(2); },
+         typed, refusal("Значення № 3")},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        open(QStringLiteral("New"));
+        retype(editor->DBEdit1, QStringLiteral("15/2026"));
+        c.typeIn();
+        editor->sbSave->click();
+        EXPECT_EQ(boxes, QStringList{c.refusal});
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_NE(editor->Hint, QStringLiteral("Ok"));
+        EXPECT_EQ(dm->TbCost.state(), db::DataSetState::Insert);
+        EXPECT_EQ(c.shown(), c.typed);
+        EXPECT_TRUE(column(QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\"")).isEmpty());
+        EXPECT_FALSE(QFile::exists(folder.file(TNewCost::kCaptionsFile)));
+        editor->sbExit->click();
+    }
 }
 
 } // namespace

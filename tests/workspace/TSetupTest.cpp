@@ -1,13 +1,16 @@
 #include "TestDatabases.h"
 
 #include "platform/sys/Registry.h"
+#include "platform/ui/MessageBox.h"
 #include "settings/Settings.h"
 #include "workspace/TSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -78,4 +81,27 @@ TEST_F(SetupWindow, SaveKeepsTheEditsAndCancelThrowsThemAway) {
     EXPECT_EQ(setup.Hint, QStringLiteral("Cancel"));
     EXPECT_EQ(setup.edFirm->text(), QStringLiteral("TOV Межа"));
     EXPECT_EQ(holder.firm, QStringLiteral("TOV Межа"));
+}
+
+TEST_F(SetupWindow, AValueTheFileCannotHoldIsRefusedAndStaysInTheWindow) {
+    TSetup setup(holder, paths);
+    setup.show();
+    QStringList boxes;
+    const ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    setup.edFirm->setText(QStringLiteral("ТОВ ✓ Межа"));
+    setup.BitBtn1->click();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Поле «Назва проектної організації» містить "
+                                                "символи, яких не можна зберегти: ✓. Замініть "
+                                                "або вилучіть їх.")});
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_NE(setup.Hint, QStringLiteral("Ok"));
+    EXPECT_EQ(setup.edFirm->text(), QStringLiteral("ТОВ ✓ Межа"));
+    EXPECT_FALSE(QFile::exists(settings::settingsFile(folder.path())));
+
+    setup.edFirm->setText(QStringLiteral("ТОВ Межа"));
+    setup.BitBtn1->click();
+    EXPECT_EQ(setup.Hint, QStringLiteral("Ok"));
 }

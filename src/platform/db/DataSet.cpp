@@ -1408,6 +1408,8 @@ void DataSet::post() {
     if (blank(inserting ? insertSQL : updateSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
                         .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
+    // Refused before anything reaches the server: the row stays as typed, for correction.
+    checkStorable();
     if (inserting && !generator.isEmpty() && !insertReturnsKey) {
         Field& key = fieldByName(keyField);
         if (isNullValue(editBuffer_[key.index_])) {
@@ -1510,8 +1512,23 @@ void DataSet::cancel() {
         scrolled();
 }
 
+void DataSet::checkStorable() const {
+    for (const Field* f : fields_) {
+        // A field the program only works out is not written.
+        if ((f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob) || !f->stored_)
+            continue;
+        const QVariant& v = editBuffer_[f->index_];
+        if (v.typeId() != QMetaType::QString) continue;
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if (sys::fitsCp1251(text)) continue;
+        throw Error(sys::unstorableTextRefusal(
+            f->displayLabel.isEmpty() ? f->name_ : f->displayLabel, text));
+    }
+}
+
 void DataSet::asStored(QVariantList& values) const {
-    // Texts travel in Windows-1251: a character it has not comes back as '?'.
+    // Texts travel in Windows-1251; checkStorable let through only the modifier apostrophe it
+    // has not, which comes back as the code page's own.
     for (const Field* f : fields_) {
         if (f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob)
             continue;

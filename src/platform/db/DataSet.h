@@ -298,6 +298,9 @@ private:
     void notifyField(Field* field);
     void notifyState();
     QVariant convertForField(const Field& f, const QVariant& v) const;
+    // Refuses a row whose texts hold characters the database's code page lacks, naming the field
+    // and the characters: stored, they would come back as '?'.
+    void checkStorable() const;
     // The edit buffer's values as the database stores them, for a row not read back.
     void asStored(QVariantList& values) const;
     void indexField(Field* f);

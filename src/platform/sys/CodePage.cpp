@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace sys {
@@ -89,12 +91,35 @@ bool keepsCp1251(const QString& text) {
     return true;
 }
 
-bool fitsCp1251(const QString& text) {
+bool fitsCp1251(QStringView text) {
+    // Checked for every text a row posts: the common Latin letters and digits cost no look-up.
     char b;
     for (const QChar c : text)
-        if (!encodeChar(c.unicode(), b))
-            return false;
+        if (c.unicode() >= 0x80 && !encodeChar(c.unicode(), b)) return false;
     return true;
+}
+
+QString unstorableCharacters(QStringView text) {
+    if (fitsCp1251(text)) return {};
+    QStringList lacking;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond the first 65536 (an emoji) is two units and is named whole.
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QStringView character = text.mid(i, length);
+        i += length - 1;
+        if (!fitsCp1251(character) && !lacking.contains(character)) lacking << character.toString();
+    }
+    return lacking.join(u' ');
+}
+
+QString unstorableTextRefusal(const QString& field, QStringView text) {
+    const QString lacking = unstorableCharacters(text);
+    if (lacking.isEmpty()) return {};
+    return QStringLiteral("Поле «%1» містить символи, яких не можна зберегти: %2. Замініть або "
+                          "вилучіть їх.")
+        .arg(field, lacking);
 }
 
 } // namespace sys

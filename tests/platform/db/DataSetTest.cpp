@@ -613,3 +613,62 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     EXPECT_EQ(held(), stored(4));
     EXPECT_EQ(held().size(), 1);
 }
+
+TEST_F(DataSets, TextsTheCodePageLacksAreRefusedAndTheRowKeepsThem) {
+    cost.fieldDef(QStringLiteral("Cust_Name")).displayLabel = QStringLiteral("Замовник");
+    cost.open();
+    const auto stored = [&](const char* column) {
+        return db::selectValue(tx,
+                               QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")
+                                   .arg(QLatin1String(column)));
+    };
+    struct Case {
+        const char* column; // the field typed into
+        QString typed, named, lacking;
+    };
+    const Case cases[] = {
+        {"Cust_Name", QStringLiteral("Петренко 😀 м² ≥ 5 ✓ 😀"), QStringLiteral("Замовник"),
+         QStringLiteral("😀 ² ≥ ✓")},
+        {"Cost_Number", QStringLiteral("中文"), QStringLiteral("Cost_Number"),
+         QStringLiteral("中 文")},
+        {"Note", QStringLiteral("рядок\r\n≥ 10 га"), QStringLiteral("Note"), QStringLiteral("≥")},
+    };
+    for (const Case& c : cases) {
+        const QString column = QLatin1String(c.column);
+        SCOPED_TRACE(column.toStdString());
+        const QVariant before = stored(c.column);
+        cost.edit();
+        cost.fieldByName(column).setValue(c.typed);
+        try {
+            cost.post();
+            ADD_FAILURE() << "the text was posted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Поле «%1» містить символи, яких не можна "
+                                                  "зберегти: %2. Замініть або вилучіть їх.")
+                                       .arg(c.named, c.lacking));
+        }
+        EXPECT_EQ(cost.state(), db::DataSetState::Edit);
+        EXPECT_EQ(cost.fieldByName(column).asString(), c.typed);
+        EXPECT_EQ(stored(c.column), before);
+        cost.cancel();
+    }
+
+    // A new row is refused the same way and stays an insert; nothing reaches the server.
+    const QVariant rows = db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"Cost\""));
+    cost.append();
+    cost.fieldByName(QStringLiteral("Cost_Number")).setValue(QStringLiteral("№ 5²"));
+    EXPECT_THROW(cost.post(), db::Error);
+    EXPECT_EQ(cost.state(), db::DataSetState::Insert);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("№ 5²"));
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")), rows);
+    cost.cancel();
+
+    // Everything Ukrainian text needs is in the code page, the right single quote included.
+    const QString ukrainian = QStringLiteral("ґ Ґ є Є ї Ї і І ’ «»№ — …");
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(ukrainian);
+    cost.fieldByName(QStringLiteral("Note")).setValue(ukrainian);
+    cost.post();
+    EXPECT_EQ(stored("Cust_Name"), QVariant(ukrainian));
+    EXPECT_EQ(stored("Note"), QVariant(ukrainian));
+}

@@ -30,4 +30,6 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     const QString text = QStringLiteral("a\u4E2Db\U0001F600");
     EXPECT_FALSE(sys::fitsCp1251(text));
     EXPECT_EQ(sys::toCp1251(text), QByteArray("a?b??")); // the emoji is two UTF-16 units
+    EXPECT_EQ(sys::unstorableCharacters(text + text), QStringLiteral("\u4E2D \U0001F600"));
+    EXPECT_TRUE(sys::unstorableCharacters(QStringLiteral("В\u02BCячеслав")).isEmpty());
 }
