@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <csignal>
 #include <memory>
 
 TAbout* About = nullptr;
@@ -34,6 +35,9 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (a quota set for the user) makes a write fail and be reported, instead
+    // of ending the program with the work in it.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A request to end that comes before the window can answer it waits for the window.
     sys::TerminationSignals::block();
     Application app(argc, argv);

@@ -534,12 +534,15 @@ TEST_F(QuitRequest, WithTheHeaderEditorOpenSavesAllOfTheRowOrNone) {
         restart();
         if (c.kept) {
             EXPECT_EQ(storedOf(c.number, "Cust_Name"), c.customer) << c.what;
-            if (!c.area.isEmpty())
+            if (!c.area.isEmpty()) {
                 EXPECT_EQ(storedOf(c.number, "Area").toDouble(), c.area.toDouble()) << c.what;
+            }
         } else {
             EXPECT_EQ(dm->TbCost.recordCount(), estimates) << c.what;
-            if (!c.customer.isEmpty())
-                EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("не збережено"))) << c.what << told.join(u'\n').toStdString();
+            if (!c.customer.isEmpty()) {
+                const QString said = told.join(u'\n');
+                EXPECT_TRUE(said.contains(QStringLiteral("не збережено"))) << c.what << said.toStdString();
+            }
         }
     }
     EXPECT_EQ(dm->TbCost.recordCount(), estimates + 1); // the one whole new estimate
