@@ -28,23 +28,22 @@ namespace benchdb {
 
 class CalcFloor {
 public:
-    CalcFloor(Firebird::IAttachment* catalogue, Firebird::ITransaction* ctx,
-              Firebird::IAttachment* estimates, Firebird::ITransaction* etx)
-        : cSection(catalogue, ctx,
+    CalcFloor(db::Transaction& ctx, db::Transaction& etx)
+        : cSection(ctx,
                    QStringLiteral("SELECT \"ID_ServiceType\", \"Table\", \"Name\", \"Per_Field\", "
                                   "\"Per_Cameral\", \"Per_Field2\", \"Per_Cameral2\" FROM "
                                   "\"ServiceList\" WHERE \"ID_ServiceList\" = ?")),
-          cParams(catalogue, ctx,
+          cParams(ctx,
                   QStringLiteral("SELECT \"ID_TypeParameter\", \"ID_TypeValue\", \"Divisor\", "
                                  "\"ID_Unit\" FROM \"ServiceParam\" WHERE \"ID_ServiceList\" = ? "
                                  "ORDER BY \"ID_ServiceList\", \"Number\"")),
-          cTable(catalogue, ctx,
+          cTable(ctx,
                  QStringLiteral("SELECT \"ID_ServiceTbl\", \"ID_Category\", \"Parameter1\", "
                                 "\"Parameter2\", \"Parameter3\", \"Parameter4\", \"Parameter5\", "
                                 "\"Parameter6\", A, B, \"DaysA\", \"DaysB\", \"ID_Unit\" FROM "
                                 "\"ServiceTbl\" WHERE \"ID_ServiceList\" = ? "
                                 "ORDER BY \"ID_ServiceList\", \"Number\"")),
-          cNotes(catalogue, ctx,
+          cNotes(ctx,
                  QStringLiteral(
                      "SELECT \"ID_ServiceNote\", \"ID_TypeParameter\", \"ID_TypeCalc\", "
                      "\"ID_TypeValue\", \"Number\", \"ValueFrom\", \"ValueTo\", \"Kof\", "
@@ -55,36 +54,36 @@ public:
                      "\"ID_TypeParameter4\", \"ID_TypeValue4\", \"ValueFrom4\", \"ValueTo4\", "
                      "\"Divisor4\", \"Operator4\" FROM \"ServiceNote\" WHERE \"ID_ServiceList\" = ? "
                      "ORDER BY \"ID_ServiceList\", \"Number\"")),
-          cKinds(catalogue, ctx,
+          cKinds(ctx,
                  QStringLiteral("SELECT \"ID_TypeParameter\", \"Name\", \"ID_TypeValue\", "
                                 "\"ID_TypeUnit\" FROM \"TypeParameter\"")),
-          cUnits(catalogue, ctx,
+          cUnits(ctx,
                  QStringLiteral("SELECT \"ID_TypeUnit\", \"Name\" FROM \"TypeUnit\"")),
-          cKof(catalogue, ctx,
+          cKof(ctx,
                QStringLiteral("SELECT \"ID_ServiceKof\", \"Name\", \"Description\", \"Kof\", "
                               "\"Formula\", \"fPassive\" FROM \"ServiceKof\" WHERE "
                               "\"ID_Service\" = ? ORDER BY \"ID_Service\", \"Date\"")),
-          eCost(estimates, etx,
+          eCost(etx,
                 QStringLiteral("SELECT \"fPDV\", \"fExpert\", \"fEDP\", \"fIndex\", \"fSumParam\", "
                                "\"Sum_Real\", \"PDV\", \"Sum_Full\", \"Sum\" FROM \"Cost\" "
                                "WHERE \"ID_Cost\" = ?")),
-          eSrv(estimates, etx,
+          eSrv(etx,
                QStringLiteral("SELECT \"ID_CostSrv\", \"ID_Service\", \"Summ\" FROM \"CostSrv\" "
                               "WHERE \"ID_Cost\" = ? ORDER BY \"ID_Cost\", \"Number\"")),
-          eLines(estimates, etx,
+          eLines(etx,
                  QStringLiteral("SELECT \"ID_CostLnk\", \"ID_ServiceList\", \"ID_ServiceType\", "
                                 "\"Sum_Field\", \"Sum_Cameral\", \"Sum\", \"Calculation\", "
                                 "\"KofDaysA\", \"DaysA\", \"KofDaysB\", \"DaysB\", \"KofA\", "
                                 "\"KofB\", \"Kof\" "
                                 "FROM \"CostLnk\" WHERE \"ID_Cost\" = ? AND \"ID_Service\" = ? "
                                 "ORDER BY \"ID_Cost\", \"ID_Service\", \"Number\"")),
-          eParams(estimates, etx,
+          eParams(etx,
                   QStringLiteral("SELECT \"ID_CostParam\", \"Number\", \"ID_TypeParameter\", "
                                  "\"PValue\", \"ID_ServiceList\", \"ID_TypeKof\" FROM \"CostParam\" "
                                  "WHERE \"ID_CostLnk\" = ?")),
-          eDeleteValues(estimates, etx,
+          eDeleteValues(etx,
                         QStringLiteral("DELETE FROM \"CostValue\" WHERE \"ID_CostLnk\" = ?")),
-          eInsertValue(estimates, etx,
+          eInsertValue(etx,
                        QStringLiteral(
                            "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", "
                            "\"ID_TypeValue\", \"ID_TypeCalc\", \"ID_ServiceTbl\", "
@@ -93,24 +92,24 @@ public:
                            "\"Calculation\", \"ID_ServiceKof\") VALUES (GEN_ID(ID_GEN_COSTVALUE, "
                            "1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                            "RETURNING \"ID_CostValue\"")),
-          eValueSums(estimates, etx,
+          eValueSums(etx,
                      QStringLiteral("UPDATE \"CostValue\" SET \"Description\" = ?, "
                                     "\"Calculation\" = ?, \"SumValue\" = ? WHERE "
                                     "\"ID_CostValue\" = ?")),
-          eLineSums(estimates, etx,
+          eLineSums(etx,
                     QStringLiteral("UPDATE \"CostLnk\" SET \"Sum_Field\" = ?, \"Sum_Cameral\" = ?, "
                                    "\"Sum\" = ?, \"Calculation\" = ?, \"KofDaysA\" = ?, \"DaysA\" = "
                                    "?, \"KofDaysB\" = ?, \"DaysB\" = ? WHERE \"ID_CostLnk\" = ?")),
-          eProvisionSums(estimates, etx,
+          eProvisionSums(etx,
                          QStringLiteral("UPDATE \"CostLnk\" SET \"KofA\" = ?, \"KofB\" = ?, "
                                         "\"Kof\" = ?, \"Sum_Field\" = ?, \"Sum_Cameral\" = ?, "
                                         "\"Sum\" = ? WHERE \"ID_CostLnk\" = ?")),
-          eSrvSum(estimates, etx,
+          eSrvSum(etx,
                   QStringLiteral("UPDATE \"CostSrv\" SET \"Summ\" = ? WHERE \"ID_CostSrv\" = ?")),
-          eCostSums(estimates, etx,
+          eCostSums(etx,
                     QStringLiteral("UPDATE \"Cost\" SET \"PDV\" = ?, \"Sum_Full\" = ?, \"Sum\" = ? "
                                    "WHERE \"ID_Cost\" = ?")),
-          eSumFlag(estimates, etx,
+          eSumFlag(etx,
                    QStringLiteral("UPDATE \"Cost\" SET \"fSumParam\" = ? WHERE \"ID_Cost\" = ?")) {}
 
     void calculate(int idCost, const settings::Settings& s) {

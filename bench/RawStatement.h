@@ -3,6 +3,8 @@
 // output messages in the types the server describes, with nothing built again per execute. It
 // is the floor the program's own statements are measured against.
 
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/CodePage.h"
 
 #include <firebird/Interface.h>
@@ -22,11 +24,13 @@ namespace benchdb {
 
 class RawStatement {
 public:
-    RawStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                 const QString& sql)
-        : attachment_(attachment), transaction_(transaction), status_(master()->getStatus()) {
+    // On the program's own connection; the transaction's handle is taken at each use, as a
+    // commit ends one transaction and the next statement starts another.
+    RawStatement(db::Transaction& transaction, const QString& sql)
+        : attachment_(transaction.database().handle()), transaction_(transaction),
+          status_(master()->getStatus()) {
         const QByteArray text = sys::toCp1251(sql);
-        statement_ = attachment->prepare(&status_, transaction, 0, text.constData(), 3,
+        statement_ = attachment_->prepare(&status_, transaction_.handle(), 0, text.constData(), 3,
                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         in_ = statement_->getInputMetadata(&status_);
         out_ = statement_->getOutputMetadata(&status_);
@@ -105,9 +109,9 @@ public:
         ++executed;
         if (select_) {
             close();
-            cursor_ = statement_->openCursor(&status_, transaction_, in_, input_.data(), out_, 0);
+            cursor_ = statement_->openCursor(&status_, transaction_.handle(), in_, input_.data(), out_, 0);
         } else {
-            statement_->execute(&status_, transaction_, in_, input_.data(),
+            statement_->execute(&status_, transaction_.handle(), in_, input_.data(),
                                 columns_.isEmpty() ? nullptr : out_,
                                 columns_.isEmpty() ? nullptr : output_.data());
         }
@@ -212,7 +216,7 @@ public:
             }
             case SQL_BLOB: {
                 auto id = get<ISC_QUAD>(offset);
-                Firebird::IBlob* blob = attachment_->openBlob(&status_, transaction_, &id, 0, nullptr);
+                Firebird::IBlob* blob = attachment_->openBlob(&status_, transaction_.handle(), &id, 0, nullptr);
                 QByteArray bytes;
                 char chunk[32768];
                 for (;;) {
@@ -244,7 +248,7 @@ private:
     }
 
     Firebird::IAttachment* attachment_;
-    Firebird::ITransaction* transaction_;
+    db::Transaction& transaction_;
     Firebird::ThrowStatusWrapper status_;
     Firebird::IStatement* statement_ = nullptr;
     Firebird::IMessageMetadata* in_ = nullptr;

@@ -308,9 +308,7 @@ std::unique_ptr<benchdb::CalcFloor> checkedFloor(benchmark::State& state, TDM4& 
     }
     dm.ftrNorel.commitRetaining();
     const QStringList program = storedRows(dm.ftrNorel);
-    auto floor = std::make_unique<benchdb::CalcFloor>(dm.fdbService.handle(),
-                                                      dm.ftrService.handle(),
-                                                      dm.fdbNorel.handle(), dm.ftrNorel.handle());
+    auto floor = std::make_unique<benchdb::CalcFloor>(dm.ftrService, dm.ftrNorel);
     // The check: the figures and value rows taken away, the floor stores them again as the
     // program did.
     run(dm.ftrNorel, QStringLiteral("DELETE FROM \"CostValue\""));
@@ -360,7 +358,11 @@ void BM_CalculateFloor(benchmark::State& state) {
     FloorSetup setup(state, lines);
     if (!setup.floor) return;
     measureRuns(state, lines, setup.dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
-                [&] { setup.floor->calculate(1, settings::Settings()); });
+                [&] {
+                    // Committed as the program's command is.
+                    setup.floor->calculate(1, settings::Settings());
+                    setup.dm.ftrNorel.commit();
+                });
 }
 BENCHMARK(BM_CalculateFloor)
     ->Arg(50)
@@ -392,7 +394,10 @@ void BM_CalculateBesideFloor(benchmark::State& state) {
     };
     for (auto _ : state) {
         programMs.push_back(timed([&] { calc->nCalcClick(); }));
-        floorMs.push_back(timed([&] { floor.calculate(1, settings::Settings()); }));
+        floorMs.push_back(timed([&] {
+            floor.calculate(1, settings::Settings());
+            dm.ftrNorel.commit();
+        }));
         ratios.push_back(programMs.back() / floorMs.back());
     }
     auto median = [](std::vector<double> v) {

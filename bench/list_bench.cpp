@@ -136,7 +136,7 @@ void BM_SortEstimateListRaw(benchmark::State& state) {
     std::vector<std::unique_ptr<benchdb::RawStatement>> selects;
     for (const char* column : kSortColumns)
         selects.push_back(std::make_unique<benchdb::RawStatement>(
-            dm.fdbNorel.handle(), dm.ftrNorel.handle(), sortedBy(dm.TbCost.selectSQL, column)));
+            dm.ftrNorel, sortedBy(dm.TbCost.selectSQL, column)));
     std::vector<std::vector<QVariant>> rows;
     int i = 0;
     for (auto _ : state) {
@@ -185,8 +185,7 @@ void BM_MoveThroughListRaw(benchmark::State& state) {
     QuietHost host;
     dm.DataModuleCreate(host);
     auto prepare = [&](const QString& sql) {
-        return std::make_unique<benchdb::RawStatement>(dm.fdbNorel.handle(), dm.ftrNorel.handle(),
-                                                       sql);
+        return std::make_unique<benchdb::RawStatement>(dm.ftrNorel, sql);
     };
     auto srv = prepare(dm.TbCostSrv.selectSQL.replace(QStringLiteral(":ID_Cost"), QStringLiteral("?")));
     auto field =
