@@ -6,6 +6,8 @@
 #include "platform/ui/ValueListEditor.h"
 #include "workspace/EdCost.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -185,6 +187,25 @@ TEST_F(HeaderEditor, AnEmptyNumberIsRefusedAndTheWindowStaysOpen) {
         EXPECT_EQ(dm->TbCost.recordCount(), 0);
         EXPECT_FALSE(QFile::exists(folder.file(TNewCost::kCaptionsFile)));
     }
+}
+
+// Esc in an open list closes the list only: the new estimate typed so far stays and is saved.
+TEST_F(HeaderEditor, EscInAnOpenListClosesOnlyTheList) {
+    open(QStringLiteral("New"));
+    retype(editor->DBEdit1, QStringLiteral("8/2026"));
+    for (QComboBox* list : {editor->cbTypePrivate, editor->cbTypeTake}) {
+        list->setFocus();
+        list->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(dm->TbCost.state(), db::DataSetState::Insert);
+    }
+    editor->sbSave->click();
+    EXPECT_EQ(editor->Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(cost("Cost_Number").toString(), QStringLiteral("8/2026"));
 }
 
 TEST_F(HeaderEditor, TheContractTermFillsTheEndOfTheWork) {
