@@ -1,4 +1,5 @@
 #include "../catalogue/CatalogueFixture.h"
+#include "DropDownKeys.h"
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
@@ -6,8 +7,6 @@
 #include "platform/ui/ValueListEditor.h"
 #include "workspace/EdCost.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -194,12 +193,7 @@ TEST_F(HeaderEditor, EscInAnOpenListClosesOnlyTheList) {
     open(QStringLiteral("New"));
     retype(editor->DBEdit1, QStringLiteral("8/2026"));
     for (QComboBox* list : {editor->cbTypePrivate, editor->cbTypeTake}) {
-        list->setFocus();
-        list->showPopup();
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
-        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_TRUE(keyClosesOpenList(list, Qt::Key_Escape));
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(dm->TbCost.state(), db::DataSetState::Insert);
     }

@@ -1,10 +1,10 @@
 // Esc in a window with an open drop-down list, in the program's own windows and in any other.
 
+#include "DropDownKeys.h"
+
 #include "platform/ui/ModalForm.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -29,12 +29,7 @@ TEST(ModalForm, EscInAnOpenDropDownClosesOnlyTheList) {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
-        combo->setFocus();
-        combo->showPopup();
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
-        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_TRUE(keyClosesOpenList(combo, Qt::Key_Escape));
         EXPECT_TRUE(window->isVisible());
 
         // With the list closed Esc is the window's again.
