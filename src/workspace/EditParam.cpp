@@ -79,6 +79,8 @@ TEditParam::TEditParam(TDM4& dm, TMain* main, QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     connect(grid, &QTableWidget::cellChanged, this, [this] { ParamsModified = true; });
+    // A row reached by the keys offers its list and shows its note as a clicked one does.
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { ShowRowInfo(); });
     connect(grid, &QTableWidget::cellClicked, this, [this] { ShowRowInfo(); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { StepValue(); });
 }
@@ -359,13 +361,18 @@ void TEditParam::ShowRowInfo() {
         paramtext::addFixedItems(valueKind, list);
     }
     if (row.coefficient) list.clear();
+    // A yes-or-no value takes nothing but its two words.
+    bool listedOnly = valueKind == paramtext::Logical && !row.coefficient;
     if (locateCatalogueSection() &&
         dm_.TsSrvParam.locate(QStringLiteral("ID_TypeParameter"), row.idTypeParameter)) {
         const QStringList lines = paramtext::listLines(
             dm_.TsSrvParam.fieldByName(QStringLiteral("ListParam")).asString());
-        if (!lines.isEmpty()) list = lines;
+        if (!lines.isEmpty()) {
+            list = lines;
+            listedOnly = false;
+        }
     }
-    grid->setPickList(r, list);
+    grid->setPickList(r, list, listedOnly);
 }
 
 void TEditParam::FillPickList(const QString& sql, QStringList& list) {

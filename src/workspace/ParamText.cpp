@@ -76,7 +76,10 @@ double storedValue(int valueKind, const QString& cell, double stored) {
     case Points:
         return common::TxtToInt(word);
     case Logical:
-        return word.toLower() == QStringLiteral("так") ? 1 : 0;
+        // Any other word would silently store "ні".
+        if (word.compare(QStringLiteral("так"), Qt::CaseInsensitive) == 0) return 1;
+        if (word.compare(QStringLiteral("ні"), Qt::CaseInsensitive) == 0) return 0;
+        throw sys::ConversionError(QStringLiteral("'%1' не є значенням «так» чи «ні»").arg(cell));
     case Category:
     case Accuracy:
         return common::RomanToInt(word);

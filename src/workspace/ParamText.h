@@ -42,7 +42,8 @@ QString firstWord(const QString& text);
 // The text a value of that kind shows.
 QString shownText(int valueKind, double value);
 // The value a cell's text stores for that kind; `stored` for a kind that is never written.
-// Raises sys::ConversionError for a fraction that keeps only a separator ("руб.").
+// Raises sys::ConversionError for a fraction that keeps only a separator ("руб.") and for a
+// yes-or-no value that is neither "так" nor "ні".
 double storedValue(int valueKind, const QString& cell, double stored);
 // A coefficient row's cell: the whole text read as a number, 0 when it holds no digit; raises
 // as storedValue does.

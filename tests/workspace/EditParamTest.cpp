@@ -11,6 +11,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ValueListEditor.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <QPlainTextEdit>
@@ -51,6 +53,20 @@ protected:
                        QStringLiteral("UPDATE \"ServiceParam\" SET \"ListParam\" = :l WHERE "
                                       "\"ID_ServiceParam\" = :id"),
                        {{"l", lines}, {"id", idServiceParam}});
+    }
+    // Types into the value of a grid row as the user does, key by key, and ends with Enter.
+    void typeInto(int row, const QString& text) {
+        grid().setCurrentCell(row, 1);
+        const auto press = [this](int key, const QString& keyText) {
+            QWidget* editor = grid().indexWidget(grid().currentIndex());
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, keyText);
+            QApplication::sendEvent(editor ? editor : static_cast<QWidget*>(&grid()), &event);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents(); // the editor hands in its text on the next turn
+        };
+        for (const QChar ch : text)
+            press(0, QString(ch));
+        press(Qt::Key_Return, QString());
     }
     // Double clicks the value of a grid row.
     QString step(int row) {
@@ -181,6 +197,45 @@ TEST_F(EditParamTest, TextThatIsNoNumberKeepsTheStoredValueAndSaysSo) {
     EXPECT_TRUE(boxes.front().contains(QStringLiteral("«Параметр 3»")));
     window->StoreSectionParams(); // said once
     EXPECT_EQ(boxes.size(), 1);
+}
+
+// What is typed replaces a cell's value; a yes-or-no cell takes only its two words, in its
+// drop-down and in a text that reaches the store past it.
+TEST_F(EditParamTest, TypingReplacesAValueAndAYesOrNoCellTakesNothingButItsWords) {
+    kind(1, QStringLiteral("Ділянок"), paramtext::Plots); // its drop-down offers 1 to 5
+    kind(2, QStringLiteral("Взимку"), paramtext::Logical);
+    kind(3, QStringLiteral("Терміново"), paramtext::Logical);
+    costSrv(1, 1, 1);
+    line(1, 1, 1);
+    param(1, 1, 1, 1, 7);
+    param(2, 1, 2, 2, 1);
+    param(3, 1, 3, 3, 1);
+    QStringList boxes;
+    ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+
+    open();
+    typeInto(0, QStringLiteral("10"));
+    EXPECT_EQ(grid().value(0), QStringLiteral("10"));
+    typeInto(1, QStringLiteral("12"));
+    EXPECT_EQ(grid().value(1), QStringLiteral("так"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("«12»"))) << boxes[0].toStdString();
+    grid().setValue(2, QStringLiteral("12"));
+    window->StoreSectionParams();
+    EXPECT_DOUBLE_EQ(stored(1), 10);
+    EXPECT_DOUBLE_EQ(stored(2), 1);
+    EXPECT_DOUBLE_EQ(stored(3), 1);
+    EXPECT_EQ(grid().value(2), QStringLiteral("так"));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("«Терміново»"))) << boxes[1].toStdString();
+
+    typeInto(1, QStringLiteral("НІ"));
+    window->StoreSectionParams();
+    EXPECT_DOUBLE_EQ(stored(2), 0);
+    EXPECT_EQ(boxes.size(), 2);
 }
 
 TEST_F(EditParamTest, ListedValuesShowTheLineOfTheSameNumberAndOfferTheLines) {

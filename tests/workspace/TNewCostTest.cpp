@@ -1,4 +1,5 @@
 #include "../catalogue/CatalogueFixture.h"
+#include "DropDownKeys.h"
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/IniFile.h"
@@ -187,6 +188,44 @@ TEST_F(HeaderEditor, AnEmptyNumberIsRefusedAndTheWindowStaysOpen) {
         EXPECT_EQ(dm->TbCost.recordCount(), 0);
         EXPECT_FALSE(QFile::exists(folder.file(TNewCost::kCaptionsFile)));
     }
+}
+
+// Esc in an open list closes the list only: the new estimate typed so far stays and is saved.
+TEST_F(HeaderEditor, EscInAnOpenListClosesOnlyTheList) {
+    open(QStringLiteral("New"));
+    retype(editor->DBEdit1, QStringLiteral("8/2026"));
+    for (QComboBox* list : {editor->cbTypePrivate, editor->cbTypeTake}) {
+        EXPECT_TRUE(keyClosesOpenList(list, Qt::Key_Escape));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(dm->TbCost.state(), db::DataSetState::Insert);
+    }
+    editor->sbSave->click();
+    EXPECT_EQ(editor->Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(cost("Cost_Number").toString(), QStringLiteral("8/2026"));
+}
+
+// A date that does not exist is said and stays in its box for correction; the save is refused
+// until it is corrected.
+TEST_F(HeaderEditor, ARefusedDateStaysInItsBoxAndStopsTheSave) {
+    open(QStringLiteral("New"));
+    retype(editor->DBEdit1, QStringLiteral("9/2026"));
+    retype(edit("DBEdit16"), QStringLiteral("31.02.2025"));
+    edit("DBEdit17")->setFocus();
+    ASSERT_EQ(boxes, QStringList{QStringLiteral("'31.02.2025' не є датою")});
+    EXPECT_EQ(edit("DBEdit16")->text(), QStringLiteral("31.02.2025"));
+    EXPECT_TRUE(cost("DateFirst").isNull());
+
+    editor->sbSave->click();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_NE(editor->Hint, QStringLiteral("Ok"));
+    EXPECT_EQ(edit("DBEdit16")->text(), QStringLiteral("31.02.2025"));
+
+    retype(edit("DBEdit16"), QStringLiteral("28.02.2025"));
+    editor->sbSave->click();
+    EXPECT_EQ(editor->Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(cost("DateFirst").toDate(), QDate(2025, 2, 28));
 }
 
 TEST_F(HeaderEditor, TheContractTermFillsTheEndOfTheWork) {

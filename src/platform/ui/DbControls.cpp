@@ -98,6 +98,7 @@ void TextLink::refresh() {
     // What is typed stays while the row is being edited; anything else shows the field anew.
     if (modified_ && editing()) return;
     modified_ = false;
+    refused_.reset();
     const db::Field* f = field();
     const QString text = f ? hooks_.shown(*f) : QString();
     showing_ = true;
@@ -115,14 +116,30 @@ void TextLink::typed() {
 
 bool TextLink::commit() {
     if (!modified_) return true;
-    const QString text = hooks_.written(hooks_.text());
-    modified_ = false;
+    // The message of a refusal takes the focus away, which would commit once more.
+    if (committing_) return false;
+    const QString shown = hooks_.text();
+    const QString text = hooks_.written(shown);
+    committing_ = true;
     const bool ok = modify([&](db::Field& f) { f.setAsString(text); });
-    refresh(); // the stored value as the field writes it, or the old one after a refusal
-    return ok;
+    committing_ = false;
+    if (!ok) {
+        // The field keeps its value; the text stays for the user to correct.
+        refused_ = shown;
+        return false;
+    }
+    modified_ = false;
+    refresh(); // the stored value as the field writes it
+    return true;
+}
+
+void TextLink::commitOnLeave() {
+    if (modified_ && refused_ && hooks_.text() == *refused_) return;
+    commit();
 }
 
 void TextLink::reset() {
+    if (committing_) return;
     modified_ = false;
     refresh();
 }
@@ -179,7 +196,8 @@ void DbEdit::focusInEvent(QFocusEvent* event) {
 void DbEdit::focusOutEvent(QFocusEvent* event) {
     focused_ = false;
     DbTextEditor::focusOutEvent(event);
-    link_->reset(); // the display text again
+    // The display text again, unless a refused text waits to be corrected.
+    if (!link_->isModified()) link_->reset();
 }
 
 // ---- memo -------------------------------------------------------------------------------------
@@ -411,12 +429,12 @@ void DbComboBox::setDataSource(db::DataSource* source, const QString& fieldName)
 void DbComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     // Opening the list takes the focus for a moment; the choice there writes the field.
-    if (!view()->isVisible()) link_->commit();
+    if (!view()->isVisible()) link_->commitOnLeave();
 }
 
 bool DbComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::FocusOut && !view()->isVisible())
-        link_->commit();
+        link_->commitOnLeave();
     return QComboBox::eventFilter(watched, event);
 }
 

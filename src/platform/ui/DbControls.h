@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QToolButton;
@@ -58,7 +59,8 @@ private:
 };
 
 // The typing side of an edit or a memo: typing puts the dataset into its edit state, the text
-// reaches the field when editing ends, a refused text is replaced by the field's value again.
+// reaches the field when editing ends. A refused text stays in the widget for the user to correct
+// while the field keeps its value; Esc or the end of the row's edit brings the value back.
 class TextLink : public FieldLink {
     Q_OBJECT
 public:
@@ -75,8 +77,11 @@ public:
     bool isModified() const { return modified_; }
     // The user changed the text.
     void typed();
-    // Writes a typed text to the field; false when the field refused it.
+    // Writes a typed text to the field; false when the field refused it, which is said.
     bool commit();
+    // The same as the focus leaves: a text refused already and not changed since is not said
+    // again, so that moving about the window does not repeat the message.
+    void commitOnLeave();
     // Shows the field's value again, forgetting what was typed.
     void reset();
 
@@ -85,6 +90,8 @@ private:
     Hooks hooks_;
     bool modified_ = false;
     bool showing_ = false;
+    bool committing_ = false;
+    std::optional<QString> refused_; // the text last refused, while it is still shown
 };
 
 // Writes into their fields what the user typed in the data-aware edits, memos and grid cells
@@ -127,7 +134,7 @@ protected:
     }
     void focusOutEvent(QFocusEvent* event) override {
         Editor::focusOutEvent(event);
-        link_->commit();
+        link_->commitOnLeave();
     }
 
     TextLink* link_ = nullptr;

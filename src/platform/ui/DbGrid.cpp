@@ -218,7 +218,7 @@ private:
 
 // ---- grid -------------------------------------------------------------------------------------
 
-DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
+DbGrid::DbGrid(QWidget* parent) : CellEditingView(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setHighlightSections(false);
@@ -381,7 +381,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTableView::keyPressEvent(event);
+    CellEditingView::keyPressEvent(event);
 }
 
 void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -2,6 +2,8 @@
 // A grid bound to a dataset through its data source: Qt's model/view over the dataset's rows,
 // the view's current row following the dataset's cursor and the other way round.
 
+#include "CellEditing.h"
+
 #include "platform/db/DataSet.h"
 
 #include <QAbstractTableModel>
@@ -70,7 +72,7 @@ struct CellColors {
 };
 using CellStyler = std::function<void(int row, int column, QStyle::State state, CellColors& colors)>;
 
-class DbGrid : public QTableView {
+class DbGrid : public CellEditingView<QTableView> {
     Q_OBJECT
 public:
     explicit DbGrid(QWidget* parent = nullptr);

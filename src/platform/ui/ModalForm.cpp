@@ -5,12 +5,45 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTextEdit>
 
 namespace ui {
+
+namespace {
+
+// Esc in an open drop-down list closes only the list. Qt asks the list whether it takes the key
+// before it looks for a short-cut; the list hides itself on that question without taking the
+// key, so the window under it is active again and its own Esc (a short-cut that cancels the
+// window) is found too. While a pop-up is open its Esc is claimed for it.
+class PopupEscape : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            event->accept();
+        return false; // the pop-up still hears the key and closes
+    }
+};
+
+// Every window of the program has it, a modal form or not, from the start of the application.
+void claimPopupEscape() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->installEventFilter(new PopupEscape(app));
+}
+
+bool& endingFlag() {
+    static bool ending = false;
+    return ending;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(claimPopupEscape)
 
 ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
     setModal(true);
@@ -22,15 +55,6 @@ ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
     addAction(help);
     connect(help, &QAction::triggered, this, [this] { ShowHelpContext(HelpContext); });
 }
-
-namespace {
-
-bool& endingFlag() {
-    static bool ending = false;
-    return ending;
-}
-
-} // namespace
 
 void ModalForm::ShowModal() {
     if (!ending())

@@ -1,5 +1,7 @@
 #include "ValueListEditor.h"
 
+#include "MessageBox.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -10,7 +12,16 @@ namespace ui {
 
 namespace {
 
-// Captions refuse the equals sign; a value cell with a pick list is an editable drop-down.
+// The item of a list that a typed text names, letter case and outer blanks aside; null for none.
+QString listedItem(const QStringList& items, const QString& typed) {
+    const QString wanted = typed.trimmed();
+    for (const QString& item : items)
+        if (item.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return item;
+    return {};
+}
+
+// Captions refuse the equals sign; a value cell with a pick list is an editable drop-down, and a
+// cell that takes only its list's values is given the item typed or keeps its value.
 class ValueListDelegate : public QStyledItemDelegate {
 public:
     explicit ValueListDelegate(ValueListEditor* list) : QStyledItemDelegate(list), list_(list) {}
@@ -35,13 +46,37 @@ public:
         return editor;
     }
 
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (index.column() != 1 || !combo || !list_->listedOnly(index.row())) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString typed = combo->currentText();
+        const QString current = index.data(Qt::EditRole).toString();
+        const QStringList items = list_->pickList(index.row());
+        const QString item = typed == current ? current : listedItem(items, typed);
+        if (!item.isNull()) {
+            model->setData(index, item, Qt::EditRole);
+            return;
+        }
+        // Shown once the editor has closed: a box raised here takes the focus from the editor,
+        // which would hand in its text a second time.
+        const QString message = QStringLiteral("Значення «%1» немає серед можливих (%2). "
+                                               "Залишено попереднє: «%3».")
+                                    .arg(typed, items.join(QStringLiteral(", ")), current);
+        QMetaObject::invokeMethod(
+            list_, [message] { ErrorBox(message); }, Qt::QueuedConnection);
+    }
+
 private:
     ValueListEditor* list_;
 };
 
 } // namespace
 
-ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
+ValueListEditor::ValueListEditor(QWidget* parent) : CellEditingView(0, 2, parent) {
     setItemDelegate(new ValueListDelegate(this));
     verticalHeader()->hide();
     // One line a row, as a list of settings reads.
@@ -101,15 +136,25 @@ void ValueListEditor::setValue(int row, const QString& value) {
     setText(row, 1, value);
 }
 
-void ValueListEditor::setPickList(int row, const QStringList& values) {
+void ValueListEditor::setPickList(int row, const QStringList& values, bool listedOnly) {
     if (row < 0 || row >= rowCount()) return;
     pickLists_.resize(static_cast<size_t>(rowCount()));
-    pickLists_[static_cast<size_t>(row)] = values;
+    pickLists_[static_cast<size_t>(row)] = {values, listedOnly && !values.isEmpty()};
+}
+
+const ValueListEditor::PickList* ValueListEditor::pick(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= pickLists_.size()) return nullptr;
+    return &pickLists_[static_cast<size_t>(row)];
 }
 
 QStringList ValueListEditor::pickList(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= pickLists_.size()) return {};
-    return pickLists_[static_cast<size_t>(row)];
+    const PickList* p = pick(row);
+    return p ? p->values : QStringList();
+}
+
+bool ValueListEditor::listedOnly(int row) const {
+    const PickList* p = pick(row);
+    return p && p->listedOnly;
 }
 
 void ValueListEditor::commitEdit() {

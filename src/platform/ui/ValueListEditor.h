@@ -1,7 +1,10 @@
 #pragma once
 // A list of captions and their values in two columns: the values are edited in place, the
 // captions too when allowed, and a row may offer values to pick from in a drop-down of its value
-// cell while free typing stays possible. Rows come only from the program, never from the user.
+// cell while free typing stays possible, or only those values. Rows come only from the program,
+// never from the user.
+
+#include "CellEditing.h"
 
 #include <QStringList>
 #include <QTableWidget>
@@ -11,7 +14,7 @@
 
 namespace ui {
 
-class ValueListEditor : public QTableWidget {
+class ValueListEditor : public CellEditingView<QTableWidget> {
     Q_OBJECT
 public:
     explicit ValueListEditor(QWidget* parent = nullptr);
@@ -31,9 +34,12 @@ public:
     QString value(int row) const;
     void setValue(int row, const QString& value);
 
-    // The values a row's value cell offers; an empty list offers none.
-    void setPickList(int row, const QStringList& values);
+    // The values a row's value cell offers; an empty list offers none. A cell whose list is
+    // `listedOnly` takes nothing else: a typed text is the item it names (letter case aside), and
+    // any other text is refused with a message, the cell keeping its value.
+    void setPickList(int row, const QStringList& values, bool listedOnly = false);
     QStringList pickList(int row) const;
+    bool listedOnly(int row) const;
 
     // Writes what is being typed in a cell into the list, as a save must first.
     void commitEdit();
@@ -41,8 +47,13 @@ public:
 private:
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
+    struct PickList {
+        QStringList values;
+        bool listedOnly = false;
+    };
+    const PickList* pick(int row) const;
     bool keysEditable_ = false;
-    std::vector<QStringList> pickLists_;
+    std::vector<PickList> pickLists_;
 };
 
 } // namespace ui

@@ -160,33 +160,57 @@ TEST_F(DbControls, EditShowsTheEditFormatWhileFocusedAndTypingIntoAnEmptySetInse
     EXPECT_EQ(stored(key, "Cust_Name"), QStringLiteral("Новий"));
 }
 
-TEST_F(DbControls, ARefusedTextIsShownAndTheOldValueStays) {
+// A refused text is said once and stays in the edit for the user to correct, the field keeping
+// its value; a save refuses it again, Esc brings the value back.
+TEST_F(DbControls, ARefusedTextStaysForCorrectionWhileTheFieldKeepsItsValue) {
     const sys::PinnedFormatSettings pinned(comma);
     struct Case {
         const char* field;
         QString typed;
-        QString shown; // what the edit shows after the refusal
+        QString kept; // the field's text, kept through the refusal
+        QString corrected;
     };
     const std::vector<Case> cases = {
-        {"Area", QStringLiteral("abc"), QStringLiteral("2500")},
-        {"CountObject", QStringLiteral("1,5"), QStringLiteral("20")},
+        {"Area", QStringLiteral("abc"), QStringLiteral("2500"), QStringLiteral("12,5")},
+        {"CountObject", QStringLiteral("1,5"), QStringLiteral("20"), QStringLiteral("3")},
+        {"DateFirst", QStringLiteral("31.02.2025"), QString(), QStringLiteral("28.02.2025")},
     };
     cost.open();
     auto* edit = new ui::DbEdit(&window);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
         QStringList shownMessages;
         const ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
             shownMessages << text;
             return QMessageBox::Ok;
         });
         edit->setDataSource(&source, QLatin1String(c.field));
+        const db::Field& field = cost.fieldByName(QLatin1String(c.field));
         type(edit, c.typed);
-        ASSERT_EQ(shownMessages.size(), 1) << c.field;
+        ASSERT_EQ(shownMessages.size(), 1);
         EXPECT_TRUE(shownMessages[0].contains(c.typed)) << shownMessages[0].toStdString();
-        EXPECT_EQ(edit->text(), c.shown) << c.field;
+        EXPECT_EQ(edit->text(), c.typed);
+        EXPECT_EQ(field.displayText(), c.kept);
+
+        // Moving about says nothing more; a save is refused again.
+        focus(edit, QEvent::FocusIn);
+        focus(edit, QEvent::FocusOut);
+        EXPECT_EQ(shownMessages.size(), 1);
+        EXPECT_FALSE(ui::updateRecord(&window));
+        EXPECT_EQ(shownMessages.size(), 2);
+        EXPECT_EQ(edit->text(), c.typed);
+
+        focus(edit, QEvent::FocusIn);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), field.editText());
+        focus(edit, QEvent::FocusOut);
+        EXPECT_EQ(edit->text(), c.kept);
+
+        type(edit, c.corrected);
+        EXPECT_EQ(shownMessages.size(), 2);
         cost.post();
-        EXPECT_EQ(cost.fieldByName(QLatin1String(c.field)).displayText(), c.shown);
-        EXPECT_EQ(stored(1, c.field).toString(), c.shown);
+        EXPECT_EQ(field.displayText(), c.corrected);
+        EXPECT_EQ(edit->text(), c.corrected);
     }
 }
 

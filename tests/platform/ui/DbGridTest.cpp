@@ -126,12 +126,17 @@ TEST_F(DbGridEditing, ARowIsPostedOnceWithAllItsCellsWhenTheGridLeavesIt) {
     EXPECT_EQ(stored(1, "Cust_Name"), QStringLiteral("Іваненко"));
     EXPECT_EQ(stored(1, "Area").toDouble(), 12.5);
 
-    // A cell opened and left as it was does not put the row into its edit state.
-    grid->setCurrentIndex(grid->model()->index(1, Name));
-    press(grid, Qt::Key_F2);
-    ASSERT_NE(editor(), nullptr);
-    press(editor(), Qt::Key_Return);
-    EXPECT_EQ(cost.state(), db::DataSetState::Browse);
+    // A cell opened by F2 or Enter shows its value, and left as it was it does not put the row
+    // into its edit state.
+    for (const int opener : {Qt::Key_F2, Qt::Key_Return}) {
+        grid->setCurrentIndex(grid->model()->index(1, Name));
+        press(grid, opener);
+        ASSERT_NE(editor(), nullptr) << opener;
+        EXPECT_EQ(editor()->text(), QStringLiteral("Андрієнко"));
+        press(editor(), Qt::Key_Return);
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_EQ(cost.state(), db::DataSetState::Browse);
+    }
 }
 
 TEST_F(DbGridEditing, EscBringsBackAChangedCellThenCancelsTheRow) {
