@@ -85,6 +85,9 @@ TNewCost::TNewCost(TDM4& dm, QWidget* parent)
     sbExit = form_->sbExit;
 
     ui::bindDataControls(this, &dm_.DbCost);
+    // The look-ups write their fields at the save; a message about one calls it by its label.
+    for (const LookUp& l : lookUps())
+        dm_.TbCost.setFieldCaption(QString::fromLatin1(l.column), ui::labelOf(this, l.combo));
 
     leValue->setTitles(QStringLiteral("Назва"), QStringLiteral("Значення"));
     leValue->setKeysEditable(true);

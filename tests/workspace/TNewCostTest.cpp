@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSplitter>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -485,9 +486,17 @@ TEST_F(HeaderEditor, TextsTheDatabaseCannotHoldAreRefusedAndStayInTheWindow) {
     };
     const Case cases[] = {
         {[&] { editor->cbCust_Name->setEditText(typed); },
-         [&] { return editor->cbCust_Name->currentText(); }, typed, refusal("Cust_Name")},
+         [&] { return editor->cbCust_Name->currentText(); }, typed, refusal("Замовник")},
         {[&] { editor->leValue->setValue(2, typed); }, [&] { return editor->leValue->value(2); },
          typed, refusal("Значення № 3")},
+        // A bound control is named by its label.
+        {[&] {
+             auto* memo = editor->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo2"));
+             memo->setFocus();
+             memo->insertPlainText(typed); // as typed: the keys of these signs are no ASCII
+         },
+         [&] { return editor->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo2"))->toPlainText(); },
+         typed, refusal("представник")},
     };
     for (const Case& c : cases) {
         boxes.clear();

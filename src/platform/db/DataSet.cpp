@@ -1512,6 +1512,16 @@ void DataSet::cancel() {
         scrolled();
 }
 
+void DataSet::setFieldCaption(const QString& fieldName, const QString& caption) {
+    QString shown = caption;
+    shown.remove(QLatin1Char('&'));
+    shown = shown.trimmed();
+    while (shown.endsWith(QLatin1Char(':')))
+        shown.chop(1);
+    if (!shown.trimmed().isEmpty())
+        captions_.insert(fieldName.toCaseFolded(), shown.trimmed());
+}
+
 void DataSet::checkStorable() const {
     for (const Field* f : fields_) {
         // A field the program only works out is not written.
@@ -1521,8 +1531,10 @@ void DataSet::checkStorable() const {
         if (v.typeId() != QMetaType::QString) continue;
         const QString& text = *static_cast<const QString*>(v.constData());
         if (sys::fitsCp1251(text)) continue;
-        throw Error(sys::unstorableTextRefusal(
-            f->displayLabel.isEmpty() ? f->name_ : f->displayLabel, text));
+        QString name = f->displayLabel;
+        if (name.isEmpty())
+            name = captions_.value(f->name_.toCaseFolded(), f->name_);
+        throw Error(sys::unstorableTextRefusal(name, text));
     }
 }
 

@@ -231,6 +231,9 @@ public:
     Field& field(int index);
     // Throws when there is no such field.
     Field& fieldByName(const QString& name);
+    // What the windows call a field (a grid column's title, an edit's label), for messages about
+    // it when it has no display label of its own; kept across opens. Empty captions are ignored.
+    void setFieldCaption(const QString& fieldName, const QString& caption);
     Field* findField(const QString& name);
     const Field* findField(const QString& name) const;
     // The same for a name written as a string literal in the code: found once for each literal
@@ -329,6 +332,7 @@ private:
     // stays good across closing, opening and a replaced select; fields_ are the ones in use.
     std::vector<std::unique_ptr<Field>> defs_;
     std::vector<Field*> fields_;
+    QHash<QString, QString> captions_; // by case-folded field name
     QHash<QString, Field*> byName_;       // fields_ by their names
     QHash<QString, Field*> byFoldedName_; // and case-folded, for names written in another case
     QHash<const char*, Field*> byLiteral_; // fieldByLiteral's finds

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
@@ -516,10 +517,19 @@ void DbRadioGroup::choose(int index) {
 
 // ---- binding by the form ------------------------------------------------------------------------
 
+QString labelOf(const QWidget* root, const QWidget* control) {
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->buddy() == control) return label->text();
+    return {};
+}
+
 void bindDataControls(QWidget* root, db::DataSource* source) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
         const QString field = w->property("dataField").toString();
         if (field.isEmpty()) continue;
+        // A message about the field calls it as the window does.
+        if (source && source->dataSet())
+            source->dataSet()->setFieldCaption(field, labelOf(root, w));
         if (auto* e = dynamic_cast<DbEdit*>(w)) e->setDataSource(source, field);
         else if (auto* m = dynamic_cast<DbMemo*>(w)) m->setDataSource(source, field);
         else if (auto* l = qobject_cast<DbLabel*>(w)) l->setDataSource(source, field);

@@ -325,8 +325,10 @@ private:
 };
 
 // Binds every data control inside root that names its field in the dynamic property "dataField"
-// (set in the window's form) to the source.
+// (set in the window's form) to the source; a control's label gives its field's caption.
 void bindDataControls(QWidget* root, db::DataSource* source);
+// The text of the label in root whose buddy the control is; empty when it has none.
+QString labelOf(const QWidget* root, const QWidget* control);
 
 enum class NavigateButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 

@@ -232,8 +232,11 @@ void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> colum
     auto* old = model_;
     model_ = new DataSetModel(source, this);
     std::vector<int> widths;
-    for (const GridColumn& c : columns)
+    for (const GridColumn& c : columns) {
         widths.push_back(c.width);
+        // A message about a field calls it by its column's title.
+        if (source && source->dataSet()) source->dataSet()->setFieldCaption(c.fieldName, c.title);
+    }
     model_->setColumns(std::move(columns));
     setModel(model_);
     delete old;
