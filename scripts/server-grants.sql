@@ -3,6 +3,8 @@
 -- each login, with ESTIMATOR replaced by the login's name, for example:
 --   sed 's/ESTIMATOR/IVAN/g' server-grants.sql | isql-fb -q localhost:norel.fdb
 --   sed 's/ESTIMATOR/IVAN/g' server-grants.sql | isql-fb -q localhost:service.fdb
+-- Run it again for service.fdb after the program has first opened a catalogue made before its
+-- tables had key generators: the program adds them then, and logins need the right to use them.
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE object_name VARCHAR(63);

@@ -160,16 +160,13 @@ void TListTypeParameter::tbSQLClick() {
 }
 
 bool TListTypeParameter::mayDelete() {
-    try {
+    return unlessInUse([this] {
         const Usage u = usage(dataSet().fieldByName(kKey).value());
-        if (!u.any()) return true;
-        ui::ErrorBox(usageText(dataSet().fieldByName(QStringLiteral("Name")).asString(), u) +
-                     QStringLiteral("\n\nВид параметру використовується в розділах збірників цін, "
-                                    "тому видалити його не можна."));
-    } catch (const std::exception& e) {
-        ui::ShowError(e);
-    }
-    return false;
+        if (!u.any()) return QString();
+        return usageText(dataSet().fieldByName(QStringLiteral("Name")).asString(), u) +
+               QStringLiteral("\n\nВид параметру використовується в розділах збірників цін, "
+                              "тому видалити його не можна.");
+    });
 }
 
 void TListTypeParameter::gridKeyPress(QChar key) {

@@ -4,6 +4,8 @@
 
 #include "ui_TListTypeUnit.h"
 
+#include "platform/db/Statement.h"
+
 #include <QAction>
 
 QPointer<TListTypeUnit> ListTypeUnit;
@@ -24,4 +26,28 @@ TListTypeUnit::TListTypeUnit(TDM4& dm, QWidget* parent)
 
 ui::ModalForm& TListTypeUnit::editWindow() {
     return ui::formInstance(NewTypeUnit, dm, this);
+}
+
+bool TListTypeUnit::mayDelete() {
+    return unlessInUse([this] {
+        db::Statement kinds(
+            dm.ftrService,
+            QStringLiteral("SELECT \"Name\", \"ID_TypeParameter\" FROM \"TypeParameter\" "
+                           "WHERE \"ID_TypeUnit\" = :Unit "
+                           "ORDER BY \"Name\", \"ID_TypeParameter\""));
+        kinds.setParam(QStringLiteral("Unit"),
+                       dataSet().fieldByName(QStringLiteral("ID_TypeUnit")).value());
+        kinds.execute();
+        QStringList names;
+        while (kinds.fetch()) {
+            const QString name = kinds.value(0).toString().trimmed();
+            names.append(name.isEmpty() ? QStringLiteral("код ") + kinds.value(1).toString()
+                                        : name);
+        }
+        if (names.isEmpty()) return QString();
+        // Its kinds would lose their unit, and a unit made later could take its key.
+        return QStringLiteral("Одиниця виміру «%1» використовується у видах параметрів: %2.\n\n"
+                              "Тому видалити її не можна.")
+            .arg(rowName(), names.join(QStringLiteral(", ")));
+    });
 }

@@ -14,6 +14,8 @@ public:
 
 protected:
     ui::ModalForm& editWindow() override;
+    // A unit that parameter kinds still use is kept.
+    bool mayDelete() override;
 };
 
 extern QPointer<TListTypeUnit> ListTypeUnit;

@@ -190,6 +190,18 @@ void TCatalogueList::Delete() {
     guarded([this] { dataSet().remove(); });
 }
 
+bool TCatalogueList::unlessInUse(const std::function<QString()>& refusal) {
+    try {
+        const QString text = refusal();
+        if (text.isEmpty())
+            return true;
+        ui::ErrorBox(text);
+    } catch (const std::exception& e) {
+        ui::ShowError(e);
+    }
+    return false;
+}
+
 QString TCatalogueList::rowName() const {
     return dataSet().fieldByName(QStringLiteral("Name")).asString();
 }

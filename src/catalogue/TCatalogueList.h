@@ -68,6 +68,9 @@ protected:
     virtual void afterChange(bool saved);
     // Whether the current row may be deleted, before the delete question; a refusal says why.
     virtual bool mayDelete() { return true; }
+    // For mayDelete: `refusal` looks up what still uses the current row and says so, or gives an
+    // empty text when nothing does. A refusal is shown and keeps the row, as does a failed look-up.
+    bool unlessInUse(const std::function<QString()>& refusal);
     // What the delete question names the current row by: its "Name".
     virtual QString rowName() const;
     // A window action bound to a key that the grid's own short-cuts take while it has the focus.

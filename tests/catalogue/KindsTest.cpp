@@ -269,6 +269,30 @@ TEST_F(KindsInUse, AKindInUseIsKeptAndAnUnusedOneIsDeletedAfterTheQuestion) {
     EXPECT_EQ(kinds().recordCount(), 4);
 }
 
+// Every kind has the unit "га"; "км" has none. Deleting "га" would leave the kinds without a unit
+// and let a unit made later take its key.
+TEST_F(Kinds, AUnitKindsUseIsKeptAndAnUnusedOneIsDeletedAfterTheQuestion) {
+    TListTypeUnit& units = ui::formInstance(ListTypeUnit, *dm, owner.get());
+    const auto stored = [this](int unit) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM \"TypeUnit\" WHERE \"ID_TypeUnit\" = %1")
+                         .arg(unit));
+    };
+    const QString unitKey = QStringLiteral("ID_TypeUnit");
+    ASSERT_TRUE(dm->TbTypeUnit.locate(unitKey, 1));
+    units.Delete();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "Одиниця виміру «га» використовується у видах параметрів: Категорія, "
+                         "Масштаб, Об'єкт, Площа, Точки.\n\nТому видалити її не можна.")});
+    EXPECT_EQ(stored(1), 1);
+    EXPECT_EQ(dm->TbTypeUnit.fieldByName(unitKey).asInt(), 1);
+
+    boxes.clear();
+    ASSERT_TRUE(dm->TbTypeUnit.locate(unitKey, 2));
+    units.Delete();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString(); // the question only
+    EXPECT_EQ(stored(2), 0);
+}
+
 TEST_F(Kinds, TheEditorStoresTheValueKindsCodeAndTheUnit) {
     ModalSteps steps;
     steps.then("TNewTypeParameter", [&](QWidget& w) {

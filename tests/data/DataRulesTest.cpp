@@ -178,6 +178,69 @@ TEST_F(DataModule, NewRowsTakeTheirKeysParentsNumbersAndStamps) {
     dm.TbListServiceLnk.cancel();
 }
 
+namespace {
+
+// Every catalogue table gives keys in ascending order, right past the largest it holds, and never
+// a key it gave before: not after the newest row was deleted, nor one a row put there with a key
+// of its own has. The largest key each table holds to begin with is `largest`.
+void expectCatalogueKeysNeverGivenTwice(TDM4& dm, int largest) {
+    for (const schema::Table& t : schema::catalogueTables()) {
+        SCOPED_TRACE(t.name.toStdString());
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (:Key)")
+                                   .arg(schema::sqlName(t.name), schema::sqlName(t.key));
+        const int key = dm.newCatalogueKey(t.name);
+        EXPECT_EQ(key, largest + 1);
+        db::executeSql(dm.ftrService, insert, {{QStringLiteral("Key"), key}});
+        db::executeSql(dm.ftrService,
+                       QStringLiteral("DELETE FROM %1 WHERE %2 = :Key")
+                           .arg(schema::sqlName(t.name), schema::sqlName(t.key)),
+                       {{QStringLiteral("Key"), key}});
+        EXPECT_EQ(dm.newCatalogueKey(t.name), key + 1);
+        db::executeSql(dm.ftrService, insert, {{QStringLiteral("Key"), key + 10}});
+        EXPECT_EQ(dm.newCatalogueKey(t.name), key + 11);
+    }
+    // A new collection saved and deleted: the next new one is not taken for it.
+    dm.TbService.append();
+    const int deleted = value(dm.TbService, "ID_Service").toInt();
+    dm.TbService.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Новий збірник"));
+    dm.TbService.post();
+    dm.ftrService.commit();
+    dm.TbService.remove();
+    dm.ftrService.commit();
+    dm.TbService.append();
+    EXPECT_GT(value(dm.TbService, "ID_Service").toInt(), deleted);
+    dm.TbService.cancel();
+}
+
+} // namespace
+
+TEST_F(DataModule, ADeletedCatalogueRowsKeyIsNotGivenAgain) {
+    TDM4 dm;
+    start(dm);
+    expectCatalogueKeysNeverGivenTwice(dm, 0);
+}
+
+// A catalogue made before its tables had generators, with rows keyed by the largest-plus-one
+// rule: opening it adds the generators, and keys go on from the rows it holds.
+TEST_F(DataModule, ACatalogueWithoutGeneratorsGetsThemAndGoesOnPastItsKeys) {
+    {
+        db::Database database;
+        database.attach(folder.file(schema::fileName(DatabaseKind::Catalogue)));
+        db::Transaction tx(database);
+        for (const schema::Table& t : schema::catalogueTables()) {
+            db::executeImmediate(tx, QStringLiteral("DROP SEQUENCE %1").arg(t.generator));
+            for (int key = 1; key <= 3; ++key)
+                db::executeImmediate(tx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(schema::sqlName(t.name), schema::sqlName(t.key))
+                                             .arg(key));
+        }
+        tx.commit();
+    }
+    TDM4 dm;
+    start(dm);
+    expectCatalogueKeysNeverGivenTwice(dm, 3);
+}
+
 TEST_F(DataModule, TheNextEstimateNumber) {
     TDM4 dm;
     start(dm);

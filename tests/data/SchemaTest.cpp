@@ -104,7 +104,7 @@ TEST(Schema, NamesAsTheStatementsWriteThem) {
                                  "CostValue.B"}));
 }
 
-TEST(Schema, EstimateTablesTakeKeysFromTheirGeneratorsAndTheCatalogueHasNone) {
+TEST(Schema, EveryTableHasItsGeneratorAndEstimateInsertsTakeKeysFromThem) {
     TestDatabase estimates(DatabaseKind::Estimates);
     db::Transaction tx(estimates.database());
     QStringList generators;
@@ -118,8 +118,19 @@ TEST(Schema, EstimateTablesTakeKeysFromTheirGeneratorsAndTheCatalogueHasNone) {
                                        "ID_GEN_LISTSERVICE", "ID_GEN_LISTSERVICELNK"}));
     for (const schema::Table& t : schema::estimatesTables())
         EXPECT_TRUE(generators.contains(t.generator)) << t.name.toStdString();
-    for (const schema::Table& t : schema::catalogueTables())
-        EXPECT_TRUE(t.generator.isEmpty()) << t.name.toStdString();
+    for (const schema::Table& t : schema::estimatesTables())
+        EXPECT_FALSE(t.keyTakenOnNewRow) << t.name.toStdString();
+    TestDatabase catalogue(DatabaseKind::Catalogue);
+    db::Transaction ctx(catalogue.database());
+    for (const schema::Table& t : schema::catalogueTables()) {
+        EXPECT_TRUE(t.keyTakenOnNewRow) << t.name.toStdString();
+        EXPECT_EQ(db::selectValue(ctx, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                                      "RDB$GENERATOR_NAME = :Name"),
+                                  {{QStringLiteral("Name"), t.generator}})
+                      .toInt(),
+                  1)
+            << t.name.toStdString();
+    }
 
     // A free-fields row posted without a key gets one; a given key is kept.
     db::executeSql(tx, QStringLiteral("INSERT INTO \"CostField\" (\"ID_Cost\") VALUES (5)"));

@@ -118,7 +118,7 @@ std::vector<int> copyDemoEstimates(db::Transaction& estimates, int copies) {
             made.push_back(id + shift);
     }
     // New rows of every client take their keys from the generators: past the copies' keys.
-    admin::moveGeneratorsPast(estimates, schema::DatabaseKind::Estimates);
+    schema::moveGeneratorsPast(estimates, schema::DatabaseKind::Estimates);
     estimates.commit();
     return made;
 }

@@ -13,15 +13,6 @@
 
 namespace admin {
 
-void moveGeneratorsPast(db::Transaction& tx, schema::DatabaseKind kind) {
-    for (const schema::Table& t : schema::tables(kind)) {
-        if (t.generator.isEmpty()) continue;
-        db::selectValue(tx, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) "
-                                           "FROM %3), 0) - GEN_ID(%1, 0))) FROM RDB$DATABASE")
-                                .arg(t.generator, schema::sqlName(t.key), schema::sqlName(t.name)));
-    }
-}
-
 namespace {
 
 using schema::DatabaseKind;
@@ -58,7 +49,7 @@ void load(db::Database& database, const QString& script, DatabaseKind kind) {
         }
     }
     // New rows must not collide with the loaded ones.
-    moveGeneratorsPast(tx, kind);
+    schema::moveGeneratorsPast(tx, kind);
     tx.commit();
 }
 

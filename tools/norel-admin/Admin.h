@@ -1,14 +1,8 @@
 #pragma once
 // The database tool's work: create the two empty databases, or create them and fill the demo data.
 
-#include "data/schema/Schema.h"
-
 #include <QString>
 #include <QStringList>
-
-namespace db {
-class Transaction;
-}
 
 namespace admin {
 
@@ -23,11 +17,6 @@ void createDatabases(const QString& folder);
 // As createDatabases, then loads the demo catalogue and estimates and moves every generator past
 // the largest key it loaded, and puts the document templates into the folder (copyTemplates).
 void createDemo(const QString& folder);
-
-// Moves each generator of the database's tables past the largest key its table holds, so that new
-// rows do not collide with rows put there with keys of their own; a generator already beyond
-// stays where it is.
-void moveGeneratorsPast(db::Transaction& tx, schema::DatabaseKind kind);
 
 // The six document templates the program ships, by file name ("Смета.fr3"...).
 QStringList templateNames();

@@ -4,6 +4,7 @@
 #include "TDM4.h"
 
 #include "common/QirFunctions.h"
+#include "data/schema/Schema.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/ConversionError.h"
@@ -31,9 +32,9 @@ void TDM4::bindRules() {
     auto bind = [this](void (TDM4::*rule)(db::DataSet&)) {
         return [this, rule](db::DataSet& ds) { (this->*rule)(ds); };
     };
-    // Keys worked out as the largest plus one: two users adding rows at the same moment get the
-    // same one, and the later save takes the next free key.
-    const std::pair<db::DataSet*, const char*> largestPlusOne[] = {
+    // Keys come from the table's generator, so two users adding rows at once get different ones;
+    // a row another writer put there with the key meanwhile makes the save take a further one.
+    const std::pair<db::DataSet*, const char*> catalogueKeyed[] = {
         {&TbService, "Service"},         {&TbSrvKof, "ServiceKof"},
         {&TbTypeParameter, "TypeParameter"}, {&TbTypeUnit, "TypeUnit"},
         {&TbServiceLst, "ServiceList"},  {&TsServiceLst, "ServiceList"},
@@ -42,10 +43,10 @@ void TDM4::bindRules() {
         {&TsSrvParam, "ServiceParam"},   {&TbSrvTable, "ServiceTbl"},
         {&TsSrvTable, "ServiceTbl"},     {&TbSrvNote, "ServiceNote"},
         {&TsSrvNote, "ServiceNote"}};
-    for (const auto& [ds, table] : largestPlusOne)
-        ds->nextFreeKey = [this, table = QString::fromLatin1(table)](db::DataSet& d,
-                                                                      const QVariant& taken) {
-            return QVariant(std::max(largestKeyPlusOne(table, d.keyField), taken.toInt() + 1));
+    for (const auto& [ds, table] : catalogueKeyed)
+        ds->nextFreeKey = [this, table = QString::fromLatin1(table)](db::DataSet&,
+                                                                     const QVariant& taken) {
+            return QVariant(std::max(newCatalogueKey(table), taken.toInt() + 1));
         };
     TbService.onNewRecord = bind(&TDM4::TbServiceNewRecord);
     TbSrvKof.onNewRecord = bind(&TDM4::TbSrvKofNewRecord);
@@ -96,11 +97,11 @@ void TDM4::bindRules() {
 
 // ---- keys and numbers -------------------------------------------------------------------------
 
-int TDM4::largestKeyPlusOne(const QString& table, const QString& key) {
-    OpenSQL(QStringLiteral("Select Max( \"%1\") ID From \"%2\"").arg(key, table));
-    if (QuerySQL.isEmpty())
-        return 1;
-    return QuerySQL.field(0).asInt() + 1;
+int TDM4::newCatalogueKey(const QString& table) {
+    const schema::Table* t = schema::findTable(table);
+    Q_ASSERT(t && t->keyTakenOnNewRow);
+    // Past the largest key as well: rows put into the table by other writers keep theirs.
+    return static_cast<int>(schema::moveGeneratorPast(ftrService, *t, 1));
 }
 
 void TDM4::numberAfterLast(db::DataSet& ds) {
@@ -135,14 +136,13 @@ QString TDM4::nextCostNumber() {
 // ---- catalogue --------------------------------------------------------------------------------
 
 void TDM4::TbServiceNewRecord(db::DataSet& ds) {
-    set(ds, "ID_Service", largestKeyPlusOne(QStringLiteral("Service"), QStringLiteral("ID_Service")));
+    set(ds, "ID_Service", newCatalogueKey(QStringLiteral("Service")));
 }
 
 void TDM4::TbSrvKofNewRecord(db::DataSet& ds) {
     set(ds, "Created", now());
     set(ds, "ID_Service", get(TbService, "ID_Service"));
-    set(ds, "ID_ServiceKof",
-        largestKeyPlusOne(QStringLiteral("ServiceKof"), QStringLiteral("ID_ServiceKof")));
+    set(ds, "ID_ServiceKof", newCatalogueKey(QStringLiteral("ServiceKof")));
 }
 
 void TDM4::TbSrvKofBeforePost(db::DataSet& ds) { set(ds, "Edited", now()); }
@@ -150,18 +150,16 @@ void TDM4::TbSrvKofBeforePost(db::DataSet& ds) { set(ds, "Edited", now()); }
 void TDM4::TsSrvKofNewRecord(db::DataSet& ds) { set(ds, "ID_Service", get(TbService, "ID_Service")); }
 
 void TDM4::TbTypeParameterNewRecord(db::DataSet& ds) {
-    set(ds, "ID_TypeParameter",
-        largestKeyPlusOne(QStringLiteral("TypeParameter"), QStringLiteral("ID_TypeParameter")));
+    set(ds, "ID_TypeParameter", newCatalogueKey(QStringLiteral("TypeParameter")));
 }
 
 void TDM4::TbTypeUnitNewRecord(db::DataSet& ds) {
-    set(ds, "ID_TypeUnit", largestKeyPlusOne(QStringLiteral("TypeUnit"), QStringLiteral("ID_TypeUnit")));
+    set(ds, "ID_TypeUnit", newCatalogueKey(QStringLiteral("TypeUnit")));
 }
 
 void TDM4::TbServiceLstNewRecord(db::DataSet& ds) {
     set(ds, "ID_Service", get(TbService, "ID_Service"));
-    set(ds, "ID_ServiceList",
-        largestKeyPlusOne(QStringLiteral("ServiceList"), QStringLiteral("ID_ServiceList")));
+    set(ds, "ID_ServiceList", newCatalogueKey(QStringLiteral("ServiceList")));
 }
 
 void TDM4::TsServiceLstNewRecord(db::DataSet& ds) { TbServiceLstNewRecord(ds); }
@@ -182,8 +180,7 @@ void TDM4::TbServiceLnkNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceLnk", parent);
     set(ds, "ID_Service", get(TbService, "ID_Service"));
     set(ds, "ID_ServiceType", 0);
-    set(ds, "ID_ServiceList",
-        largestKeyPlusOne(QStringLiteral("ServiceList"), QStringLiteral("ID_ServiceList")));
+    set(ds, "ID_ServiceList", newCatalogueKey(QStringLiteral("ServiceList")));
 }
 
 void TDM4::TbServiceLnkAfterOpen(db::DataSet&) {
@@ -212,24 +209,22 @@ void TDM4::TbServiceLnkBeforeDelete(db::DataSet&) {
 
 void TDM4::TbSrvCatNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceList", get(TbServiceLnk, "ID_ServiceList"));
-    set(ds, "ID_ServiceCat", largestKeyPlusOne(QStringLiteral("ServiceCat"), QStringLiteral("ID_ServiceCat")));
+    set(ds, "ID_ServiceCat", newCatalogueKey(QStringLiteral("ServiceCat")));
 }
 
 void TDM4::TsSrvCatNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceList", get(TsServiceLst, "ID_ServiceList"));
-    set(ds, "ID_ServiceCat", largestKeyPlusOne(QStringLiteral("ServiceCat"), QStringLiteral("ID_ServiceCat")));
+    set(ds, "ID_ServiceCat", newCatalogueKey(QStringLiteral("ServiceCat")));
 }
 
 void TDM4::TbSrvParamNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceList", get(TbServiceLnk, "ID_ServiceList"));
-    set(ds, "ID_ServiceParam",
-        largestKeyPlusOne(QStringLiteral("ServiceParam"), QStringLiteral("ID_ServiceParam")));
+    set(ds, "ID_ServiceParam", newCatalogueKey(QStringLiteral("ServiceParam")));
 }
 
 void TDM4::TsSrvParamNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceList", get(TsServiceLst, "ID_ServiceList"));
-    set(ds, "ID_ServiceParam",
-        largestKeyPlusOne(QStringLiteral("ServiceParam"), QStringLiteral("ID_ServiceParam")));
+    set(ds, "ID_ServiceParam", newCatalogueKey(QStringLiteral("ServiceParam")));
 }
 
 void TDM4::TbSrvTableBeforeInsert(db::DataSet& ds) {
@@ -239,7 +234,7 @@ void TDM4::TbSrvTableBeforeInsert(db::DataSet& ds) {
 void TDM4::TbSrvTableNewRecord(db::DataSet& ds) {
     set(ds, "Number", NextNumber);
     set(ds, "ID_ServiceList", get(TbServiceLnk, "ID_ServiceList"));
-    set(ds, "ID_ServiceTbl", largestKeyPlusOne(QStringLiteral("ServiceTbl"), QStringLiteral("ID_ServiceTbl")));
+    set(ds, "ID_ServiceTbl", newCatalogueKey(QStringLiteral("ServiceTbl")));
 }
 
 void TDM4::TsSrvTableBeforeInsert(db::DataSet& ds) { TbSrvTableBeforeInsert(ds); }
@@ -247,21 +242,21 @@ void TDM4::TsSrvTableBeforeInsert(db::DataSet& ds) { TbSrvTableBeforeInsert(ds);
 void TDM4::TsSrvTableNewRecord(db::DataSet& ds) {
     set(ds, "Number", NextNumber);
     set(ds, "ID_ServiceList", get(TsServiceLst, "ID_ServiceList"));
-    set(ds, "ID_ServiceTbl", largestKeyPlusOne(QStringLiteral("ServiceTbl"), QStringLiteral("ID_ServiceTbl")));
+    set(ds, "ID_ServiceTbl", newCatalogueKey(QStringLiteral("ServiceTbl")));
 }
 
 void TDM4::TbSrvNoteNewRecord(db::DataSet& ds) {
     set(ds, "ID_TypeCalc", 0);
     set(ds, "ID_TypeValue", 0);
     set(ds, "ID_ServiceList", get(TbServiceLnk, "ID_ServiceList"));
-    set(ds, "ID_ServiceNote", largestKeyPlusOne(QStringLiteral("ServiceNote"), QStringLiteral("ID_ServiceNote")));
+    set(ds, "ID_ServiceNote", newCatalogueKey(QStringLiteral("ServiceNote")));
 }
 
 void TDM4::TsSrvNoteNewRecord(db::DataSet& ds) {
     set(ds, "ID_TypeCalc", 0);
     set(ds, "ID_TypeValue", 0);
     set(ds, "ID_ServiceList", get(TsServiceLst, "ID_ServiceList"));
-    set(ds, "ID_ServiceNote", largestKeyPlusOne(QStringLiteral("ServiceNote"), QStringLiteral("ID_ServiceNote")));
+    set(ds, "ID_ServiceNote", newCatalogueKey(QStringLiteral("ServiceNote")));
 }
 
 // ---- estimates --------------------------------------------------------------------------------

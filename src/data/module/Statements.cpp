@@ -44,7 +44,7 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     // after it: a NULL key is taken from the generator by the insert itself, and every other
     // column stores what the dataset holds (no table has triggers, defaults or computed columns).
     QStringList values = params;
-    if (!t->generator.isEmpty())
+    if (!t->generator.isEmpty() && !t->keyTakenOnNewRow)
         for (QString& v : values)
             if (v == QLatin1Char(':') + t->key)
                 v = QStringLiteral("COALESCE(%1, GEN_ID(%2, 1))").arg(v, t->generator);
@@ -69,7 +69,7 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
         refresh += QStringLiteral(" AND (") + def.where + QLatin1Char(')');
     ds.refreshSQL = refresh;
     ds.keyField = t->key;
-    ds.generator = t->generator;
+    ds.generator = t->keyTakenOnNewRow ? QString() : t->generator;
 }
 
 } // namespace module

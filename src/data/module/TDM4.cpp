@@ -2,6 +2,8 @@
 
 #include "Statements.h"
 
+#include "data/schema/Schema.h"
+
 #include "platform/db/Error.h"
 #include "platform/db/UserText.h"
 
@@ -265,6 +267,13 @@ void TDM4::DataModuleCreate(StartupHost& host) {
         host.CloseLog();
         host.StartFailed();
         return;
+    }
+    // A catalogue made before its tables had generators gets them now. Without the right to
+    // create them the program still starts: adding a catalogue row then shows the server's refusal.
+    try {
+        schema::addMissingGenerators(fdbService, schema::DatabaseKind::Catalogue);
+    } catch (const db::Error& e) {
+        logServerText(e);
     }
     const std::pair<const char*, std::vector<db::DataSet*>> groups[] = {
         {"Service", {&TbService}},

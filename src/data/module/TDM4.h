@@ -184,8 +184,9 @@ public:
 
     // The next estimate number after the most recently created one.
     QString nextCostNumber();
-    // The largest key of a catalogue table plus one (1 for an empty table).
-    int largestKeyPlusOne(const QString& table, const QString& key);
+    // A new key of a catalogue table: above every key it holds and every key given out before,
+    // so that a deleted row's key never comes back.
+    int newCatalogueKey(const QString& table);
 
 private:
     void bindRules();

@@ -81,6 +81,12 @@ std::vector<Table> makeCatalogue() {
                   integer("ID_TypeUnit")},
                  {}});
     t.push_back({"TypeUnit", "ID_TypeUnit", {}, {integer("ID_TypeUnit"), text("Name", 50)}, {}});
+    // A key given out once is never given again, also after its row was deleted: estimate lines
+    // and other catalogue rows may still name it.
+    for (Table& table : t) {
+        table.generator = QStringLiteral("ID_GEN_") + table.name.toUpper();
+        table.keyTakenOnNewRow = true;
+    }
     return t;
 }
 
@@ -252,6 +258,38 @@ QStringList createStatements(DatabaseKind kind) {
                                   "    NEW.\"ID_CostField\" = GEN_ID(ID_GEN_COSTFIELD, 1);\n"
                                   "END"));
     return ddl;
+}
+
+void addMissingGenerators(db::Database& database, DatabaseKind kind) {
+    db::Transaction tx(database);
+    QStringList present;
+    {
+        db::Statement s(tx, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
+        s.execute();
+        while (s.fetch())
+            present.append(s.value(0).toString());
+    }
+    for (const Table& t : tables(kind))
+        if (!t.generator.isEmpty() && !present.contains(t.generator))
+            db::executeImmediate(tx, QStringLiteral("CREATE GENERATOR %1").arg(t.generator));
+    tx.commit();
+}
+
+qint64 moveGeneratorPast(db::Transaction& tx, const Table& table, qint64 step) {
+    // GEN_ID works outside transactions and adds atomically: the distance to the largest key is
+    // read first, and whatever others take meanwhile only puts the result further on.
+    return db::selectValue(
+               tx, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) FROM %3), "
+                                  "0) - GEN_ID(%1, 0)) + %4) FROM RDB$DATABASE")
+                       .arg(table.generator, sqlName(table.key), sqlName(table.name))
+                       .arg(step))
+        .toLongLong();
+}
+
+void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind) {
+    for (const Table& t : tables(kind))
+        if (!t.generator.isEmpty())
+            moveGeneratorPast(tx, t, 0);
 }
 
 void createDatabase(db::Database& database, const QString& path, DatabaseKind kind) {

@@ -9,6 +9,7 @@
 
 namespace db {
 class Database;
+class Transaction;
 }
 
 namespace schema {
@@ -31,9 +32,12 @@ struct Column {
 struct Table {
     QString name;
     QString key;                   // the key column (primary key)
-    QString generator;             // generator of new keys; empty in the catalogue
+    QString generator;             // generator of new keys
     std::vector<Column> columns;   // in the order the datasets' statements name them
     std::vector<QStringList> indexes; // column lists the master datasets link on
+    // The program takes the key from the generator when a row is started (moveGeneratorPast), not
+    // the insert: the catalogue, whose databases made elsewhere hold keys the generator never gave.
+    bool keyTakenOnNewRow = false;
 
     const Column* column(const QString& columnName) const;
 };
@@ -59,6 +63,19 @@ QString sqlType(const Column& column);
 // Every DDL statement that creates the database's tables, generators, indexes and triggers,
 // in the order they must run.
 QStringList createStatements(DatabaseKind kind);
+
+// Creates the generators of the database's tables that it lacks (a database made before they
+// existed), in a transaction of its own, committed.
+void addMissingGenerators(db::Database& database, DatabaseKind kind);
+
+// Moves the table's generator past the largest key the table holds when it is behind, then steps
+// it on by `step` and returns its value: with step 1 a key no other caller is ever given, above
+// every key of the table and every key given before, also to other users at the same moment.
+qint64 moveGeneratorPast(db::Transaction& tx, const Table& table, qint64 step);
+// Moves each generator of the database's tables past the largest key its table holds, so that new
+// rows do not collide with rows put there with keys of their own; a generator already beyond
+// stays where it is.
+void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind);
 
 // Creates a new database file of the kind in an attached-to-nothing Database, runs the DDL and
 // commits; the Database stays attached.
