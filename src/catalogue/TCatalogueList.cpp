@@ -1,5 +1,6 @@
 #include "TCatalogueList.h"
 
+#include "data/module/CatalogueBranch.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 
@@ -12,7 +13,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
+
+// What goes with a collection or section, for the delete question; one line per kind present.
+QString dependantsText(const module::BranchCount& c) {
+    const std::pair<int, const char*> kinds[] = {
+        {c.sections, "розділів"},           {c.subSections, "підрозділів"},
+        {c.coefficients, "коефіцієнтів індексації"}, {c.parameters, "параметрів"},
+        {c.categories, "категорій"},        {c.notes, "приміток"},
+        {c.tableRows, "рядків таблиць значень"}};
+    QString text = QStringLiteral("\n\nРазом з ним буде видалено:");
+    for (const auto& [n, what] : kinds)
+        if (n > 0)
+            text += QStringLiteral("\n- %1: %2").arg(QString::fromUtf8(what)).arg(n);
+    text += QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: %1.")
+                .arg(c.estimateLines);
+    if (c.estimateLines > 0)
+        text += QStringLiteral(" Такі рядки залишаться в кошторисах і обчислюватимуться як рядки, "
+                               "розділу яких немає.");
+    return text;
+}
 
 QAction* gridAction(QWidget* owner, const char* name, const QString& text, const char* icon,
                     QList<QKeySequence> keys) {
@@ -185,9 +207,26 @@ void TCatalogueList::afterChange(bool) {}
 void TCatalogueList::Delete() {
     if (!hasRows() || !mayDelete())
         return;
-    if (!ui::ConfirmOkCancel(QString::fromUtf8(target_.pair->deleteQuestion) + rowName() + QStringLiteral(" ?")))
+    // A collection or section goes with everything under it, after a question that says what.
+    std::optional<module::BranchRoot> root;
+    module::BranchCount dependants;
+    if (!guarded([&] {
+            root = module::branchRootOf(dm, dataSet());
+            if (root)
+                dependants = module::countBranch(dm, *root);
+        }))
         return;
-    guarded([this] { dataSet().remove(); });
+    const bool branch = root && dependants.hasDependants();
+    QString question =
+        QString::fromUtf8(target_.pair->deleteQuestion) + rowName() + QStringLiteral(" ?");
+    if (branch)
+        question += dependantsText(dependants);
+    if (!ui::ConfirmOkCancel(question))
+        return;
+    if (branch)
+        guarded([&] { module::deleteBranch(dm, *root); });
+    else
+        guarded([this] { dataSet().remove(); });
 }
 
 bool TCatalogueList::unlessInUse(const std::function<QString()>& refusal) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/EdServiceLnk.h"
 #include "catalogue/EdServiceLst.h"
+#include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
 #include "catalogue/NotePane.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/HtmlText.h"
 #include "platform/ui/DbControls.h"
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -483,6 +485,99 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
         kPlainNote);
     EXPECT_EQ(stored(other.ftrService, 12, QStringLiteral("Name")).toString(),
               QStringLiteral("Перейменовано"));
+}
+
+// A collection, section or sub-section with rows under it asks a question that names them and the
+// estimate lines using them; Cancel keeps everything, OK takes the whole branch and the list shows
+// what is left. A row with nothing under it keeps the plain question.
+TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
+    sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceParam\" (\"ID_ServiceParam\", "
+                                       "\"ID_ServiceList\", \"Number\") VALUES (1, 13, 1)"));
+    sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceKof\" (\"ID_ServiceKof\", \"ID_Service\", "
+                                       "\"Name\") VALUES (1, 1, 'Індекс')"));
+    sql(dm->ftrNorel, QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
+                                     "\"ID_Service\", \"ID_ServiceList\", \"Number\") VALUES (1, 1, 1, 12, 1)"));
+    const auto rows = [this](const QString& table) {
+        return db::selectValue(dm->ftrService, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt();
+    };
+    const QString lines = QStringLiteral(
+        "\n\nРядків кошторисів, що використовують видалені записи: 1. Такі рядки залишаться в "
+        "кошторисах і обчислюватимуться як рядки, розділу яких немає.");
+    const QString noLines = QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: 0.");
+
+    struct Case {
+        const char* what;
+        std::function<TCatalogueList&()> list;
+        db::DataSet* rows;
+        int key;
+        QString question;
+        int sectionsLeft, paramsLeft, collectionsLeft;
+        std::vector<int> shownAfter; // the keys the list shows afterwards
+    };
+    const QString listed = QStringLiteral("ID_ServiceList");
+    const Case cases[] = {
+        {"sub-section",
+         [&]() -> TCatalogueList& {
+             openSubSections(10);
+             return ui::formInstance(ListServiceLnk, *dm, owner.get());
+         },
+         &dm->TbServiceLnk, 11,
+         QStringLiteral("Бажаєте видалити розділ збірника цін - Організація робіт ?\n\nРазом з ним "
+                        "буде видалено:\n- підрозділів: 1\n- параметрів: 1") + noLines,
+         4, 0, 2, {12}},
+        {"section",
+         [&]() -> TCatalogueList& { return ui::formInstance(ListServiceLst, *dm, owner.get()); },
+         &dm->TbServiceLst, 10,
+         QStringLiteral("Бажаєте видалити підрозділ збірника цін - Загальні положення ?\n\nРазом з "
+                        "ним буде видалено:\n- підрозділів: 3\n- параметрів: 1") + lines,
+         2, 0, 2, {20, 30}},
+        {"collection",
+         [&]() -> TCatalogueList& { return ui::formInstance(ListService, *dm, owner.get()); },
+         &dm->TbService, 1,
+         QStringLiteral("Бажаєте видалити збірник цін - Збірник ?\n\nРазом з ним буде видалено:"
+                        "\n- розділів: 3\n- підрозділів: 3\n- коефіцієнтів індексації: 1\n- "
+                        "параметрів: 1") + lines,
+         0, 0, 1, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Savepoint undo(dm->ftrService);
+        TCatalogueList& list = c.list();
+        const bool collection = c.rows == &dm->TbService;
+        const QString key = collection ? QStringLiteral("ID_Service") : listed;
+        ASSERT_TRUE(c.rows->locate(key, c.key));
+        boxes.clear();
+        answer = QMessageBox::Cancel;
+        list.Delete();
+        EXPECT_EQ(boxes, QStringList{c.question});
+        EXPECT_EQ(rows(QStringLiteral("ServiceList")), 6);
+        EXPECT_EQ(rows(QStringLiteral("ServiceParam")), 1);
+        EXPECT_EQ(rows(QStringLiteral("ServiceKof")), 1);
+
+        answer = QMessageBox::Ok;
+        list.Delete();
+        EXPECT_EQ(rows(QStringLiteral("ServiceList")), c.sectionsLeft);
+        EXPECT_EQ(rows(QStringLiteral("ServiceParam")), c.paramsLeft);
+        EXPECT_EQ(rows(QStringLiteral("Service")), c.collectionsLeft);
+        EXPECT_EQ(rows(QStringLiteral("ServiceKof")), collection ? 0 : 1);
+        EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\"")).toInt(), 1);
+        std::vector<int> shown;
+        for (int r = 0; r < c.rows->recordCount(); ++r)
+            shown.push_back(c.rows->valueAt(r, c.rows->fieldByName(key).index()).toInt());
+        EXPECT_EQ(shown, c.shownAfter);
+
+        // Nothing under the row now shown: the plain question, and the row alone goes.
+        if (!collection) {
+            boxes.clear();
+            const QString name = c.rows->fieldByName(QStringLiteral("Name")).asString();
+            list.Delete();
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(list.pair.deleteQuestion) + name + QStringLiteral(" ?")});
+            EXPECT_EQ(rows(QStringLiteral("ServiceList")), c.sectionsLeft - 1);
+        }
+        undo.rollback();
+        reread();
+        dm->TbService.locate(QStringLiteral("ID_Service"), 1);
+    }
 }
 
 } // namespace
