@@ -152,13 +152,27 @@ settings::Settings TNewCost::settingsInForce() const {
     return s;
 }
 
+namespace {
+
+// Whether a word of `text` begins with `stem`: "роки" and "Рік" do, "строк" does not, since a
+// unit is only ever written as a word of its own.
+bool hasWordStartingWith(const QString& text, const QString& stem) {
+    for (qsizetype at = text.indexOf(stem, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(stem, at + 1, Qt::CaseInsensitive)) {
+        if (at == 0 || !text[at - 1].isLetter()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QDate TNewCost::contractEnd(const QDate& first, const QString& term) {
     const qint64 n = common::TxtToInt(term);
     // "1 Рік", "2 Роки" and "6 Міс." count as much as their lower-case forms.
-    if (term.contains(QStringLiteral("рік"), Qt::CaseInsensitive) ||
-        term.contains(QStringLiteral("рок"), Qt::CaseInsensitive))
+    if (hasWordStartingWith(term, QStringLiteral("рік")) ||
+        hasWordStartingWith(term, QStringLiteral("рок")))
         return first.addDays(365 * n);
-    if (term.contains(QStringLiteral("міс"), Qt::CaseInsensitive)) return first.addDays(30 * n);
+    if (hasWordStartingWith(term, QStringLiteral("міс"))) return first.addDays(30 * n);
     return first.addDays(n);
 }
 

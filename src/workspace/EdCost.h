@@ -48,7 +48,8 @@ public:
     static constexpr int kFreeFields = 20;
 
     // The end of a contract that begins on `first` and runs for `term`: a number of years ("рік",
-    // "роки", "років"), months ("міс") or else days, in any letter case.
+    // "роки", "років"), months ("міс") or else days, in any letter case. A unit counts only as a
+    // word of its own: "строк 3 місяці" runs for months.
     static QDate contractEnd(const QDate& first, const QString& term);
 
     void sbSaveClick();

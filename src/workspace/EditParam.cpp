@@ -75,6 +75,7 @@ TEditParam::TEditParam(TDM4& dm, TMain* main, QWidget* parent)
     grid->setTitles(QStringLiteral("Параметр"), QStringLiteral("Значення"));
     grid->setColumnWidth(0, 252);
     grid->setColumnWidth(1, 316);
+    grid->setDropDownRows(20);
     // A double click steps the value; typing or F2 edits it.
     grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);

@@ -27,9 +27,11 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -39,14 +41,29 @@
 
 namespace {
 
-// A combo box that fills its items just before its list drops down.
-class DropDownCombo : public QComboBox {
+// A header combo, which may fill its items just before its list drops down. Its `activated` also
+// fires for what the line edit does with a listed text (Enter, and losing the focus, also to the
+// combo's own list as it opens), while the editor writes typed text on Enter alone: `textOnly` says
+// an activation comes from there.
+class HeaderCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> beforeDrop;
+    bool textOnly = false;
     void showPopup() override {
         if (beforeDrop) beforeDrop();
         QComboBox::showPopup();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const QScopedValueRollback<bool> scope(textOnly, textOnly || enter);
+        QComboBox::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        const QScopedValueRollback<bool> scope(textOnly, true);
+        QComboBox::focusOutEvent(e);
     }
 };
 
@@ -213,7 +230,7 @@ void TEditParam::buildHeader() {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setHorizontalSpacing(6);
-    auto combo = [&](QComboBox* box, const char* name, const QString& caption,
+    auto combo = [&](HeaderCombo* box, const char* name, const QString& caption,
                      const QStringList& items, int number, int row, int column) {
         box->setObjectName(QString::fromLatin1(name));
         box->setEditable(true);
@@ -227,13 +244,16 @@ void TEditParam::buildHeader() {
         label->setBuddy(box);
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(box, row, column + 1);
-        // A value is written when it is picked or confirmed with Enter; typing alone writes nothing.
-        connect(box, &QComboBox::activated, this, [this, number] { SyncHeaderField(number); });
+        // A value is written when it is picked or confirmed with Enter; typing alone writes
+        // nothing. Enter writes through returnPressed only, so a listed text is not written twice.
+        connect(box, &QComboBox::activated, this, [this, box, number] {
+            if (!box->textOnly) SyncHeaderField(number);
+        });
         connect(box->lineEdit(), &QLineEdit::returnPressed, this,
                 [this, number] { SyncHeaderField(number); });
         return box;
     };
-    auto* price = new DropDownCombo(panel);
+    auto* price = new HeaderCombo(panel);
     price->beforeDrop = [this, price] {
         const db::Field& full = dm_.TbCost.fieldByName(QStringLiteral("Sum_Full"));
         const QString typed = price->currentText();
@@ -242,19 +262,18 @@ void TEditParam::buildHeader() {
         price->setEditText(typed);
     };
     cbSum_Real = combo(price, "cbSum_Real", QStringLiteral("Ціна"), {}, 1, 0, 0);
-    cbArea = combo(new QComboBox(panel), "cbArea", QStringLiteral("Площа"),
+    cbArea = combo(new HeaderCombo(panel), "cbArea", QStringLiteral("Площа"),
                    {"100", "300", "500", "1000", "3000", "5000", "10000", "30000", "50000",
                     "100000", "300000", "500000", "1000000", "3000000", "5000000", "10000000",
                     "30000000", "50000000"},
                    2, 0, 2);
-    cbPerimetr = combo(new QComboBox(panel), "cbPerimetr", QStringLiteral("Періметр"),
-                       {"100", "300", "500", "1000", "3000", "5000", "10000", "30000", "50000"}, 3,
-                       0, 4);
-    cbCountObject = combo(new QComboBox(panel), "cbCountObject", QStringLiteral("Ділянок"),
+    cbPerimetr =
+        combo(new HeaderCombo(panel), "cbPerimetr", QStringLiteral("Періметр"),
+              {"100", "300", "500", "1000", "3000", "5000", "10000", "30000", "50000"}, 3, 0, 4);
+    cbCountObject = combo(new HeaderCombo(panel), "cbCountObject", QStringLiteral("Ділянок"),
                           {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 4, 1, 2);
-    cbCountPoint =
-        combo(new QComboBox(panel), "cbCountPoint", QStringLiteral("Точок"),
-              {"4", "5", "6", "7", "8", "9", "10", "20", "30", "40", "50"}, 5, 1, 4);
+    cbCountPoint = combo(new HeaderCombo(panel), "cbCountPoint", QStringLiteral("Точок"),
+                         {"4", "5", "6", "7", "8", "9", "10", "20", "30", "40", "50"}, 5, 1, 4);
     for (int column : {1, 3, 5})
         grid->setColumnStretch(column, 1);
 }

@@ -268,6 +268,37 @@ TEST_F(Sections, ThePreviewFollowsTheKeyboardOnlyWhileTheListIsActive) {
         << "the preview followed a row moved while another window was active";
 }
 
+// The delete question is a window of its own: while it is up the list is not active, so the row
+// that becomes current by the delete must still reach the preview.
+TEST_F(Sections, AfterADeleteThePreviewShowsTheNewCurrentRow) {
+    TListServiceLst& list = ui::formInstance(ListServiceLst, *dm, owner.get());
+    QDialog question(&list);
+    ui::ScopedMessageBoxHandler asked{[&](ui::MessageBoxKind, const QString&) {
+        question.show();
+        QApplication::setActiveWindow(&question);
+        return 1024; // QMessageBox::Ok
+    }};
+    ModalSteps steps;
+    steps.then("TListServiceLst", [&](QWidget&) {
+        QApplication::setActiveWindow(&list);
+        ASSERT_TRUE(dm->TbServiceLst.locate(QStringLiteral("ID_ServiceList"), 20));
+        QCoreApplication::processEvents();
+        NotePane& pane = *list.Panel2;
+        ASSERT_TRUE(pane.showsDocument());
+        list.nDelete->trigger();
+        ASSERT_EQ(stored(20, QStringLiteral("Name")), QVariant(QStringLiteral("<no row>")));
+        const int current = dm->TbServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).asInt();
+        const QString note = current == 10 ? kPlainNote : QString(); // 10 and 30 are left
+        EXPECT_EQ(pane.Memo1->toPlainText(), note) << "current row " << current;
+        EXPECT_FALSE(pane.showsDocument()) << "the deleted row's document is still shown";
+        question.hide();
+        list.close();
+    });
+    list.Hint = QStringLiteral("Edit");
+    list.ShowModal();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString();
+}
+
 // After a click into the document view, a click on the grid gives the grid the focus again, and
 // the arrow keys move the rows.
 TEST_F(Sections, AClickOnTheGridTakesTheFocusBackFromTheDocument) {

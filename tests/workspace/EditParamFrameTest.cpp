@@ -19,11 +19,14 @@
 #include "workspace/TMain.h"
 #include "workspace/TSetup.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,40 @@ TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
                                    "ABS(p.\"PValue\" - 0.15005) < 1e-12)")
                       .arg(idCost())),
               0);
+}
+
+// Each user action on a header combo writes and calculates once: Enter on a listed text (which
+// the combo also reports as an activation), an item picked from the list; leaving the combo with
+// a listed text typed writes nothing.
+TEST_F(ParamEditor, EachHeaderActionCalculatesOnce) {
+    inEditor([&](TEditParam& e) {
+        QSignalSpy calculated(main->tbCalc, &QAction::triggered);
+        QApplication::setActiveWindow(&e);
+        e.cbArea->setFocus();
+        e.cbArea->setEditText(QStringLiteral("500"));
+        QTest::keyClick(e.cbArea, Qt::Key_Return);
+        EXPECT_EQ(calculated.count(), 1) << "Enter on a listed text";
+        EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 500);
+
+        calculated.clear();
+        e.cbArea->setEditText(QStringLiteral("1000"));
+        tree(e)->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(e.cbArea->hasFocus());
+        EXPECT_EQ(calculated.count(), 0) << "leaving the combo";
+        EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 500);
+
+        calculated.clear();
+        e.cbCountPoint->setFocus();
+        e.cbCountPoint->showPopup();
+        QAbstractItemView* list = e.cbCountPoint->view();
+        list->setCurrentIndex(
+            list->model()->index(e.cbCountPoint->findText(QStringLiteral("9")), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(calculated.count(), 1) << "an item picked";
+        EXPECT_EQ(costField("CountPoint").toInt(), 9);
+    });
+    expectStepsTaken();
 }
 
 // Text holding only a separator is no number: the user is told and the estimate keeps its value.

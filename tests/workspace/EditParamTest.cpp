@@ -12,6 +12,7 @@
 #include "platform/ui/ValueListEditor.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -323,6 +324,15 @@ TEST_F(EditParamTest, PickListsTakeFixedItemsTableValuesCategoriesOfAParentAndTh
 
     open();
     EXPECT_EQ(grid().pickList(0), (QStringList{"I категорія проста", "II категорія"}));
+    // The drop-down of a value shows twenty rows before it scrolls.
+    grid().setCurrentCell(0, 1);
+    grid().edit(grid().currentIndex());
+    auto* dropDown = qobject_cast<QComboBox*>(grid().indexWidget(grid().currentIndex()));
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(dropDown->maxVisibleItems(), 20);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dropDown, &escape);
+    QApplication::processEvents();
     grid().setCurrentCell(1, 1);
     window->ShowRowInfo();
     EXPECT_EQ(grid().pickList(1).size(), 10);

@@ -283,6 +283,29 @@ TEST_F(HeaderEditor, TheContractTermFillsTheEndOfTheWork) {
     EXPECT_TRUE(cost("DateLast").isNull());
 }
 
+TEST(ContractTerm, UnitsCountOnlyAsWordsOfTheirOwn) {
+    const QDate march(2026, 3, 1);
+    struct Case {
+        const char* term;
+        int days;
+    };
+    for (const Case& c : {
+             Case{"строк 3 місяці", 90}, // "рок" inside "строк" is no year
+             Case{"3 роки", 1095},
+             Case{"1 Рік", 365},
+             Case{"6 Міс.", 180},
+             Case{"2 МІСЯЦІВ", 60},
+             Case{"10", 10},
+             Case{"строк 10 днів", 10},
+             Case{"Строк: 2 роки", 730},
+             Case{"1 рок", 365},
+             Case{"4 (рік)", 1460},
+         }) {
+        EXPECT_EQ(TNewCost::contractEnd(march, QString::fromUtf8(c.term)), march.addDays(c.days))
+            << c.term;
+    }
+}
+
 TEST_F(HeaderEditor, LookUpListsOfferFixedItemsFirstThenStoredValues) {
     oneEstimate(QStringLiteral(", \"TypePrivate\", \"TypeTake\", \"Cust_Post\""),
                 QStringLiteral(", 'приватна', 'суборенда', 'директора'"));

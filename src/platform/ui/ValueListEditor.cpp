@@ -2,11 +2,16 @@
 
 #include "MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -18,6 +23,25 @@ QString listedItem(const QStringList& items, const QString& typed) {
     for (const QString& item : items)
         if (item.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return item;
     return {};
+}
+
+// A value longer than the cell is read in full in the drop-down: the list is as wide as its
+// longest item, within the screen, and an item still cut off there shows whole as its tool tip.
+void fitListToItems(QComboBox& combo) {
+    QAbstractItemView* view = combo.view();
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i) {
+        widest = std::max(widest, view->fontMetrics().horizontalAdvance(combo.itemText(i)));
+        combo.setItemData(i, combo.itemText(i), Qt::ToolTipRole);
+    }
+    // Room for the item's margins and the list's scroll bar and frame.
+    const int margins =
+        4 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+        view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) +
+        2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view) + 8;
+    const QScreen* screen = combo.screen();
+    const int room = screen ? screen->availableGeometry().width() : widest + margins;
+    view->setMinimumWidth(std::min(widest + margins, room));
 }
 
 // Captions refuse the equals sign; a value cell with a pick list is an editable drop-down, and a
@@ -36,6 +60,8 @@ public:
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 combo->addItems(picks);
                 combo->setFrame(false);
+                combo->setMaxVisibleItems(list_->dropDownRows());
+                fitListToItems(*combo);
                 return combo;
             }
         }

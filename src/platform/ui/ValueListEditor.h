@@ -40,6 +40,9 @@ public:
     void setPickList(int row, const QStringList& values, bool listedOnly = false);
     QStringList pickList(int row) const;
     bool listedOnly(int row) const;
+    // How many items a drop-down shows before it scrolls.
+    void setDropDownRows(int rows) { dropDownRows_ = rows; }
+    int dropDownRows() const { return dropDownRows_; }
 
     // Writes what is being typed in a cell into the list, as a save must first.
     void commitEdit();
@@ -53,6 +56,7 @@ private:
     };
     const PickList* pick(int row) const;
     bool keysEditable_ = false;
+    int dropDownRows_ = 10;
     std::vector<PickList> pickLists_;
 };
 

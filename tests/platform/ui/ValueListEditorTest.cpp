@@ -4,7 +4,10 @@
 #include "platform/ui/ValueListEditor.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -101,4 +104,31 @@ TEST_F(ValueListEditing, ACellOfListedValuesOnlyTakesTheItemTypedOrSaysSo) {
     press(Qt::Key_Return);
     EXPECT_EQ(list.value(0), QStringLiteral("12"));
     EXPECT_EQ(boxes.size(), 1);
+}
+
+// A drop-down shows the rows asked for, and an item longer than the column is read in full: the
+// list is as wide as the item and the item's tool tip holds it whole.
+TEST_F(ValueListEditing, TheDropDownShowsTheRowsAskedAndItsLongestItemWhole) {
+    const QString longest = QStringLiteral("Землі сільськогосподарського призначення, рілля");
+    QStringList items;
+    for (int i = 1; i <= 25; ++i)
+        items << QString::number(i);
+    items << longest;
+    list.setDropDownRows(20);
+    list.horizontalHeader()->setStretchLastSection(false);
+    list.setColumnWidth(0, 80);
+    list.setColumnWidth(1, 60);
+    list.setPickList(1, items);
+    list.setCurrentCell(1, 1);
+    press(Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(list.indexWidget(list.currentIndex()));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->maxVisibleItems(), 20);
+    combo->showPopup();
+    QApplication::processEvents();
+    const int wanted = combo->view()->fontMetrics().horizontalAdvance(longest);
+    EXPECT_GE(combo->view()->viewport()->width(), wanted);
+    EXPECT_EQ(combo->itemData(combo->count() - 1, Qt::ToolTipRole).toString(), longest);
+    combo->hidePopup();
+    press(Qt::Key_Escape);
 }
