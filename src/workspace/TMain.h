@@ -120,6 +120,8 @@ public:
     // The header values into the parameters, the section-parameter editor, and after it closes,
     // whichever way, the values and sums of the estimate.
     void nEditParamClick();
+    // The same, closed by the Calculate command's passes when `fully` (a new estimate's end).
+    void editParams(bool fully);
 
     // The catalogue browser: collections, their sections and four levels of sub-sections, each
     // level chosen in its list and left with Esc; nothing is added to the estimate.

@@ -237,7 +237,8 @@ void TMain::AddTemplateSections() {
     // Started from the parameter editor, the command returns there.
     if (EditParam && EditParam->isVisible())
         return;
-    nEditParam->trigger();
+    // The preview shows the estimate as Calculate leaves it, general provisions included.
+    editParams(true);
     tbPrint->click();
 }
 

@@ -488,3 +488,23 @@ TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
     EXPECT_EQ(countsOf(*dm, 2), kept);
     EXPECT_EQ(storedTotal(*dm, 2), total);
 }
+
+// Creating an estimate ends with it calculated as the Calculate command does (general provisions
+// included) before the preview: a later Calculate leaves its total as previewed.
+TEST_F(EstimateCommands, ANewEstimateIsPreviewedAsCalculateLeavesIt) {
+    QVariant previewed;
+    main->showPreview = [&](ReportPreview) {
+        previewed = storedTotal(*dm, dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
+    };
+    ModalSteps steps;
+    steps.then("TNewCost", [](QWidget& w) { static_cast<TNewCost&>(w).sbSaveClick(); })
+        .then("TListTemplate", [](QWidget& w) { static_cast<TCatalogueList&>(w).Choose(); })
+        .then("TEditParam", [](QWidget& w) { w.close(); });
+    main->tbAppend->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    ASSERT_FALSE(previewed.isNull());
+    main->nCalcClick();
+    EXPECT_EQ(storedTotal(*dm, dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt()), previewed);
+}
