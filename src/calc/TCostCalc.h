@@ -71,7 +71,8 @@ public:
     GridPosition Calculate();
     // Moves TbCostSrv to the remembered collection, then TbCostLnk to the remembered line.
     void MoveBack(const GridPosition& position);
-    // What closing the section-parameter editor runs: the values and sums passes, twice when the
+    // What closing the section-parameter editor runs (and deleting a line or a collection from
+    // the main window, in the delete's command): the values and sums passes, twice when the
     // estimate's "fSumParam" is "T", the last sums pass reopening the grids.
     void RecalculateAfterParamEdit();
     // Runs any sequence of the passes below as one command (adding sections, the header values,

@@ -453,12 +453,15 @@ void TEditParam::tbDeleteClick() {
         if (!dm_.TbCostSrv.locate(QStringLiteral("ID_Service"), node->data(0, Qt::UserRole)))
             return;
         const int lineId = node->data(0, Qt::UserRole + 1).toInt();
-        // Whole or not at all, and kept at once.
-        const auto remove = [this](db::DataSet& ds) {
-            if (main_)
-                main_->asOneCommand([&] { ds.remove(); }, QStringLiteral("Розділ не видалено."));
-            else
+        // Whole or not at all with the calculation that follows it, and kept at once.
+        bool calculated = false;
+        const auto remove = [&](db::DataSet& ds) {
+            if (main_) {
+                main_->deleteAndRecalculate(ds, QStringLiteral("Розділ не видалено."), true);
+                calculated = true;
+            } else {
                 ds.remove();
+            }
         };
         if (lineId > 0 && dm_.TbCostLnk.locate(QStringLiteral("ID_CostLnk"), lineId)) {
             remove(dm_.TbCostLnk);
@@ -471,7 +474,7 @@ void TEditParam::tbDeleteClick() {
         CurCostLnkID = 0;
         rows_.clear();
         reloadOn(dm_.TbCostLnk);
-        if (main_) main_->tbCalc->trigger();
+        if (main_ && !calculated) main_->tbCalc->trigger();
         LoadSectionParams();
     });
 }

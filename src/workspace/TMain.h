@@ -36,6 +36,9 @@ class TCostCalc;
 namespace ui {
 class DbGrid;
 }
+namespace db {
+class DataSet;
+}
 
 namespace report {
 class Template;
@@ -117,6 +120,8 @@ public:
     // The header values into the parameters, the section-parameter editor, and after it closes,
     // whichever way, the values and sums of the estimate.
     void nEditParamClick();
+    // The same, closed by the Calculate command's passes when `fully` (a new estimate's end).
+    void editParams(bool fully);
 
     // The catalogue browser: collections, their sections and four levels of sub-sections, each
     // level chosen in its list and left with Esc; nothing is added to the estimate.
@@ -154,6 +159,10 @@ public:
     // Deletes the current line, or after a question the current collection with its lines.
     void N6Click();
     void N26Click();
+    // Deletes the current row of the dataset (a line or a collection of the estimate) and
+    // recalculates the estimate, as one command: its values and sums, or when `fully` as the
+    // Calculate command does.
+    void deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully = false);
     // Makes the estimate's collection row of that catalogue collection current, adding it when
     // the estimate has none.
     void EnsureCostSrv(int ServiceID);

@@ -23,7 +23,9 @@ void TMain::nCalcClick() {
     }
 }
 
-void TMain::nEditParamClick() {
+void TMain::nEditParamClick() { editParams(false); }
+
+void TMain::editParams(bool fully) {
     TDM4& dm = *DM4;
     if (!dm.TbCost.isActive() || dm.TbCost.isEmpty() || !ui::postRecord(this))
         return;
@@ -40,7 +42,10 @@ void TMain::nEditParamClick() {
     if (!calculator || ui::ModalForm::ending())
         return;
     try {
-        calculator->RecalculateAfterParamEdit();
+        if (fully)
+            calculator->nCalcClick();
+        else
+            calculator->RecalculateAfterParamEdit();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

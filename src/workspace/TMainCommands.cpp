@@ -237,7 +237,8 @@ void TMain::AddTemplateSections() {
     // Started from the parameter editor, the command returns there.
     if (EditParam && EditParam->isVisible())
         return;
-    nEditParam->trigger();
+    // The preview shows the estimate as Calculate leaves it, general provisions included.
+    editParams(true);
     tbPrint->click();
 }
 
@@ -260,12 +261,26 @@ void TMain::addChosenTemplate() {
         AddTemplateSections();
 }
 
+void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully) {
+    // The totals stored and printed always add up: the estimate is worked out again in the same
+    // command, and a failing calculation keeps the row.
+    asOneCommand([&] {
+        ds.remove();
+        if (!calculator)
+            return;
+        if (fully)
+            calculator->Calculate();
+        else
+            calculator->RecalculateAfterParamEdit();
+    }, cancelled);
+}
+
 void TMain::N6Click() {
     db::DataSet& lines = DM4->TbCostLnk;
     if (!lines.isActive() || lines.isEmpty())
         return;
     try {
-        asOneCommand([&] { lines.remove(); }, QStringLiteral("Розділ не видалено."));
+        deleteAndRecalculate(lines, QStringLiteral("Розділ не видалено."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -278,7 +293,7 @@ void TMain::N26Click() {
     if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?")))
         return;
     try {
-        asOneCommand([&] { collections.remove(); }, QStringLiteral("Розділи не видалено."));
+        deleteAndRecalculate(collections, QStringLiteral("Розділи не видалено."));
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

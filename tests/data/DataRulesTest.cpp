@@ -295,9 +295,23 @@ TEST_F(DataModule, CalculatedFields) {
     for (dm.TbCostValue.first(); !dm.TbCostValue.eof(); dm.TbCostValue.next())
         names << value(dm.TbCostValue, "FullName").toString();
     EXPECT_EQ(names, QStringList({"Таблиця 5, п. 3", "Зимовий період", "лише опис"}));
+    // Rows written without the amount to pay (it is NULL in both) get it with any edit, even one
+    // that changes nothing else.
+    const auto storedSum = [&](int id) {
+        return db::selectValue(
+            dm.ftrNorel,
+            QStringLiteral("SELECT \"Sum\" FROM \"Cost\" WHERE \"ID_Cost\" = %1").arg(id));
+    };
+    dm.TbCost.edit();
+    dm.TbCost.post();
+    EXPECT_EQ(storedSum(1).toDouble(), 1250.5);
     dm.TbCost.next();
     EXPECT_EQ(value(dm.TbCost, "Sum").toDouble(), 1000);
     EXPECT_EQ(value(dm.TbCost, "S").toDouble(), 0);
+    dm.TbCost.edit();
+    dm.TbCost.fieldByName(QStringLiteral("Area")).setValue(100);
+    dm.TbCost.post();
+    EXPECT_EQ(storedSum(2).toDouble(), 1000);
     // The amount to pay is written with the row.
     dm.TbCost.edit();
     dm.TbCost.fieldByName(QStringLiteral("Sum_Real")).setValue(0);

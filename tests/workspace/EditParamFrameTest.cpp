@@ -288,6 +288,27 @@ TEST_F(ParamEditor, DeletingKeepsWhatWasTypedForTheShownLine) {
     expectStepsTaken();
 }
 
+// A delete and the calculation after it are one command: a calculation that fails keeps the line.
+TEST_F(ParamEditor, ADeleteWhoseCalculationFailsKeepsTheLine) {
+    db::executeImmediate(dm->ftrService,
+                         QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
+                                        "\"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
+    const QString lines =
+        QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = %1").arg(idCost());
+    const int before = count(lines);
+    inEditor([&](TEditParam& e) {
+        tree(e)->setCurrentItem(node(e, 0, 0));
+        e.SelectTreeSection();
+        e.tbDelete->trigger();
+        EXPECT_EQ(count(lines), before);
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("Розділ не видалено.")))
+            << boxes.front().toStdString();
+    });
+    expectStepsTaken();
+    EXPECT_EQ(count(lines), before);
+}
+
 // A new template from an estimate of two collections with three and two lines gets the five
 // lines with their numbers, and the template list opens on it.
 TEST_F(ParamEditor, ANewTemplateTakesEveryLineOfTheEstimate) {

@@ -442,3 +442,69 @@ TEST_F(EstimateCommands, ACopyThatFailsPartWayLeavesNothingBehind) {
     EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), source);
     EXPECT_EQ(countsOf(*dm, source), original);
 }
+
+namespace {
+
+QVariant storedTotal(TDM4& dm, int idCost) {
+    return db::selectValue(dm.ftrNorel,
+                           QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"ID_Cost\" = %1")
+                               .arg(idCost));
+}
+
+} // namespace
+
+// Deleting a line, then a collection, recalculates the estimate in the same command: what is
+// stored is what a fresh Calculate gives. A calculation that fails keeps the line.
+TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
+    db::DataSet& cost = dm->TbCost;
+    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2)); // two collections
+    main->nCalcClick();
+    db::DataSet& lines = dm->TbCostLnk;
+    // A line of work, not the general provisions a Calculate would bring back.
+    for (lines.first(); !lines.eof() && lines.fieldByName(QStringLiteral("ID_ServiceType")).asInt() == 1;)
+        lines.next();
+    ASSERT_FALSE(lines.eof());
+    for (QAction* command : {main->N6, main->N26}) {
+        SCOPED_TRACE(command->text().toStdString());
+        const QVariant before = storedTotal(*dm, 2);
+        const Counts counts = countsOf(*dm, 2);
+        command->trigger();
+        ASSERT_NE(countsOf(*dm, 2), counts);
+        const QVariant after = storedTotal(*dm, 2);
+        EXPECT_NE(after, before);
+        main->nCalcClick();
+        EXPECT_EQ(storedTotal(*dm, 2), after);
+    }
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Бажаєте видалити розділи кошторису ?")});
+    boxes.clear();
+
+    db::executeImmediate(dm->ftrService, QStringLiteral(
+        "UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', \"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
+    const Counts kept = countsOf(*dm, 2);
+    const QVariant total = storedTotal(*dm, 2);
+    main->N6->trigger();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Розділ не видалено."))) << boxes.front().toStdString();
+    EXPECT_EQ(countsOf(*dm, 2), kept);
+    EXPECT_EQ(storedTotal(*dm, 2), total);
+}
+
+// Creating an estimate ends with it calculated as the Calculate command does (general provisions
+// included) before the preview: a later Calculate leaves its total as previewed.
+TEST_F(EstimateCommands, ANewEstimateIsPreviewedAsCalculateLeavesIt) {
+    QVariant previewed;
+    main->showPreview = [&](ReportPreview) {
+        previewed = storedTotal(*dm, dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
+    };
+    ModalSteps steps;
+    steps.then("TNewCost", [](QWidget& w) { static_cast<TNewCost&>(w).sbSaveClick(); })
+        .then("TListTemplate", [](QWidget& w) { static_cast<TCatalogueList&>(w).Choose(); })
+        .then("TEditParam", [](QWidget& w) { w.close(); });
+    main->tbAppend->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
+                                  << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    ASSERT_FALSE(previewed.isNull());
+    main->nCalcClick();
+    EXPECT_EQ(storedTotal(*dm, dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt()), previewed);
+}

@@ -534,9 +534,13 @@ void DataSet::readRows() {
                 fields_.push_back(d.get());
                 indexField(d.get());
             }
+        storedCalculated_.clear();
         for (size_t i = 0; i < fields_.size(); ++i) {
             fields_[i]->index_ = static_cast<int>(i);
             fields_[i]->dataSet_ = this;
+            if (fields_[i]->calculated_ && fields_[i]->stored_)
+                storedCalculated_.emplace_back(
+                    int(i), int(fields_.size() + storedCalculated_.size()));
         }
         fieldsSelect_ = selectSQL;
         fieldsDefs_ = defs_.size();
@@ -557,6 +561,7 @@ void DataSet::readRows() {
                     row.values = values.mid(0, stored);
                     row.values.resize(fields_.size());
                 }
+                keepStoredCalculated(row.values);
                 calculate(row.values);
                 rows.push_back(std::move(row));
             }
@@ -585,6 +590,7 @@ void DataSet::readRows() {
         for (int i = 0; i < values.size() && i < static_cast<int>(fields_.size()); ++i)
             row.values[i] = values[i];
         row.id = nextId_++;
+        keepStoredCalculated(row.values);
         calculate(row.values);
         rows.push_back(std::move(row));
     }
@@ -750,6 +756,14 @@ void DataSet::flushWritten() {
         kept.push_back(r->values);
 }
 
+void DataSet::keepStoredCalculated(QVariantList& values) const {
+    if (storedCalculated_.empty())
+        return;
+    values.resize(qsizetype(fields_.size() + storedCalculated_.size()));
+    for (const auto& [field, slot] : storedCalculated_)
+        values[slot] = values[field];
+}
+
 void DataSet::calculate(QVariantList& values) {
     if (!onCalcFields || calculating_)
         return;
@@ -868,6 +882,7 @@ void DataSet::refreshRecord() {
         for (int i = 0; i < s.fieldCount(); ++i)
             if (const Field* f = findField(s.field(i).name))
                 row->values[f->index_] = fresh.values[f->index_];
+        keepStoredCalculated(row->values);
         calculate(row->values);
         s.close();
     }
@@ -1359,11 +1374,20 @@ void DataSet::updateChangedColumns() {
     if (updateFields_.empty())
         for (const QString& column : updateColumns_)
             updateFields_.push_back(findField(paramName(column)));
+    // A calculated column is compared with what the server holds, not with the rule's value when
+    // the row was read: a row written by something else would otherwise never be put right.
+    const auto asStoredIndex = [this](const Field* f) {
+        for (const auto& [field, slot] : storedCalculated_)
+            if (field == f->index_)
+                return slot;
+        return f->index_;
+    };
     QByteArray changed(updateColumns_.size(), '0');
     std::vector<const Field*> fields(updateColumns_.size(), nullptr);
     for (qsizetype i = 0; i < updateColumns_.size(); ++i) {
         const Field* f = updateFields_[size_t(i)];
-        if (!f || !f->stored_ || sameValue(row->values.value(f->index_), editBuffer_[f->index_]))
+        if (!f || !f->stored_ ||
+            sameValue(row->values.value(asStoredIndex(f)), editBuffer_[f->index_]))
             continue;
         changed[i] = '1';
         fields[i] = f;
@@ -1476,6 +1500,8 @@ void DataSet::post() {
             s.close();
         }
     }
+    // Each column is now what was written or read back.
+    keepStoredCalculated(editBuffer_);
     calculate(editBuffer_);
     if (inserting) {
         rows_.push_back(Row{nextId_++, editBuffer_});
@@ -1654,6 +1680,7 @@ void DataSet::clearFields() {
     literalSlots_.fill({});
     updateFields_.clear();
     locateFields_.clear();
+    storedCalculated_.clear();
     linkOf_ = 0;
     ++fieldsGeneration_;
     fieldsSelect_.clear();

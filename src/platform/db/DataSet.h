@@ -381,6 +381,12 @@ private:
     std::vector<std::pair<int, int>> linkFields_; // its parameters that name fields: both indexes
     bool heldWritten_ = false;
     DataSet* rowSource_ = nullptr;
+    // Calculated fields that are columns too, each with the slot past the fields where a row
+    // keeps what the server holds in that column: the field's own slot shows the rule's value,
+    // and an edit writes the column whenever the two differ.
+    std::vector<std::pair<int, int>> storedCalculated_;
+    // Takes the stored columns' values, as just read or written, into those slots.
+    void keepStoredCalculated(QVariantList& values) const;
     void holdRowsOf(const Statement& select);
     // The key rows are kept under: the prepared select and its parameter values.
     static QByteArray rowsKey(quint64 preparedId, const Statement& select);
