@@ -262,17 +262,30 @@ void TMain::addChosenTemplate() {
 }
 
 void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully) {
-    // The totals stored and printed always add up: the estimate is worked out again in the same
-    // command, and a failing calculation keeps the row.
-    asOneCommand([&] {
-        ds.remove();
-        if (!calculator)
-            return;
-        if (fully)
-            calculator->Calculate();
-        else
-            calculator->RecalculateAfterParamEdit();
-    }, cancelled);
+    // The totals stored and printed add up: the estimate is worked out again in the same command.
+    const QString keyField = ds.keyField;
+    const QVariant key = keyField.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
+    try {
+        asOneCommand([&] {
+            ds.remove();
+            if (!calculator)
+                return;
+            if (fully)
+                calculator->Calculate();
+            else
+                calculator->RecalculateAfterParamEdit();
+        }, QStringLiteral("Кошторис не перераховано."));
+        return;
+    } catch (const calc::CalcError& e) {
+        // A calculation that fails (often because of the very line whose catalogue section is
+        // gone) must not keep the user from deleting the row: it goes alone, and the user reads
+        // why the estimate was not recalculated.
+        if (key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false}))
+            throw;
+        asOneCommand([&] { ds.remove(); }, cancelled);
+        ui::ErrorBox(e.message() + QStringLiteral("\nЗапис видалено; обчисліть кошторис, коли "
+                                                  "причину буде усунено."));
+    }
 }
 
 void TMain::N6Click() {

@@ -289,7 +289,8 @@ TEST_F(ParamEditor, DeletingKeepsWhatWasTypedForTheShownLine) {
 }
 
 // A delete and the calculation after it are one command: a calculation that fails keeps the line.
-TEST_F(ParamEditor, ADeleteWhoseCalculationFailsKeepsTheLine) {
+// A calculation that fails does not keep the line from going; the user is told.
+TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
     db::executeImmediate(dm->ftrService,
                          QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
                                         "\"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
@@ -300,13 +301,13 @@ TEST_F(ParamEditor, ADeleteWhoseCalculationFailsKeepsTheLine) {
         tree(e)->setCurrentItem(node(e, 0, 0));
         e.SelectTreeSection();
         e.tbDelete->trigger();
-        EXPECT_EQ(count(lines), before);
+        EXPECT_EQ(count(lines), before - 1);
         ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_TRUE(boxes.front().contains(QStringLiteral("Розділ не видалено.")))
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("Запис видалено")))
             << boxes.front().toStdString();
     });
     expectStepsTaken();
-    EXPECT_EQ(count(lines), before);
+    EXPECT_EQ(count(lines), before - 1);
 }
 
 // A new template from an estimate of two collections with three and two lines gets the five

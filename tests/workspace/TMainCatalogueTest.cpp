@@ -454,7 +454,8 @@ QVariant storedTotal(TDM4& dm, int idCost) {
 } // namespace
 
 // Deleting a line, then a collection, recalculates the estimate in the same command: what is
-// stored is what a fresh Calculate gives. A calculation that fails keeps the line.
+// stored is what a fresh Calculate gives. A calculation that fails does not keep the line from
+// going: it goes alone, and the user is told the estimate was not recalculated.
 TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
     db::DataSet& cost = dm->TbCost;
     ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2)); // two collections
@@ -484,8 +485,10 @@ TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
     const QVariant total = storedTotal(*dm, 2);
     main->N6->trigger();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Розділ не видалено."))) << boxes.front().toStdString();
-    EXPECT_EQ(countsOf(*dm, 2), kept);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Кошторис не перераховано.")) &&
+                boxes.front().contains(QStringLiteral("Запис видалено")))
+        << boxes.front().toStdString();
+    EXPECT_NE(countsOf(*dm, 2), kept);
     EXPECT_EQ(storedTotal(*dm, 2), total);
 }
 
