@@ -17,33 +17,34 @@ using sys::floatToText;
 
 namespace {
 
-// The apostrophe of these words is the grave accent "`", as the printed documents have it.
-const char* const hundredWords[] = {"",           "сто ",       "двісті ",   "триста ",
-                                    "чотириста ", "п`ятьсот ",  "шістьсот ", "сімсот ",
-                                    "вісімсот ",  "дев`ятьсот "};
+// Written in Ukrainian orthography: the sum in words is a legal text of the contract, the
+// invoice and the act, so the apostrophe is the typographic one (’), never a grave accent.
+const char* const hundredWords[] = {"",           "сто ",      "двісті ",  "триста ",
+                                    "чотириста ", "п’ятсот ",  "шістсот ", "сімсот ",
+                                    "вісімсот ",  "дев’ятсот "};
 const char* const tenWords[] = {
     "",           "",           "двадцять ", "тридцять ",   "сорок ",
-    "п`ятдесят ", "шістдесят ", "сімдесят ", "вісімдесят ", "дев`яносто "};
+    "п’ятдесят ", "шістдесят ", "сімдесят ", "вісімдесят ", "дев’яносто "};
 const char* const unitWords[] = {"",
                                  "один ",
                                  "два ",
                                  "три ",
                                  "чотири ",
-                                 "п`ять ",
+                                 "п’ять ",
                                  "шість ",
                                  "сім ",
                                  "вісім ",
-                                 "дев`ять ",
+                                 "дев’ять ",
                                  "десять ",
-                                 "одиннадцять ",
+                                 "одинадцять ",
                                  "дванадцять ",
                                  "тринадцять ",
                                  "чотирнадцять ",
-                                 "п`ятнадцять ",
+                                 "п’ятнадцять ",
                                  "шістнадцять ",
                                  "сімнадцять ",
                                  "вісімнадцять ",
-                                 "дев`ятнадцять "};
+                                 "дев’ятнадцять "};
 
 // The word of a counted thing by the count's units (0 … 19): one, two to four, the rest.
 struct GroupWords {
@@ -52,7 +53,7 @@ struct GroupWords {
     const char* many;
     bool feminine;
 };
-const GroupWords millions{"мільйон ", "мільйона ", "мільйонів ", false};
+const GroupWords millions{"мільйон ", "мільйони ", "мільйонів ", false};
 const GroupWords thousands{"тисяча ", "тисячі ", "тисяч ", true};
 const GroupWords hryvnias{"гривня ", "гривні ", "гривень ", true};
 
