@@ -1539,13 +1539,12 @@ void DataSet::cancel() {
 }
 
 void DataSet::setFieldCaption(const QString& fieldName, const QString& caption) {
-    QString shown = caption;
-    shown.remove(QLatin1Char('&'));
-    shown = shown.trimmed();
+    // "&Назва:" reads "Назва".
+    QString shown = QString(caption).remove(QLatin1Char('&')).trimmed();
     while (shown.endsWith(QLatin1Char(':')))
-        shown.chop(1);
-    if (!shown.trimmed().isEmpty())
-        captions_.insert(fieldName.toCaseFolded(), shown.trimmed());
+        shown = shown.chopped(1).trimmed();
+    if (!shown.isEmpty())
+        captions_.insert(fieldName.toCaseFolded(), shown);
 }
 
 void DataSet::checkStorable() const {
