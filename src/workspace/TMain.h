@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QDate>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStyle>
@@ -216,6 +217,8 @@ public:
     void saveSession();
     // The colour a mark dialog gives; tests answer instead of a person.
     std::function<QColor()> chooseColor;
+    // The day the estimate list's dates are coloured against; tests pin it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
 
     // The code of the pressed sort button, 0..6.
     int sortCode() const;

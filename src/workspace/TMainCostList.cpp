@@ -159,11 +159,11 @@ void TMain::costCellColors(int row, int column, QStyle::State state, QColor& bac
     if (!finish.isNull()) {
         text = bgr(0x008000);
     } else if (!last.isNull()) {
-        const QDate today = QDate::currentDate();
+        const QDate day = today();
         const QDate end = last.toDate();
-        if (today >= end)
+        if (day >= end)
             text = bgr(0x0000FF);
-        else if (end.addDays(-7) <= today)
+        else if (end.addDays(-7) <= day)
             text = bgr(0x0080FF);
         else
             text = bgr(0xD07944);

@@ -124,7 +124,9 @@ TEST_F(MainWindow, ColourMarksOnSeveralRowsSurviveARestart) {
 }
 
 TEST_F(MainWindow, RowColoursFollowTheDates) {
-    const QDate today = QDate::currentDate();
+    // A day of its own, so that a run across midnight reads the same day as the list does.
+    const QDate today(2026, 12, 31);
+    main->today = [today] { return today; };
     struct {
         QVariant last, finish;
         QColor text;
