@@ -44,7 +44,7 @@ QString pricePiece(double price, double quantity) {
 }
 
 // A section's share in percent, counted in whole percents (half to even) as a fraction.
-double share(db::DataSet& section, const char* field) {
+double share(db::DataSet& section, db::FieldName field) {
     return sys::roundHalfEven(num(section, field)) / 100;
 }
 

@@ -27,7 +27,7 @@ bool isNullValue(const QVariant& v) {
 }
 
 // A divisor of the catalogue: 0 or NULL divides by 1.
-double divisor(db::DataSet& ds, const char* field) {
+double divisor(db::DataSet& ds, db::FieldName field) {
     const int d = integer(ds, field);
     return d == 0 ? 1.0 : double(d);
 }
@@ -50,7 +50,8 @@ const RangeEnd* rangeEnd(int code) {
 
 // Every amount of a note or indexation row is 0: only its coefficient or formula counts.
 void putZeroAmounts(db::DataSet& values) {
-    for (const char* zero : {"A", "B", "DaysA", "DaysB", "ParamA", "ParamB"})
+    static constexpr db::FieldName zeros[] = {"A", "B", "DaysA", "DaysB", "ParamA", "ParamB"};
+    for (db::FieldName zero : zeros)
         put(values, zero, 0.0);
 }
 
@@ -64,8 +65,8 @@ template <class Rows> auto firstOfKind(const Rows& rows, int kind) -> decltype(&
 // Range k (0 to 2) of a table row against the line's from and to values. The first pass wants
 // the values inside the row's bounds; the fallback takes a row whose range lies above the value.
 bool rangePasses(db::DataSet& table, int k, double f, double t, bool fallback) {
-    static const char* const bounds[6] = {"Parameter1", "Parameter2", "Parameter3",
-                                          "Parameter4", "Parameter5", "Parameter6"};
+    static constexpr db::FieldName bounds[6] = {"Parameter1", "Parameter2", "Parameter3",
+                                                "Parameter4", "Parameter5", "Parameter6"};
     const QVariant lo = value(table, bounds[2 * k]);
     const QVariant hi = value(table, bounds[2 * k + 1]);
     const bool loNull = isNullValue(lo), hiNull = isNullValue(hi);

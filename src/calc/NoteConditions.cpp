@@ -130,7 +130,7 @@ int TCostCalc::NoteConditionsHold(int Source) {
         }
     }
     for (int condition = 3; condition <= 4 && count > condition - 2; ++condition) {
-        const int op = integer(note, noteCondition(condition).joined);
+        const int op = integer(note, *noteCondition(condition).joined);
         if (op == vocab::Operator::And)
             r = r > 0 && results[condition] > 0 ? r : 0;
         else if (op == vocab::Operator::Or && r == 0)

@@ -8,34 +8,30 @@
 #include <QVariant>
 
 #include <initializer_list>
-#include <utility>
 
 namespace calc {
 
-// A field by its name: a name written as a literal is looked up once.
-inline db::Field& fieldOf(db::DataSet& ds, const char* name) {
+// A field by its name, written as a literal: looked up once.
+inline db::Field& fieldOf(db::DataSet& ds, db::FieldName name) {
     return ds.fieldByLiteral(name);
 }
-inline db::Field& fieldOf(db::DataSet& ds, const QString& name) {
-    return ds.fieldByName(name);
-}
 
-template <class Name> QVariant value(db::DataSet& ds, const Name& field) {
+inline QVariant value(db::DataSet& ds, db::FieldName field) {
     return fieldOf(ds, field).value();
 }
-template <class Name> double num(db::DataSet& ds, const Name& field) {
+inline double num(db::DataSet& ds, db::FieldName field) {
     return fieldOf(ds, field).asFloat();
 }
-template <class Name> int integer(db::DataSet& ds, const Name& field) {
+inline int integer(db::DataSet& ds, db::FieldName field) {
     return fieldOf(ds, field).asInt();
 }
-template <class Name> QString text(db::DataSet& ds, const Name& field) {
+inline QString text(db::DataSet& ds, db::FieldName field) {
     return fieldOf(ds, field).asString();
 }
-template <class Name> bool isNull(db::DataSet& ds, const Name& field) {
+inline bool isNull(db::DataSet& ds, db::FieldName field) {
     return fieldOf(ds, field).isNull();
 }
-template <class Name> void put(db::DataSet& ds, const Name& field, const QVariant& v) {
+inline void put(db::DataSet& ds, db::FieldName field, const QVariant& v) {
     fieldOf(ds, field).setValue(v);
 }
 
@@ -51,14 +47,14 @@ inline void filterBy(db::DataSet& ds, const QString& filterText) {
 inline QString shownText(const db::Field& f, const QString& text) {
     return f.size() > 0 && text.size() > f.size() ? text.left(f.size()) : text;
 }
-template <class Name> void putShown(db::DataSet& ds, const Name& field, const QString& text) {
+inline void putShown(db::DataSet& ds, db::FieldName field, const QString& text) {
     db::Field& f = fieldOf(ds, field);
     f.setValue(shownText(f, text));
 }
 
 // Whether the field holds the value already, as a post would find it: NULL only equals NULL,
 // numbers are compared by value, texts as putShown would write them.
-template <class Name> bool holds(db::DataSet& ds, const Name& field, const QVariant& v) {
+inline bool holds(db::DataSet& ds, db::FieldName field, const QVariant& v) {
     db::Field& f = fieldOf(ds, field);
     const QVariant have = f.value();
     if (v.typeId() == QMetaType::QString) return f.asString() == shownText(f, v.toString());
@@ -66,10 +62,15 @@ template <class Name> bool holds(db::DataSet& ds, const Name& field, const QVari
     return have.toDouble() == v.toDouble();
 }
 
+// A field and the value it is to hold.
+struct FieldValue {
+    db::FieldName field;
+    QVariant value;
+};
+
 // Writes the values in one edit of the current row, only when one of them differs from what the
 // row holds: texts as putShown writes them.
-inline void putChanged(db::DataSet& ds,
-                       std::initializer_list<std::pair<const char*, QVariant>> values) {
+inline void putChanged(db::DataSet& ds, std::initializer_list<FieldValue> values) {
     bool same = true;
     for (const auto& [field, v] : values)
         same = same && holds(ds, field, v);

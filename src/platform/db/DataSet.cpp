@@ -1696,7 +1696,8 @@ Field& DataSet::fieldByName(const QString& name) {
     throw Error(QStringLiteral("Набір даних %1 не має поля \"%2\"").arg(name_, name));
 }
 
-Field& DataSet::fieldByLiteral(const char* name) {
+Field& DataSet::fieldByLiteral(FieldName literal) {
+    const char* const name = literal.c_str();
     LiteralSlot& slot =
         literalSlots_[(reinterpret_cast<quintptr>(name) >> 2) % literalSlots_.size()];
     if (slot.name == name)

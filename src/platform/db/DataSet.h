@@ -2,6 +2,7 @@
 // A dataset: the rows of a select statement held in memory, navigated, filtered and edited, every
 // change reaching the server at once through the dataset's insert, update and delete statements.
 
+#include "FieldName.h"
 #include "Statement.h"
 
 #include <QHash>
@@ -238,7 +239,7 @@ public:
     const Field* findField(const QString& name) const;
     // The same for a name written as a string literal in the code: found once for each literal
     // (by where it lies) while the fields stay the same. Throws when there is no such field.
-    Field& fieldByLiteral(const char* name);
+    Field& fieldByLiteral(FieldName name);
     QStringList fieldNames() const;
 
     // Events. A before-event that throws stops the operation.
