@@ -57,9 +57,12 @@ const std::vector<StringField>& firmStrings() {
     return fields;
 }
 
-const BoolKey kAutoAppend{kFirm, QStringLiteral("Автоматичне створення загальних положень"), true};
-const BoolKey kWorkStart{kFirm, QStringLiteral("Автоматичне заповнення дати початку робіт"), false};
-const BoolKey kWorkFinish{kFirm, QStringLiteral("Автоматичне заповнення дати закінчення робіт"), false};
+const BoolKey kAutoAppend{kFirm, QStringLiteral("Автоматичне створення загальних положень"),
+                          switchDefault::autoAppend};
+const BoolKey kWorkStart{kFirm, QStringLiteral("Автоматичне заповнення дати початку робіт"),
+                         switchDefault::workStart};
+const BoolKey kWorkFinish{kFirm, QStringLiteral("Автоматичне заповнення дати закінчення робіт"),
+                          switchDefault::workFinish};
 
 // The rates and switches, in the order they are written; a switch is followed by its text.
 struct RateField {
@@ -154,10 +157,10 @@ const StringKey SiteAddress{kLinks, QStringLiteral("Сайт"), QStringLiteral("
 const StringKey ForumAddress{kLinks, QStringLiteral("Форум"), QStringLiteral("https://example.org")};
 const StringKey SupportMail{kLinks, QStringLiteral("Почта поддержки"),
                             QStringLiteral("support@example.org")};
-const BoolKey Nds{kFirm, QStringLiteral("НДС"), true};
-const BoolKey Edp{kFirm, QStringLiteral("Единый налог"), false};
-const BoolKey Expertise{kFirm, QStringLiteral("Экспертиза"), true};
-const BoolKey Index{kFirm, QStringLiteral("Индексация"), true};
+const BoolKey Nds{kFirm, QStringLiteral("НДС"), switchDefault::nds};
+const BoolKey Edp{kFirm, QStringLiteral("Единый налог"), switchDefault::edp};
+const BoolKey Expertise{kFirm, QStringLiteral("Экспертиза"), switchDefault::expertise};
+const BoolKey Index{kFirm, QStringLiteral("Индексация"), switchDefault::index};
 
 int ColumnWidthKeys::def(int column) const {
     return column >= 1 && column <= static_cast<int>(defaults.size()) ? defaults[column - 1] : 0;
@@ -199,12 +202,8 @@ void SettingsFile::setColumnWidth(const ColumnWidthKeys& k, int column, int widt
 Settings::Settings() {
     for (const StringField& f : firmStrings())
         this->*f.field = f.key.def;
-    for (const RateField& r : rates()) {
-        if (r.flag)
-            this->*r.flagField = r.flag->def;
-        if (r.textField)
-            this->*r.textField = r.text.def;
-    }
+    for (const RateField& r : rates())
+        if (r.textField) this->*r.textField = r.text.def;
 }
 
 void Settings::load(const QString& startPath) {

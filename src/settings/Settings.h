@@ -52,6 +52,12 @@ extern const StringKey TemplateFolder, FirmName;
 // "Ссылки": the maker's site, its forum and the support mailbox that the "?" menu opens. Nothing
 // writes them; a firm puts its own into the file, in place of these placeholders.
 extern const StringKey SiteAddress, ForumAddress, SupportMail;
+// The switches' defaults, the one place they are written: the keys of the file and the members
+// of Settings both take theirs from here, so that no switch is left without one.
+namespace switchDefault {
+inline constexpr bool nds = true, edp = false, expertise = true, autoAppend = true, index = true,
+                      workStart = false, workFinish = false;
+}
 // "Организация": the switches the parameter editor also writes.
 extern const BoolKey Nds, Edp, Expertise, Index;
 
@@ -97,7 +103,9 @@ struct Settings {
     // The firm's details, in the order the reports take them.
     QString firm, boss, bossPos, worker, workerPos, bossPos2, bossDoc, code, license, bank, city,
         address, phone, eMail, ndsCode;
-    bool nds, edp, expertise, autoAppend, index, workStart, workFinish;
+    bool nds = switchDefault::nds, edp = switchDefault::edp, expertise = switchDefault::expertise,
+         autoAppend = switchDefault::autoAppend, index = switchDefault::index,
+         workStart = switchDefault::workStart, workFinish = switchDefault::workFinish;
     QString ndsPercent, edpPercent, expertisePercent, expertiseMinSum;
 
     // Reads the settings file of the start folder; a missing file or key gives the defaults.
