@@ -20,7 +20,7 @@
 #include "platform/sys/FormatSettings.h"
 #include "printing/ReportData.h"
 #include "printing/ReportVariables.h"
-#include "workspace/frxQirLib.h"
+#include "printing/frxQirLib.h"
 
 #include <QApplication>
 #include <QDir>

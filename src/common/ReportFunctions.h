@@ -1,7 +1,7 @@
 #pragma once
 // The report-function library's table of functions, and the part of it that reads no dataset and
 // runs no SQL: dates and sums in words, tolerant number reading, initials and Evaluate. That part
-// may be offered to any engine; the rest needs the data module (workspace/frxQirLib).
+// may be offered to any engine; the rest needs the data module (printing/frxQirLib).
 
 #include "platform/script/Engine.h"
 #include "platform/script/Function.h"

@@ -5,7 +5,6 @@
 #include "TMain.h"
 
 #include "TSetup.h"
-#include "frxQirLib.h"
 
 #include "data/module/TDM4.h"
 #include "platform/report/Engine.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "printing/ReportData.h"
 #include "printing/ReportsList.h"
+#include "printing/frxQirLib.h"
 
 #include <QApplication>
 #include <QDir>

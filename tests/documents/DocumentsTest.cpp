@@ -17,7 +17,7 @@
 #include "platform/sys/FormatSettings.h"
 #include "printing/ReportData.h"
 #include "printing/ReportVariables.h"
-#include "workspace/frxQirLib.h"
+#include "printing/frxQirLib.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/script/Convert.h"
 #include "platform/script/Error.h"
 #include "platform/sys/FormatSettings.h"
-#include "workspace/frxQirLib.h"
+#include "printing/frxQirLib.h"
 
 #include <gtest/gtest.h>
 
