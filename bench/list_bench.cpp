@@ -1,15 +1,25 @@
-// The estimate list of 10,000 estimates: sorting it as the main window does (the list read again
-// in the new order, the details opened, the remembered estimate found again), and moving through
-// it with its five detail datasets following, each beside the raw statements the same work needs:
-// selects prepared once through the Firebird API, every row fetched and its values taken out.
+// The estimate list at 10,000 and 50,000 estimates: opening it, sorting it and filtering it as the
+// main window does, each beside its floor measured in the same run (a raw select and fetch of the
+// columns the list shows; an in-memory sort of the same rows), the ratio of the two reported as
+// the counter `ratio` and the ratio aimed at as `goal`; the program's start with 50,000 estimates
+// beside its start on the demo folder the same way. Moving through the list of 10,000 with
+// its five detail datasets following is measured beside the raw selects the same work needs.
 // The first 200 estimates have a collection of ten lines with parameters and values, and a row of
 // free fields.
 
+#include "Admin.h"
+#include "app/Program.h"
 #include "data/module/TDM4.h"
 #include "data/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Registry.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +32,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -32,21 +45,24 @@ constexpr int kWithDetails = 200;
 const char* const kSortColumns[] = {"ID_Cost", "Cost_Number", "Cost_Date", "Cust_Name",
                                     "Address",  "Area",        "Sum_Full"};
 
-const QString& workFolder() {
-    return benchdb::databasesMadeOnce([](db::Transaction&, db::Transaction& e) {
-        db::executeImmediate(e, QStringLiteral(R"(
+// That many estimates from a key on, the first ones with details.
+void fillEstimates(db::Transaction& tx, int estimates, int withDetails, int firstKey = 1) {
+    db::executeImmediate(tx, QStringLiteral(R"(
 EXECUTE BLOCK AS
-  DECLARE i INTEGER = 1;
+  DECLARE i INTEGER = %3;
   DECLARE l INTEGER;
   DECLARE k INTEGER;
 BEGIN
-  WHILE (i <= %1) DO BEGIN
+  WHILE (i < %3 + %1) DO BEGIN
     INSERT INTO "Cost" ("ID_Cost", "Cost_Number", "Cost_Date", "Cust_Name", "Address", "Area",
-                        "Sum_Full", "Note", "fPDV")
-    VALUES (:i, :i, DATEADD(MOD(:i * 7919, 3650) DAY TO DATE '2015-01-01'),
-            'Замовник ' || MOD(:i * 104729, 10007), 'Адреса ділянки ' || MOD(:i * 31, 977),
-            MOD(:i * 613, 100000) / 10.0, MOD(:i * 8191, 1000000) / 100.0, 'Примітка', 'T');
-    IF (i <= %2) THEN BEGIN
+                        "Sum_Full", "Note", "fPDV", "DateLast", "DateFinish", "Color")
+    VALUES (:i, :i || '/' || (2015 + MOD(:i, 12)), DATEADD(MOD(:i * 7919, 3650) DAY TO DATE '2015-01-01'),
+            IIF(MOD(:i, 3) = 0, 'Їжак ', IIF(MOD(:i, 3) = 1, 'Замовник ', 'ґрунт ')) || MOD(:i * 104729, 10007),
+            'Адреса ділянки ' || MOD(:i * 31, 977),
+            IIF(MOD(:i, 50) = 0, NULL, MOD(:i * 613, 100000) / 10.0), MOD(:i * 8191, 1000000) / 100.0,
+            'Примітка', 'T', IIF(MOD(:i, 3) = 0, DATE '2026-06-01', NULL),
+            IIF(MOD(:i, 5) = 0, DATE '2026-05-01', NULL), IIF(MOD(:i, 7) = 0, 255, NULL));
+    IF (i < %3 + %2) THEN BEGIN
       INSERT INTO "CostField" ("ID_CostField", "ID_Cost", "Field01") VALUES (:i, :i, 'Поле');
       INSERT INTO "CostSrv" ("ID_CostSrv", "ID_Cost", "ID_Service", "Number", "Name", "Summ")
       VALUES (:i, :i, 1, 1, 'Збірник', 1000);
@@ -73,84 +89,288 @@ BEGIN
     i = i + 1;
   END
 END)")
-                                    .arg(kEstimates)
-                                    .arg(kWithDetails));
-    });
+                                    .arg(estimates)
+                                    .arg(withDetails)
+                                    .arg(firstKey));
+}
+
+// A folder of that many estimates, made once for the run.
+const QString& workFolder(int estimates) {
+    static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, QString>> made;
+    auto& [dir, path] = made[estimates];
+    if (dir)
+        return path;
+    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
+    path = dir->path();
+    db::Database catalogue, norel;
+    benchdb::createDatabases(path, catalogue, norel);
+    db::Transaction e(norel);
+    fillEstimates(e, estimates, kWithDetails);
+    e.commit();
+    return path;
 }
 
 struct InFolder {
     QString previous = QDir::currentPath();
-    InFolder() { QDir::setCurrent(workFolder()); }
+    explicit InFolder(int estimates = kEstimates) { QDir::setCurrent(workFolder(estimates)); }
+    explicit InFolder(const QString& folder) { QDir::setCurrent(folder); }
     ~InFolder() { QDir::setCurrent(previous); }
 };
+
+// The columns a sort button orders the list by: its own, then the key breaking ties.
+QStringList orderOf(const char* column) {
+    const QString c = QString::fromLatin1(column);
+    return c == QLatin1String("ID_Cost") ? QStringList{c} : QStringList{c, QStringLiteral("ID_Cost")};
+}
 
 // The list's select ordered by a column, as the main window writes it.
 QString sortedBy(const QString& select, const char* column) {
     QString sql = select;
     const qsizetype order = sql.indexOf(QLatin1String("Order By"));
-    sql = (order >= 0 ? sql.left(order) : sql) + QLatin1Char(' ');
-    return sql + QStringLiteral("Order By \"%1\"").arg(QString::fromLatin1(column));
+    sql = (order >= 0 ? sql.left(order) : sql + QLatin1Char(' '));
+    QStringList quoted;
+    for (const QString& c : orderOf(column))
+        quoted.append(QLatin1Char('"') + c + QLatin1Char('"'));
+    return sql + QStringLiteral("Order By ") + quoted.join(QStringLiteral(", "));
 }
 
 // What the main window's sort does to the data module, step by step.
 void sortList(TDM4& dm, const char* column) {
     db::DataSet& cost = dm.TbCost;
-    const int remembered = cost.isActive() && !cost.isEmpty()
-                               ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
-                               : 0;
-    const QString sql = sortedBy(cost.selectSQL, column);
-    cost.close();
-    cost.selectSQL = sql;
-    cost.open();
+    cost.selectSQL = sortedBy(cost.selectSQL, column);
+    if (cost.isActive())
+        cost.sortRows(orderOf(column));
+    else
+        cost.open();
     for (db::DataSet* d : {&dm.TbCostSrv, &dm.TbCostLnk, &dm.TbCostParam, &dm.TbCostValue})
         if (!d->isActive())
             d->open();
-    if (remembered > 0)
-        cost.locate(QStringLiteral("ID_Cost"), remembered, db::LocateOptions{true, false});
 }
 
-void BM_SortEstimateList(benchmark::State& state) {
-    InFolder folder;
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
-    dm.TbCost.open();
-    dm.TbCost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
-    int i = 0;
-    for (auto _ : state)
-        sortList(dm, kSortColumns[i++ % std::size(kSortColumns)]);
-    if (dm.TbCost.recordCount() != kEstimates ||
-        dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt() != kWithDetails / 2)
-        state.SkipWithError("the list was not sorted");
-    state.counters["rows"] = dm.TbCost.recordCount();
+// The main window's three filters: open estimates with a deadline, finished ones, all.
+void filterList(TDM4& dm, int code) {
+    db::DataSet& cost = dm.TbCost;
+    if (code == 0) {
+        cost.setFiltered(false);
+        return;
+    }
+    cost.setFilter(code == 1 ? QStringLiteral("DateFinish = Null And DateLast <> Null")
+                             : QStringLiteral("DateFinish <> Null"));
+    cost.setFiltered(true);
 }
-BENCHMARK(BM_SortEstimateList)->Unit(benchmark::kMillisecond)->Iterations(21);
 
-// The floor of a sort: the same select, prepared once for each order, every row fetched and its
-// values taken out.
-void BM_SortEstimateListRaw(benchmark::State& state) {
-    InFolder folder;
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
-    std::vector<std::unique_ptr<benchdb::RawStatement>> selects;
-    for (const char* column : kSortColumns)
-        selects.push_back(std::make_unique<benchdb::RawStatement>(
-            dm.ftrNorel, sortedBy(dm.TbCost.selectSQL, column)));
-    std::vector<std::vector<QVariant>> rows;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The same rows held in plain lists, sorted by a column and the key as a program that holds
+// them sorts them: the values compared as they are.
+class InMemoryRows {
+public:
+    explicit InMemoryRows(db::DataSet& cost) {
+        for (int r = 0; r < cost.recordCount(); ++r) {
+            QVariantList values;
+            for (int f = 0; f < cost.fieldCount(); ++f)
+                values.append(cost.valueAt(r, f));
+            rows_.push_back(values);
+        }
+        key_ = cost.fieldByName(QStringLiteral("ID_Cost")).index();
+        for (const char* column : kSortColumns)
+            columns_.push_back(cost.fieldByName(QString::fromLatin1(column)).index());
+    }
+    void sort(int code) {
+        const int column = columns_[code];
+        std::vector<int> order(rows_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QVariant &x = rows_[a][column], &y = rows_[b][column];
+            const QPartialOrdering c = QVariant::compare(x, y);
+            if (c == QPartialOrdering::Less || c == QPartialOrdering::Greater)
+                return c == QPartialOrdering::Less;
+            if (x.isNull() != y.isNull())
+                return x.isNull();
+            return rows_[a][key_].toInt() < rows_[b][key_].toInt();
+        });
+        std::vector<QVariantList> sorted;
+        sorted.reserve(rows_.size());
+        for (int i : order)
+            sorted.push_back(rows_[i]);
+        rows_ = std::move(sorted);
+    }
+
+private:
+    std::vector<QVariantList> rows_;
+    std::vector<int> columns_;
+    int key_ = 0;
+};
+
+// Each iteration does the list's work, timed, then its floor, untimed; the median of the
+// ratios of the pairs is reported.
+void besideFloor(benchmark::State& state, double goal, const std::function<void(int)>& work,
+                 const std::function<void(int)>& floor) {
+    std::vector<double> ratios, listMs, floorMs;
     int i = 0;
     for (auto _ : state) {
-        benchdb::RawStatement& s = *selects[i++ % selects.size()];
-        rows.clear();
-        s.execute();
-        while (s.fetch()) {
-            rows.emplace_back();
-            s.readRow(rows.back());
-        }
+        listMs.push_back(msOf([&] { work(i); }));
+        state.PauseTiming();
+        floorMs.push_back(msOf([&] { floor(i); }));
+        ratios.push_back(listMs.back() / floorMs.back());
+        ++i;
+        state.ResumeTiming();
     }
-    state.counters["rows"] = double(rows.size());
+    state.counters["ratio"] = median(ratios);
+    state.counters["goal"] = goal;
+    state.counters["list_ms"] = median(listMs);
+    state.counters["floor_ms"] = median(floorMs);
 }
-BENCHMARK(BM_SortEstimateListRaw)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// Sorting the list by each button in turn, the current estimate staying current, beside an
+// in-memory sort of the same rows.
+void BM_SortList(benchmark::State& state) {
+    const int estimates = int(state.range(0));
+    InFolder folder(estimates);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    sortList(dm, "Cost_Date");
+    dm.TbCost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
+    InMemoryRows rows(dm.TbCost);
+    besideFloor(
+        state, 1.5, [&](int i) { sortList(dm, kSortColumns[i % std::size(kSortColumns)]); },
+        [&](int i) { rows.sort(i % std::size(kSortColumns)); });
+    if (dm.TbCost.recordCount() != estimates ||
+        dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt() != kWithDetails / 2)
+        state.SkipWithError("the list was not sorted");
+}
+BENCHMARK(BM_SortList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// Choosing the filters in turn, beside an in-memory sort of the same rows.
+void BM_FilterList(benchmark::State& state) {
+    const int estimates = int(state.range(0));
+    InFolder folder(estimates);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    sortList(dm, "Cost_Date");
+    InMemoryRows rows(dm.TbCost);
+    besideFloor(
+        state, 1.5, [&](int i) { filterList(dm, (i + 1) % 3); },
+        [&](int i) { rows.sort(i % std::size(kSortColumns)); });
+    filterList(dm, 2);
+    if (dm.TbCost.recordCount() != estimates / 5)
+        state.SkipWithError("the list was not filtered");
+}
+BENCHMARK(BM_FilterList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// Opening the list in the order by date, beside a raw select and fetch of the columns it shows
+// (with the colours' dates and the sort columns).
+void BM_OpenList(benchmark::State& state) {
+    const int estimates = int(state.range(0));
+    InFolder folder(estimates);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    dm.TbCost.close();
+    const QString select = sortedBy(dm.TbCost.selectSQL, "Cost_Date");
+    benchdb::RawStatement raw(
+        dm.ftrNorel,
+        QStringLiteral("SELECT \"ID_Cost\", \"Cost_Number\", \"Cost_Date\", \"Cust_Name\", "
+                       "\"Address\", \"Area\", \"Sum\", \"Sum_Full\", \"Color\", \"DateLast\", "
+                       "\"DateFinish\" FROM \"Cost\" Order By \"Cost_Date\", \"ID_Cost\""));
+    std::vector<std::vector<QVariant>> rows;
+    besideFloor(
+        state, 1.2,
+        [&](int) {
+            dm.TbCost.close();
+            dm.TbCost.selectSQL = select;
+            dm.TbCost.open();
+        },
+        [&](int) {
+            rows.clear();
+            raw.execute();
+            while (raw.fetch()) {
+                rows.emplace_back();
+                raw.readRow(rows.back());
+            }
+        });
+    if (dm.TbCost.recordCount() != estimates || int(rows.size()) != estimates)
+        state.SkipWithError("the list was not read");
+}
+BENCHMARK(BM_OpenList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The program's start, from making the data module and the main window to the window shown
+// on the list, in a demo work folder and in a copy of it with 50,000 more estimates: each
+// iteration starts in both, and the ratio of the two times is reported.
+class StartFolders {
+public:
+    StartFolders() : dir_(QDir::tempPath() + QStringLiteral("/norel-startbench-XXXXXX")) {
+        sys::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
+        for (const QString& folder : {demo(), large()}) {
+            admin::createDemo(folder);
+            // The firm is named, so that no settings window interrupts the start.
+            sys::IniFile(QDir(folder).filePath(QStringLiteral("norel.ini")))
+                .writeString(QStringLiteral("Организация"),
+                             QStringLiteral("Название проектной организации"),
+                             QStringLiteral("ТОВ Межа"));
+        }
+        db::Database norel;
+        norel.attach(QDir(large()).filePath(QStringLiteral("norel.fdb")));
+        db::Transaction e(norel);
+        fillEstimates(e, 50000, 0, 1000);
+        e.commit();
+    }
+    ~StartFolders() { sys::setRegistryFile(QString()); }
+    QString demo() const { return dir_.filePath(QStringLiteral("demo")); }
+    QString large() const { return dir_.filePath(QStringLiteral("large")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+double startMs(const QString& folder, int& rows) {
+    InFolder in(folder);
+    QElapsedTimer timer;
+    timer.start();
+    auto program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
+    QuietHost host;
+    program->open(host);
+    program->main().show();
+    QCoreApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    rows = program->dm().TbCost.recordCount();
+    ui::ScopedMessageBoxHandler ok(
+        [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+    program->main().close();
+    program.reset();
+    return ms;
+}
+
+void BM_Start50000BesideDemo(benchmark::State& state) {
+    static StartFolders folders;
+    std::vector<double> ratios, largeMs, demoMs;
+    int demoRows = 0, largeRows = 0;
+    for (auto _ : state) {
+        demoMs.push_back(startMs(folders.demo(), demoRows));
+        largeMs.push_back(startMs(folders.large(), largeRows));
+        ratios.push_back(largeMs.back() / demoMs.back());
+    }
+    state.counters["ratio"] = median(ratios);
+    state.counters["goal"] = 1.5;
+    state.counters["large_ms"] = median(largeMs);
+    state.counters["demo_ms"] = median(demoMs);
+    if (largeRows != demoRows + 50000)
+        state.SkipWithError("the list did not hold the estimates");
+}
+BENCHMARK(BM_Start50000BesideDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Moving down the list through the estimates that have details, the collections, lines,
 // parameters, values and free fields following each move.
@@ -232,4 +452,12 @@ BENCHMARK(BM_MoveThroughListRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

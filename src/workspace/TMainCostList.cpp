@@ -6,7 +6,9 @@
 #include "TSeekCost.h"
 
 #include "data/module/TDM4.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
@@ -27,9 +29,15 @@ const SortButton kSortButtons[7] = {
     {"sbSortSum", "Сортування за сумою кошториса", "Sum_Full"},
 };
 
+QStringList sortOrder(int code) {
+    const QString column = QString::fromLatin1(kSortButtons[code].column);
+    const QString key = QString::fromLatin1(kSortButtons[0].column);
+    // Equal values come in the order of their keys, on the server as in memory.
+    return column == key ? QStringList{key} : QStringList{column, key};
+}
+
 } // namespace mainwindow
 
-using mainwindow::kSortButtons;
 
 namespace {
 
@@ -44,27 +52,34 @@ void TMain::SortCostList() {
     if (!DM4)
         return;
     db::DataSet& cost = DM4->TbCost;
-    const int remembered = cost.isActive() && !cost.isEmpty()
-                               ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
-                               : 0;
-    // Re-reading the list drops the rows below it: what is typed there is posted first.
+    // Sorting moves the rows below the list's current one: what is typed there is posted first.
     if (!ui::postRecord(this))
         return;
+    const QStringList order = mainwindow::sortOrder(sortCode());
     QString sql = cost.selectSQL;
-    const qsizetype order = sql.indexOf(QLatin1String("Order By"));
-    if (order >= 0)
-        sql = sql.left(order) + QLatin1Char(' ');
-    else
-        sql += QLatin1Char(' ');
-    sql += QStringLiteral("Order By \"%1\"").arg(QString::fromLatin1(kSortButtons[sortCode()].column));
-    cost.close();
-    cost.selectSQL = sql;
-    cost.open();
+    const qsizetype at = sql.indexOf(QLatin1String("Order By"));
+    sql = (at >= 0 ? sql.left(at) : sql + QLatin1Char(' '));
+    QStringList quoted;
+    for (const QString& column : order)
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    // A re-read (a refresh after a failed calculation) gives the rows in the order shown.
+    cost.selectSQL = sql + QStringLiteral("Order By ") + quoted.join(QStringLiteral(", "));
+    // Alone on its files the program holds every row as stored: they are put in order where they
+    // are. On a server the list is read again, so that what others saved meanwhile shows.
+    if (cost.isActive() && !cost.transaction().database().isRemote()) {
+        cost.sortRows(order);
+    } else {
+        const int remembered = cost.isActive() && !cost.isEmpty()
+                                   ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
+                                   : 0;
+        cost.close();
+        cost.open();
+        if (remembered > 0)
+            cost.locate(QStringLiteral("ID_Cost"), remembered, db::LocateOptions{true, false});
+    }
     for (db::DataSet* d : {&DM4->TbCostSrv, &DM4->TbCostLnk, &DM4->TbCostParam, &DM4->TbCostValue})
         if (!d->isActive())
             d->open();
-    if (remembered > 0)
-        cost.locate(QStringLiteral("ID_Cost"), remembered, db::LocateOptions{true, false});
 }
 
 void TMain::applyFilter(int code) {

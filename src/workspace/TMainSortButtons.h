@@ -1,6 +1,8 @@
 #pragma once
 // The sort buttons over the estimate list: their names, hints and the column each orders by.
 
+#include <QStringList>
+
 namespace mainwindow {
 
 struct SortButton {
@@ -11,5 +13,8 @@ struct SortButton {
 
 // In the order of their codes 0..6.
 extern const SortButton kSortButtons[7];
+
+// The columns the list is ordered by for a button's code: its own, then the key.
+QStringList sortOrder(int code);
 
 } // namespace mainwindow

@@ -575,6 +575,69 @@ TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
               QStringLiteral("7"));
 }
 
+// Sorting puts the rows held in the order the server gives for the same ORDER BY, which the
+// next re-read shows: texts by their Windows-1251 bytes (Cyrillic letters outside the main
+// alphabet, case, trailing blanks and a tab before the blank), NULLs, equal values, the key
+// breaking ties.
+TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
+    const QStringList texts{
+        QStringLiteral("NULL"),   QStringLiteral("'їжак'"),  QStringLiteral("'Їжак'"),
+        QStringLiteral("'єнот'"), QStringLiteral("'Єнот'"),  QStringLiteral("'іній'"),
+        QStringLiteral("'Іній'"), QStringLiteral("'ґанок'"), QStringLiteral("'Ґанок'"),
+        QStringLiteral("'ярок'"), QStringLiteral("'Ярок'"),  QStringLiteral("'Иван'"),
+        QStringLiteral("'иван'"), QStringLiteral("'Ivan'"),  QStringLiteral("'ivan'"),
+        QStringLiteral("'1/2026'"), QStringLiteral("'10'"),  QStringLiteral("'9'"),
+        QStringLiteral("'a'"),    QStringLiteral("'a  '"),   QStringLiteral("'a' || ASCII_CHAR(9)"),
+        QStringLiteral("'ab'"),   QStringLiteral("'№ 5'"),   QStringLiteral("'«Межа»'"),
+        QStringLiteral("'їжак'"), QStringLiteral("NULL"),    QStringLiteral("'ё'")};
+    const QStringList dates{QStringLiteral("NULL"), QStringLiteral("'2026-01-05'"),
+                            QStringLiteral("'1999-12-31'"), QStringLiteral("'2026-01-05'")};
+    const QStringList numbers{QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("-1.5"),
+                              QStringLiteral("1e-9"), QStringLiteral("12.25"), QStringLiteral("0"),
+                              QStringLiteral("100000.01"), QStringLiteral("-0e0")};
+    const int size = int(texts.size());
+    for (int i = 0; i < 3 * size; ++i)
+        db::executeImmediate(
+            dm->ftrNorel,
+            QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", "
+                           "\"Address\", \"Cost_Date\", \"Area\", \"Sum_Full\") "
+                           "VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                .arg(1000 - 7 * i)
+                .arg(texts[i % size], texts[(i * 5 + 1) % size], texts[(i * 7 + 3) % size],
+                     dates[i % dates.size()], numbers[i % numbers.size()],
+                     numbers[(i / 2) % numbers.size()]));
+    dm->TbCost.fullRefresh();
+    const struct {
+        QToolButton* button;
+        const char* order;
+    } sorts[] = {{main->sbSortID, "\"ID_Cost\""},
+                 {main->sbSortNumber, "\"Cost_Number\", \"ID_Cost\""},
+                 {main->sbSortDate, "\"Cost_Date\", \"ID_Cost\""},
+                 {main->sbSortName, "\"Cust_Name\", \"ID_Cost\""},
+                 {main->sbSortAddress, "\"Address\", \"ID_Cost\""},
+                 {main->sbSortArea, "\"Area\", \"ID_Cost\""},
+                 {main->sbSortSum, "\"Sum_Full\", \"ID_Cost\""}};
+    for (const auto& sort : sorts) {
+        sort.button->click();
+        QList<int> shown;
+        db::DataSet& cost = dm->TbCost;
+        for (int row = 0; row < cost.recordCount(); ++row)
+            shown << cost.valueAt(row, cost.fieldByName(QStringLiteral("ID_Cost")).index()).toInt();
+        QList<int> stored;
+        db::Statement select(dm->ftrNorel, QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" ORDER BY ") +
+                                               QString::fromLatin1(sort.order));
+        select.execute();
+        while (select.fetch())
+            stored << select.value(0).toInt();
+        EXPECT_EQ(shown, stored) << sort.order;
+        cost.fullRefresh();
+        QList<int> reread;
+        for (int row = 0; row < cost.recordCount(); ++row)
+            reread << cost.valueAt(row, cost.fieldByName(QStringLiteral("ID_Cost")).index()).toInt();
+        EXPECT_EQ(reread, stored) << sort.order;
+    }
+}
+
 // A crash or a power cut right after a finished command keeps what the command did. A child run
 // of these tests does the command in the real windows and is then killed with SIGKILL.
 namespace {

@@ -86,6 +86,14 @@ void TDM4::defineDataSets() {
 
     // The main window orders the list; until then it comes in the server's order.
     defineDataSet(TbCost, {QStringLiteral("Cost"), {}, {}, true});
+    // A firm's list runs to tens of thousands of estimates: it reads what it shows, sorts and
+    // colours its rows by and works the amount to pay from; the memo and the customer's details
+    // of an estimate are read when it becomes current.
+    TbCost.selectSQL = QStringLiteral(
+        "SELECT \"ID_Cost\", \"Cost_Number\", \"Cost_Date\", \"Cust_Name\", \"Address\", "
+        "\"Area\", \"Sum\", \"Sum_Full\", \"Sum_Real\", \"Color\", \"DateLast\", "
+        "\"DateFinish\" FROM \"Cost\"");
+    TbCost.restWhenCurrent = true;
     const QString ofEstimate = QStringLiteral("\"ID_Cost\" = :ID_Cost");
     for (db::DataSet* ds : {&TbCostSrv, &TsCostSrv}) {
         defineDataSet(*ds, {QStringLiteral("CostSrv"), ofEstimate,

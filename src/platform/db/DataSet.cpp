@@ -510,13 +510,16 @@ DataSet::Row DataSet::readRow(Statement& s) const {
 }
 
 void DataSet::readRows() {
+    // The fields come from the statement that reads every column.
+    const bool rest = restWhenCurrent && !blank(refreshSQL);
     Statement& s = prepared(selectSQL);
+    Statement& shape = rest ? prepared(refreshSQL) : s;
     bindParams(s, false);
     if (fields_.empty()) {
         for (auto& d : defs_)
             d->index_ = -1;
-        for (int i = 0; i < s.fieldCount(); ++i) {
-            const FieldInfo& info = s.field(i);
+        for (int i = 0; i < shape.fieldCount(); ++i) {
+            const FieldInfo& info = shape.field(i);
             // A name the result repeats (two expressions, a join) gets a number of its own.
             QString name = info.name;
             for (int n = 1; findField(name); ++n)
@@ -581,14 +584,22 @@ void DataSet::readRows() {
             return;
         }
     }
+    // Where each column of the select goes: by place, or by name when it reads only some.
+    std::vector<int> at(size_t(s.fieldCount()));
+    for (int i = 0; i < s.fieldCount(); ++i) {
+        const Field* f = rest ? findField(s.field(i).name) : nullptr;
+        at[size_t(i)] = !rest ? (i < static_cast<int>(fields_.size()) ? i : -1) : f ? f->index_ : -1;
+    }
+    const bool partial = rest && s.fieldCount() < shape.fieldCount();
     s.execute();
     // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they were.
     std::vector<Row> rows;
     while (s.fetch()) {
-        Row row{0, QVariantList(fields_.size())};
+        Row row{0, QVariantList(fields_.size()), partial};
         const QVariantList& values = s.row();
-        for (int i = 0; i < values.size() && i < static_cast<int>(fields_.size()); ++i)
-            row.values[i] = values[i];
+        for (int i = 0; i < values.size(); ++i)
+            if (at[size_t(i)] >= 0)
+                row.values[at[size_t(i)]] = values[i];
         row.id = nextId_++;
         keepStoredCalculated(row.values);
         calculate(row.values);
@@ -697,6 +708,139 @@ std::optional<int> orderOf(const QVariant& a, const QVariant& b) {
 }
 
 } // namespace
+
+namespace {
+
+// One field's values made comparable once for a sort: texts as their stored bytes, one buffer for
+// all rows, the rest as numbers.
+struct SortColumn {
+    std::vector<char> null;
+    std::vector<qint64> whole;
+    std::vector<double> real;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // into bytes
+    QByteArray bytes;
+    enum { Whole, Real, Bytes } kind = Whole;
+
+    int compare(size_t a, size_t b) const {
+        if (null[a] || null[b])
+            return null[a] == null[b] ? 0 : null[a] ? -1 : 1;
+        switch (kind) {
+        case Whole:
+            return whole[a] < whole[b] ? -1 : whole[a] > whole[b] ? 1 : 0;
+        case Real:
+            return real[a] < real[b] ? -1 : real[a] > real[b] ? 1 : 0;
+        case Bytes:
+            break;
+        }
+        // The shorter text counts as padded with blanks: "a" and "a " are equal.
+        const auto* x = reinterpret_cast<const unsigned char*>(bytes.constData() + spans[a].first);
+        const auto* y = reinterpret_cast<const unsigned char*>(bytes.constData() + spans[b].first);
+        const qsizetype xn = spans[a].second, yn = spans[b].second;
+        const qsizetype n = std::max(xn, yn);
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char cx = i < xn ? x[i] : ' ', cy = i < yn ? y[i] : ' ';
+            if (cx != cy)
+                return cx < cy ? -1 : 1;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+void DataSet::sortRows(const QStringList& fieldNames) {
+    checkBrowseMode();
+    std::vector<SortColumn> columns(fieldNames.size());
+    const size_t n = rows_.size();
+    for (qsizetype c = 0; c < fieldNames.size(); ++c) {
+        const Field& f = fieldByName(fieldNames[c]);
+        SortColumn& column = columns[c];
+        column.null.resize(n);
+        switch (f.type_) {
+        case FieldType::Text:
+        case FieldType::TextBlob:
+        case FieldType::BinaryBlob:
+            column.kind = SortColumn::Bytes;
+            column.spans.resize(n);
+            break;
+        case FieldType::Float:
+            column.kind = SortColumn::Real;
+            column.real.resize(n);
+            break;
+        default:
+            column.kind = SortColumn::Whole;
+            column.whole.resize(n);
+            break;
+        }
+        for (size_t r = 0; r < n; ++r) {
+            const QVariant& v = rows_[r].values[f.index_];
+            column.null[r] = isNullValue(v);
+            if (column.null[r])
+                continue;
+            switch (column.kind) {
+            case SortColumn::Bytes: {
+                const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                         : sys::toCp1251(v.toString());
+                column.spans[r] = {column.bytes.size(), b.size()};
+                column.bytes += b;
+                break;
+            }
+            case SortColumn::Real:
+                column.real[r] = v.toDouble();
+                break;
+            case SortColumn::Whole:
+                switch (f.type_) {
+                case FieldType::Date:
+                    column.whole[r] = v.toDate().toJulianDay();
+                    break;
+                case FieldType::Timestamp:
+                    column.whole[r] = v.toDateTime().toMSecsSinceEpoch();
+                    break;
+                case FieldType::Time:
+                    column.whole[r] = v.toTime().msecsSinceStartOfDay();
+                    break;
+                default:
+                    column.whole[r] = v.toLongLong();
+                    break;
+                }
+                break;
+            }
+        }
+    }
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const SortColumn& c : columns)
+            if (const int r = c.compare(a, b))
+                return r < 0;
+        return false;
+    });
+    // The rows the filter passed stay the ones shown, now in the new order.
+    std::vector<char> shown(n, 0);
+    for (int i : view_)
+        shown[i] = 1;
+    const Bookmark keep = currentRow() ? currentRow()->id : 0;
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    std::vector<int> view;
+    view.reserve(view_.size());
+    current_ = -1;
+    for (int i : order) {
+        if (shown[i]) {
+            if (rows_[i].id == keep)
+                current_ = static_cast<int>(view.size());
+            view.push_back(static_cast<int>(sorted.size()));
+        }
+        sorted.push_back(std::move(rows_[i]));
+    }
+    rows_ = std::move(sorted);
+    view_ = std::move(view);
+    if (current_ < 0 && !view_.empty())
+        current_ = 0;
+    notifyLayout();
+    scrolled();
+}
 
 void DataSet::forgetWritten() {
     if (cachedWrites_ != CachedWrites::Keep || heldKey_.isEmpty())
@@ -869,24 +1013,44 @@ void DataSet::fullRefresh() {
     scrolled();
 }
 
+bool DataSet::readAgain(Row& row) {
+    row.partial = false;
+    Statement& s = prepared(refreshSQL);
+    bindParams(s, true);
+    s.execute();
+    if (!s.fetch())
+        return false;
+    const Row fresh = readRow(s);
+    for (int i = 0; i < s.fieldCount(); ++i)
+        if (const Field* f = findField(s.field(i).name))
+            row.values[f->index_] = fresh.values[f->index_];
+    keepStoredCalculated(row.values);
+    calculate(row.values);
+    s.close();
+    return true;
+}
+
 void DataSet::refreshRecord() {
     checkActive();
     Row* row = currentRow();
     if (!row || blank(refreshSQL))
         return;
-    Statement& s = prepared(refreshSQL);
-    bindParams(s, true);
-    s.execute();
-    if (s.fetch()) {
-        const Row fresh = readRow(s);
-        for (int i = 0; i < s.fieldCount(); ++i)
-            if (const Field* f = findField(s.field(i).name))
-                row->values[f->index_] = fresh.values[f->index_];
-        keepStoredCalculated(row->values);
-        calculate(row->values);
-        s.close();
-    }
+    readAgain(*row);
     notifyField(nullptr);
+}
+
+void DataSet::completeCurrent() {
+    if (state_ != DataSetState::Browse || overrideRow_)
+        return;
+    Row* row = currentRow();
+    if (!row || !row->partial)
+        return;
+    try {
+        readAgain(*row);
+    } catch (...) {
+        row->partial = true; // asked again the next time
+        throw;
+    }
 }
 
 void DataSet::compileFilter() {
@@ -984,6 +1148,8 @@ const QVariant& DataSet::currentValueConst(int index) const {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return index < editBuffer_.size() ? editBuffer_[index] : null;
     const Row* row = currentRow();
+    if (row && row->partial) // a move that told no one: the row is read whole before it is used
+        const_cast<DataSet*>(this)->completeCurrent();
     if (!row || index >= row->values.size())
         return null;
     return row->values[index];
@@ -1223,6 +1389,7 @@ bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizet
 }
 
 void DataSet::scrolled() {
+    completeCurrent();
     if (afterScroll)
         afterScroll(*this);
     if (controlsDisabled()) {
@@ -1287,6 +1454,7 @@ void DataSet::edit() {
         insert();
         return;
     }
+    completeCurrent();
     if (beforeEdit)
         beforeEdit(*this);
     editBuffer_ = currentRow()->values;

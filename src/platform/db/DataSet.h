@@ -124,6 +124,10 @@ public:
     // server it is read back all the same, as another user may have changed what the edit did
     // not write.
     bool refreshAfterUpdate = true;
+    // The select reads only some of the columns (what a long list shows): the fields are the
+    // refresh statement's columns, and a row's others are read through it when the row becomes
+    // current, before anything reads or edits it there. Set before the dataset opens.
+    bool restWhenCurrent = false;
     // Deletes every row the select reads (its parameters bound as the select's): removeAll.
     QString deleteAllSQL;
 
@@ -183,6 +187,13 @@ public:
     // the position unchanged, when none does.
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
+
+    // Puts the rows held in the order the select would give with ORDER BY these fields (each
+    // ascending), without asking the server: NULLs first, numbers and dates by value, texts by
+    // their Windows-1251 bytes with trailing blanks not counting, as the program's databases
+    // store and compare them (no collation of their own). Rows equal in every field keep their
+    // order; the filter, the current row and the select stay as they are.
+    void sortRows(const QStringList& fields);
 
     // Client-side filter: a text in the expression language over the field names, applied while
     // filtered is on. A text that does not compile is refused with the compiler's message.
@@ -260,6 +271,7 @@ private:
     struct Row {
         Bookmark id;
         QVariantList values;
+        bool partial = false; // holds only the select's columns (restWhenCurrent)
     };
 
     void checkActive() const;
@@ -270,6 +282,10 @@ private:
     Row* editedRow();
     void setState(DataSetState s);
     void readRows();
+    // Reads the current row's other columns when it holds only the select's.
+    void completeCurrent();
+    // Reads a held row again through the refresh statement; false when it is gone.
+    bool readAgain(Row& row);
     void bindParams(Statement& s, bool withFieldValues) const;
     // Where bindParams takes each parameter of a prepared statement from, worked out once while
     // the fields, the parameters set and the master stay the same.

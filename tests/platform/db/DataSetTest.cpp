@@ -410,6 +410,44 @@ TEST_F(DataSets, AFullRefreshAfterRowsWentAway) {
 // Another writer changes the row after the dataset read it (on a server: another user who has
 // saved). An edit writes only what it changed; a column the other writer changed too is not
 // written over: the post fails and keeps what was typed.
+// A list that reads only some columns: the current row is read whole before it is used or
+// edited, so that an edit writing every column keeps what the list did not read; sorting in
+// memory keeps the current row and the filter.
+TEST_F(DataSets, AListReadsTheRestOfTheCurrentRowAndSortsWhatItHolds) {
+    db::executeSql(tx, QStringLiteral("UPDATE \"Cost\" SET \"Note\" = 'примітка ' || \"ID_Cost\""));
+    cost.selectSQL = QStringLiteral("SELECT \"ID_Cost\", \"Cost_Number\", \"DateFinish\" FROM \"Cost\" "
+                                    "ORDER BY \"ID_Cost\"");
+    cost.restWhenCurrent = true;
+    cost.open();
+    ASSERT_NE(cost.findField(QStringLiteral("Agreement")), nullptr);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Note")).asString(), QStringLiteral("примітка 1"));
+    cost.next();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Андрієнко"));
+    cost.first();
+    ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("2/2026")));
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cost_Number")).setValue(QStringLiteral("2а/2026"));
+    cost.post();
+    auto stored = [&](const char* column) {
+        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")
+                                       .arg(QLatin1String(column)));
+    };
+    EXPECT_EQ(stored("Cost_Number").toString(), QStringLiteral("2а/2026"));
+    EXPECT_EQ(stored("Cust_Name").toString(), QStringLiteral("Андрієнко"));
+    EXPECT_EQ(stored("Note").toString(), QStringLiteral("примітка 2"));
+    EXPECT_EQ(stored("Area").toDouble(), 38500);
+
+    cost.sortRows({QStringLiteral("DateFinish"), QStringLiteral("ID_Cost")});
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({1, 2}));
+    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
+    cost.sortRows({QStringLiteral("Cost_Number"), QStringLiteral("ID_Cost")});
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 2);
+    cost.setFilter(QStringLiteral("ID_Cost <> 1"));
+    cost.setFiltered(true);
+    cost.sortRows({QStringLiteral("ID_Cost")});
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({2}));
+}
+
 TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
     cost.setUpdateTarget(QStringLiteral("\"Cost\""), QStringLiteral("\"ID_Cost\""),
                          {QStringLiteral("\"Cost_Number\""), QStringLiteral("\"Cust_Name\""),
