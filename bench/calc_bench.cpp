@@ -493,8 +493,7 @@ void BM_CalculateRepeat(benchmark::State& state) {
     state.counters["first_ms"] = median(first);
     state.counters["last_ms"] = median(last);
     if (reopened) state.counters["reopened_ms"] = ms.back();
-    reportRatio(state, (reopened ? ms.back() : median(last)) / median(first),
-                reopened ? 1.5 : 1.2);
+    reportRatio(state, (reopened ? ms.back() : median(last)) / median(first), reopened ? 1.5 : 1.2);
 }
 BENCHMARK(BM_CalculateRepeat)
     ->ArgName("reopened")

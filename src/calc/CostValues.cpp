@@ -306,8 +306,8 @@ void TCostCalc::applyNotesOf(bool ancestor, const ParamRow& p) {
 
 void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient) {
     db::DataSet& values = dm_.TsCostValue;
-    if (!locateWrittenRow(kNoteKey,
-                          {value(notes, "ID_TypeParameter"), value(notes, "ID_TypeCalc"), valueKind}))
+    if (!locateWrittenRow(
+            kNoteKey, {value(notes, "ID_TypeParameter"), value(notes, "ID_TypeCalc"), valueKind}))
         return;
     values.edit();
     put(values, "ID_TypeKof", vocab::ParamRowKind::Coefficient);
