@@ -6,9 +6,11 @@
 //
 // Beside it, the floor: the same calculation written by hand over statements prepared once
 // (CalcFloor.h), on the same connections. At its setup, not timed, it is checked to store the
-// same rows and figures as the program's Calculate. BM_CalculateBesideFloor runs the two in turns
-// on one estimate and reports the median ratio of each pair of runs: on a shared machine whose
-// speed drifts, the fairest comparison.
+// same rows and figures as the program's Calculate. BM_CalculateBesideFloor (one line edited
+// before each run) and BM_CalculateUnchanged (nothing edited) run the two in turns on one estimate
+// and report the median ratio of each pair of runs: on a shared machine whose speed drifts, the
+// fairest comparison. BM_CalculateRepeat calculates one estimate all day long. Each of these three
+// reports its ratio and the most it may be as the counters `ratio` and `goal`.
 
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
@@ -371,10 +373,34 @@ BENCHMARK(BM_CalculateFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// A measured ratio beside the most it may be.
+void reportRatio(benchmark::State& state, double ratio, double goal) {
+    state.counters["ratio"] = ratio;
+    state.counters["goal"] = goal;
+}
+
+// The estimator's edit between two Calculates: one line's (or every line's) winter work switched
+// on or off, which adds or takes away a note row and changes the sums.
+void switchWinterWork(db::Transaction& estimates, bool everyLine) {
+    run(estimates,
+        QStringLiteral("UPDATE \"CostParam\" SET \"PValue\" = 1 - \"PValue\" WHERE "
+                       "\"ID_TypeParameter\" = 5") +
+            (everyLine ? QString()
+                       : QStringLiteral(" AND \"ID_CostLnk\" = (SELECT MIN(\"ID_CostLnk\") FROM "
+                                        "\"CostLnk\" WHERE \"ID_ServiceType\" = 0)")));
+}
+
 // The program and the floor taking turns on the same estimate, so that both meet the machine in
 // the same state: the ratio of each pair of runs, and its median, say more on a shared machine
-// than two benchmarks run one after the other.
-void BM_CalculateBesideFloor(benchmark::State& state) {
+// than two benchmarks run one after the other. With `edited` one line is edited (untimed) before
+// each of the program's runs; without it the program calculates an estimate that has not changed
+// since the floor stored it.
+void besideFloor(benchmark::State& state, bool edited, double goal) {
     const int lines = int(state.range(0));
     FloorSetup setup(state, lines);
     if (!setup.floor) return;
@@ -393,6 +419,11 @@ void BM_CalculateBesideFloor(benchmark::State& state) {
         return ms;
     };
     for (auto _ : state) {
+        if (edited) {
+            state.PauseTiming();
+            switchWinterWork(dm.ftrNorel, false);
+            state.ResumeTiming();
+        }
         programMs.push_back(timed([&] { calc->nCalcClick(); }));
         floorMs.push_back(timed([&] {
             floor.calculate(1, settings::Settings());
@@ -400,16 +431,76 @@ void BM_CalculateBesideFloor(benchmark::State& state) {
         }));
         ratios.push_back(programMs.back() / floorMs.back());
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     state.counters["program_ms"] = median(programMs);
     state.counters["floor_ms"] = median(floorMs);
-    state.counters["ratio"] = median(ratios);
     state.counters["lines"] = lines;
+    reportRatio(state, median(ratios), goal);
+}
+
+// A Calculate after one line was edited, beside the floor that stores every row again.
+void BM_CalculateBesideFloor(benchmark::State& state) {
+    besideFloor(state, true, 1.5);
 }
 BENCHMARK(BM_CalculateBesideFloor)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A Calculate of an estimate nothing has changed in: it should find nothing to write.
+void BM_CalculateUnchanged(benchmark::State& state) {
+    besideFloor(state, false, 0.6);
+}
+BENCHMARK(BM_CalculateUnchanged)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A day's work on one estimate: 200 Calculates in one session, each after an edit of every line
+// (untimed), so that each replaces rows and leaves their old versions behind. reopened:0 compares
+// the last five Calculates with the first five (medians); reopened:1 opens the databases again
+// after them and compares the first Calculate then with the first five of the session.
+void BM_CalculateRepeat(benchmark::State& state) {
+    constexpr int kLines = 200, kRuns = 200, kEdge = 5;
+    const bool reopened = state.range(0) != 0;
+    BenchFolder folder(kLines, 0);
+    QuietHost host;
+    auto dm = std::make_unique<TDM4>();
+    dm->DataModuleCreate(host);
+    std::unique_ptr<calc::TCostCalc> calc(newCalc(*dm));
+    calc->nCalcClick(); // completes the parameter rows
+    auto timedRun = [&] {
+        switchWinterWork(dm->ftrNorel, true);
+        QElapsedTimer timer;
+        timer.start();
+        calc->nCalcClick();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i)
+            ms.push_back(timedRun());
+        if (reopened) {
+            calc.reset();
+            dm.reset();
+            dm = std::make_unique<TDM4>();
+            dm->DataModuleCreate(host);
+            calc.reset(newCalc(*dm));
+            ms.push_back(timedRun());
+        }
+    }
+    // How many transactions the oldest snapshot still running lies behind: row versions newer
+    // than it cannot be collected.
+    state.counters["snapshot_lag"] =
+        db::selectValue(dm->ftrNorel, QStringLiteral("SELECT MON$NEXT_TRANSACTION - "
+                                                     "MON$OLDEST_SNAPSHOT FROM MON$DATABASE"))
+            .toDouble();
+    const std::vector<double> first(ms.begin(), ms.begin() + kEdge);
+    const std::vector<double> last(ms.begin() + kRuns - kEdge, ms.begin() + kRuns);
+    state.counters["first_ms"] = median(first);
+    state.counters["last_ms"] = median(last);
+    if (reopened) state.counters["reopened_ms"] = ms.back();
+    reportRatio(state, (reopened ? ms.back() : median(last)) / median(first), reopened ? 1.5 : 1.2);
+}
+BENCHMARK(BM_CalculateRepeat)
+    ->ArgName("reopened")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

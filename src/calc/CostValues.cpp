@@ -16,6 +16,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace calc {
 
 namespace {
@@ -95,9 +97,10 @@ void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
     runThen(
         [&] {
             reopenWorking();
-            // A line's value rows are deleted before they are written again: they need not be
-            // read at every move of the lines.
+            // Each line's value rows are read where the pass writes them (beginValueRows): they
+            // need not be read at every move of the lines.
             values.setMaster(nullptr);
+            valueRows_.clear();
             for (db::DataSet* ds : {&dm_.TiSrvNote, &dm_.TlSrvNote}) {
                 ds->close();
                 ds->open();
@@ -110,19 +113,25 @@ void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
                     bindSection(section);
                     if (completeParams) completeLineParams(section);
                     requireCatalogueSection();
-                    values.setParam(QStringLiteral("ID_CostLnk"), value(lnk, "ID_CostLnk"));
-                    values.removeAll();
+                    const QVariant line = value(lnk, "ID_CostLnk");
+                    beginValueRows(line);
                     const std::vector<ParamRow> params = lineParams();
                     LineValues v;
                     gatherLineValues(v, params);
                     lookUpTableRow(v, params);
                     writeTableRow(v);
                     writeNoteRows(params);
+                    // A general-provisions line may still take the collection's indexation rows.
+                    if (vocab::sectionType(value(lnk, "ID_ServiceType")) !=
+                        vocab::SectionType::PercentOfEstimate)
+                        finishValueRows(line);
                 }
                 writeIndexationRows(loadSettings());
+                finishAllValueRows();
             }
         },
         [&] {
+            valueRows_.clear();
             values.removeParam(QStringLiteral("ID_CostLnk"));
             values.setMaster(&dm_.DsCostLnk);
             setSumParamFlag();
@@ -228,7 +237,7 @@ void TCostCalc::PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>&
 void TCostCalc::writeTableRow(const LineValues& v) {
     if (v.tableKey <= 0) return;
     db::DataSet& values = dm_.TsCostValue;
-    values.append();
+    newValueRow();
     put(values, "ID_TypeValue", vocab::ValueRowKind::Table);
     put(values, "ID_TypeCalc", vocab::NoteTarget::PriceAB);
     put(values, "ID_ServiceTbl", v.tableKey);
@@ -298,8 +307,8 @@ void TCostCalc::applyNotesOf(bool ancestor, const ParamRow& p) {
 
 void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double coefficient) {
     db::DataSet& values = dm_.TsCostValue;
-    if (!values.locate(kNoteKey,
-                       {value(notes, "ID_TypeParameter"), value(notes, "ID_TypeCalc"), valueKind}))
+    if (!locateWrittenRow(
+            kNoteKey, {value(notes, "ID_TypeParameter"), value(notes, "ID_TypeCalc"), valueKind}))
         return;
     values.edit();
     put(values, "ID_TypeKof", vocab::ParamRowKind::Coefficient);
@@ -363,10 +372,10 @@ void TCostCalc::applyNote(int Count, bool ancestor, double parameterValue) {
 
     db::DataSet& values = dm_.TsCostValue;
     const QString stored = storedFormula(formula);
-    if (values.locate(kNoteKey, {kind, calcKind, valueKind}))
+    if (locateWrittenRow(kNoteKey, {kind, calcKind, valueKind}))
         values.edit();
     else
-        values.append();
+        newValueRow();
     put(values, "ID_TypeValue", valueKind);
     put(values, "ID_TypeCalc", calcKind);
     put(values, "ID_ServiceTbl", 0);
@@ -406,6 +415,93 @@ QString TCostCalc::storedFormula(const QString& formula) {
     return QString::number(evaluateFormula(formula), 'g', QLocale::FloatingPointShortest);
 }
 
+// ---- value rows written over the line's rows -------------------------------------------------
+
+namespace {
+
+const QString kValueKey = QStringLiteral("ID_CostValue");
+const QString kLineParam = QStringLiteral("ID_CostLnk");
+
+void putOnLine(db::DataSet& values, const QVariant& idCostLnk) {
+    values.setParam(kLineParam, idCostLnk);
+    values.close();
+    values.open();
+}
+
+} // namespace
+
+void TCostCalc::beginValueRows(const QVariant& idCostLnk) {
+    db::DataSet& values = dm_.TsCostValue;
+    putOnLine(values, idCostLnk);
+    const qint64 line = idCostLnk.toLongLong();
+    if (valueRows_.contains(line)) return;
+    LineValueRows& rows = valueRows_[line];
+    const int key = fieldOf(values, kValueKey).index();
+    for (int r = 0; r < values.recordCount(); ++r)
+        rows.keys.push_back(values.valueAt(r, key).toLongLong());
+    std::sort(rows.keys.begin(), rows.keys.end());
+}
+
+void TCostCalc::newValueRow() {
+    db::DataSet& values = dm_.TsCostValue;
+    LineValueRows& rows = valueRows_[values.param(kLineParam).toLongLong()];
+    if (rows.used == rows.keys.size() || !values.locate(kValueKey, rows.keys[rows.used])) {
+        values.append();
+        return;
+    }
+    ++rows.used;
+    // The row starts as a new one would: what the pass does not write is not kept from before.
+    values.edit();
+    for (int i = 0; i < values.fieldCount(); ++i) {
+        db::Field& f = values.field(i);
+        if (f.isStored() && f.fieldName() != kValueKey) f.clear();
+    }
+    if (values.onNewRecord) values.onNewRecord(values);
+}
+
+bool TCostCalc::locateWrittenRow(const QString& fields, const QVariantList& wanted) {
+    db::DataSet& values = dm_.TsCostValue;
+    const LineValueRows& rows = valueRows_[values.param(kLineParam).toLongLong()];
+    const auto notTaken = rows.keys.begin() + std::ptrdiff_t(rows.used);
+    std::vector<int> columns;
+    for (const QString& name : fields.split(u';'))
+        columns.push_back(fieldOf(values, name).index());
+    const int key = fieldOf(values, kValueKey).index();
+    for (int r = 0; r < values.recordCount(); ++r) {
+        // A row the line had that no row written has taken yet is going.
+        if (std::find(notTaken, rows.keys.end(), values.valueAt(r, key).toLongLong()) !=
+            rows.keys.end())
+            continue;
+        bool same = true;
+        for (std::size_t c = 0; c < columns.size() && same; ++c)
+            same = LineKinds::keyOf(values.valueAt(r, columns[c])) ==
+                   LineKinds::keyOf(wanted[qsizetype(c)]);
+        if (same) {
+            values.setRecNo(r + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCostCalc::finishValueRows(const QVariant& idCostLnk) {
+    const auto it = valueRows_.constFind(idCostLnk.toLongLong());
+    if (it == valueRows_.cend()) return;
+    const LineValueRows rows = *it;
+    valueRows_.erase(it);
+    if (rows.used == rows.keys.size()) return;
+    db::DataSet& values = dm_.TsCostValue;
+    if (values.param(kLineParam).toLongLong() != idCostLnk.toLongLong())
+        putOnLine(values, idCostLnk);
+    for (std::size_t i = rows.used; i < rows.keys.size(); ++i)
+        if (values.locate(kValueKey, rows.keys[i])) values.remove();
+}
+
+void TCostCalc::finishAllValueRows() {
+    for (const qint64 line : valueRows_.keys())
+        finishValueRows(line);
+}
+
 // ---- indexation and the sum-parameter mark ----------------------------------------------------
 
 void TCostCalc::writeIndexationRows(const settings::Settings& s) {
@@ -419,9 +515,7 @@ void TCostCalc::writeIndexationRows(const settings::Settings& s) {
     db::DataSet& values = dm_.TsCostValue;
     // The rows are added to those of the general-provisions line, which the dataset holds from
     // here on.
-    values.setParam(QStringLiteral("ID_CostLnk"), value(dm_.TsCostLnk, "ID_CostLnk"));
-    values.close();
-    values.open();
+    beginValueRows(value(dm_.TsCostLnk, "ID_CostLnk"));
     for (kof.first(); !kof.eof(); kof.next()) {
         if (vocab::isYes(value(kof, "fPassive"))) continue;
         // As with notes: an empty coefficient would take the collection's whole sum away.
@@ -435,7 +529,7 @@ void TCostCalc::writeIndexationRows(const settings::Settings& s) {
                                 text(dm_.TbService, "Name")));
         // Catalogue formulas may be typed with a decimal comma, as the notes' are.
         const QString formula = storedFormula(text(kof, "Formula").replace(u',', u'.'));
-        values.append();
+        newValueRow();
         put(values, "ID_TypeValue", vocab::ValueRowKind::OwnNote);
         put(values, "ID_TypeCalc", vocab::NoteTarget::PriceAB);
         put(values, "ID_ServiceTbl", 0);

@@ -205,6 +205,25 @@ private:
     QString storedFormula(const QString& formula);
     void writeIndexationRows(const settings::Settings& s);
     void setSumParamFlag();
+
+    // The value rows of a line are written over the rows it has: the n-th row the pass writes
+    // takes the place of the line's n-th row by key, so that a row that comes out the same is not
+    // written at all and the rows keep the order of their keys; rows beyond them are added with
+    // keys of their own, rows left over are deleted when the line is finished.
+    struct LineValueRows {
+        std::vector<qint64> keys; // the line's rows as it began, by key
+        std::size_t used = 0;     // of those, taken by rows written since
+    };
+    QHash<qint64, LineValueRows> valueRows_; // lines begun and not finished, by ID_CostLnk
+    // Puts TsCostValue on the line's rows, taking up where the pass left the line if it has not
+    // been finished.
+    void beginValueRows(const QVariant& idCostLnk);
+    // Starts the next value row of the line, as append would.
+    void newValueRow();
+    // locate among the rows written since the line began.
+    bool locateWrittenRow(const QString& fields, const QVariantList& values);
+    void finishValueRows(const QVariant& idCostLnk);
+    void finishAllValueRows();
     db::DataSet& noteSource(int Source);
 
     // Sums pass.

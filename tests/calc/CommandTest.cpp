@@ -101,6 +101,26 @@ TEST_F(Commands, WithoutAnyEstimateNothingIsWritten) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 0);
 }
 
+// Each command ends its transaction outright: the row versions it replaced are left to no running
+// snapshot, so the engine can collect them however many commands a session runs.
+TEST_F(Commands, ASessionOfCommandsHoldsNoSnapshotBack) {
+    collection(1);
+    pricedSection(10, 1);
+    estimate(1);
+    costSrv(1, 1, 1, 1);
+    line(1, 1, 10, 0, 1, 1);
+    openEstimate(1);
+    for (int i = 0; i < 5; ++i) {
+        calc.nCalcClick();
+        calc.RecalculateAfterParamEdit();
+    }
+    // Read in a transaction of its own: the oldest snapshot running should be that one.
+    EXPECT_LE(scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION - MON$OLDEST_SNAPSHOT FROM "
+                                    "MON$DATABASE"))
+                  .toInt(),
+              1);
+}
+
 // The calculation reads the settings file of the start folder as it is at each command.
 TEST_F(Commands, TheSettingsFileOfTheStartFolderIsReadAtEachCommand) {
     collection(1);

@@ -51,4 +51,47 @@ TEST(DemoEstimates, MatchTheReferenceRows) {
         EXPECT_EQ(have.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
 }
 
+// The first demo estimate edited: the winter work of every line switched (a note row comes or
+// goes) and every area scaled (the table row's figures change), or the same undone.
+QStringList demoEdit(const QString& areaFactor) {
+    const QString ofFirst =
+        QStringLiteral(" AND \"ID_CostLnk\" IN (SELECT \"ID_CostLnk\" FROM \"CostLnk\" WHERE "
+                       "\"ID_Cost\" = 1)");
+    return {QStringLiteral("UPDATE \"CostParam\" SET \"PValue\" = 1 - \"PValue\" WHERE "
+                           "\"ID_TypeParameter\" = 10") +
+                ofFirst,
+            QStringLiteral("UPDATE \"CostParam\" SET \"PValue\" = \"PValue\" %1 WHERE "
+                           "\"ID_TypeParameter\" = 1")
+                    .arg(areaFactor) +
+                ofFirst};
+}
+
+// Calculating again writes no value row that comes out the same: the rows keep their keys. An
+// edited estimate ends up stored exactly as a calculation that finds no value rows stores it, and
+// undoing the edit brings back the reference rows.
+TEST(DemoEstimates, RecalculatedOverTheStoredRows) {
+    testing_support::TempFolder folder;
+    const QString demo = folder.file(QStringLiteral("demo"));
+    QFile file(referenceFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string reference = QString::fromUtf8(file.readAll()).toStdString();
+    calculatedDemo(demo);
+
+    QList<qint64> keys, keysAgain;
+    EXPECT_EQ(calculateDemoAgain(demo, {}, &keys).toStdString(), reference);
+    EXPECT_EQ(calculateDemoAgain(demo, {}, &keysAgain).toStdString(), reference);
+    EXPECT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keysAgain, keys);
+
+    const QString edited = calculateDemoAgain(demo, demoEdit(QStringLiteral("* 2")));
+    const QString other = folder.file(QStringLiteral("other"));
+    calculatedDemo(other);
+    const QString fromNothing = calculateDemoAgain(
+        other, demoEdit(QStringLiteral("* 2")) << QStringLiteral("DELETE FROM \"CostValue\""));
+    EXPECT_NE(edited.toStdString(), reference);
+    EXPECT_EQ(edited.toStdString(), fromNothing.toStdString());
+
+    EXPECT_EQ(calculateDemoAgain(demo, demoEdit(QStringLiteral("/ 2"))).toStdString(), reference);
+}
+
 } // namespace

@@ -75,11 +75,14 @@ QString dumpEstimate(db::Transaction& tx, int idCost) {
     return out.join(u'\n') + u'\n';
 }
 
-QString calculatedDemo(const QString& folder) {
+namespace {
+
+QString calculateDemo(bool create, const QString& folder, const QStringList& statements,
+                      QList<qint64>* valueKeys) {
     sys::FormatSettings comma;
     comma.decimalSeparator = u',';
     const sys::PinnedFormatSettings pinned(comma);
-    admin::createDemo(folder);
+    if (create) admin::createDemo(folder);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
     QString text;
@@ -88,13 +91,38 @@ QString calculatedDemo(const QString& folder) {
         RecordingHost host;
         dm.DataModuleCreate(host);
         if (host.failed) throw std::runtime_error(host.messages.join(u'\n').toStdString());
+        for (const QString& sql : statements)
+            db::executeSql(dm.ftrNorel, sql);
         calc::TCostCalc calc(dm, [] { return settings::Settings(); });
         for (int cost : {1, 2}) {
             dm.TbCost.locate(QStringLiteral("ID_Cost"), cost);
             calc.nCalcClick();
             text += dumpEstimate(dm.ftrNorel, cost) + u'\n';
+            if (!valueKeys) continue;
+            db::Statement keys(dm.ftrNorel,
+                               QStringLiteral("SELECT v.\"ID_CostValue\" FROM \"CostValue\" v "
+                                              "JOIN \"CostLnk\" l ON l.\"ID_CostLnk\" = "
+                                              "v.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = %1 ORDER BY "
+                                              "l.\"ID_Service\", l.\"Number\", l.\"ID_CostLnk\", "
+                                              "v.\"ID_TypeValue\", v.\"ID_CostValue\"")
+                                   .arg(cost));
+            keys.execute();
+            while (keys.fetch())
+                valueKeys->append(keys.value(0).toLongLong());
         }
+        dm.ftrNorel.commit();
     }
     QDir::setCurrent(previous);
     return text;
+}
+
+} // namespace
+
+QString calculatedDemo(const QString& folder) {
+    return calculateDemo(true, folder, {}, nullptr);
+}
+
+QString calculateDemoAgain(const QString& folder, const QStringList& statements,
+                           QList<qint64>* valueKeys) {
+    return calculateDemo(false, folder, statements, valueKeys);
 }
