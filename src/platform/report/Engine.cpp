@@ -1144,18 +1144,16 @@ private:
 
     // A band that fits whole where it is put: the bands that keep with it may take it along to
     // the next page.
-    void placed(const Block& b) {
+    void placed(Block& b) {
         if (!b.keepWithPrevious) chain_.clear();
         Placed p;
         p.firstItem = out_.pages.back().items.size();
         p.top = y_;
-        p.height = b.height;
-        p.index = b.index;
-        p.allowSplit = b.allowSplit;
-        p.keepWithPrevious = b.keepWithPrevious;
-        p.tableRow = b.tableRow;
+        std::vector<PreparedItem> items = std::move(b.items);
+        p.shape = b;
+        b.items = std::move(items);
         if (b.outline) p.outline = out_.outline.size();
-        chain_.push_back(p);
+        chain_.push_back(std::move(p));
     }
 
     // A new page for a band that did not fit. One that keeps with the band before it takes
@@ -1164,7 +1162,7 @@ private:
     void nextPageFor(const Block& b) {
         double total = b.allowSplit ? 0 : b.height;
         for (const Placed& p : chain_)
-            total += p.height;
+            total += p.shape.height;
         if (!b.keepWithPrevious || chain_.empty() || chain_.front().top <= bodyTop_ + 0.001 ||
             total > freshRoom() + 0.001) {
             newPage();
@@ -1176,18 +1174,12 @@ private:
         for (size_t i = 0; i < chain_.size(); ++i) {
             const Placed& p = chain_[i];
             const size_t end = i + 1 < chain_.size() ? chain_[i + 1].firstItem : page.items.size();
-            Block m;
-            m.height = p.height;
-            m.index = p.index;
-            m.allowSplit = p.allowSplit;
-            m.keepWithPrevious = p.keepWithPrevious;
-            m.tableRow = p.tableRow;
+            Block m = p.shape;
             for (size_t k = p.firstItem; k < end; ++k) {
                 PreparedItem item = std::move(page.items[k]);
                 item.rect.translate(-page_->margins.left(), -p.top);
                 m.items.push_back(std::move(item));
             }
-            if (p.outline) m.outline = out_.outline[*p.outline];
             moved.push_back(std::move(m));
         }
         for (auto it = chain_.rbegin(); it != chain_.rend(); ++it)
@@ -1477,9 +1469,8 @@ private:
     // predecessor: where their items start on the page, their top and what they were.
     struct Placed {
         size_t firstItem = 0;
-        double top = 0, height = 0;
-        int index = -1;
-        bool allowSplit = false, keepWithPrevious = false, tableRow = false;
+        double top = 0;
+        Block shape;                   // the block without its items
         std::optional<size_t> outline; // the entry it added to the outline
     };
     std::vector<Placed> chain_;

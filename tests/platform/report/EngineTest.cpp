@@ -44,6 +44,16 @@ protected:
         return b;
     }
 
+    // A text of numbered words as the dataset frxText's one row.
+    QStringList longText(const QString& stem, int count) {
+        QStringList words;
+        for (int i = 1; i <= count; ++i)
+            words << stem + QString::number(i);
+        tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")},
+                   {{words.join(QLatin1Char(' '))}});
+        return words;
+    }
+
     PreparedReport run(QStringList* messages = nullptr) {
         Template t;
         t.pages.push_back(page);
@@ -341,11 +351,7 @@ TEST_F(ReportEngine, ARowWhoseFirstLineDoesNotFitUnderTheLastOneMovesToTheNextPa
 TEST_F(ReportEngine, AFramedCellCutAcrossPagesKeepsItsFrameOnBothParts) {
     // A row of a short framed cell beside a long text, cut at the foot of the page: the cell
     // goes on beside the text on the next page, framed, as tall as the text's part.
-    QStringList words;
-    for (int i = 1; i <= 200; ++i)
-        words << QStringLiteral("рядок%1").arg(i);
-    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")},
-               {{words.join(QLatin1Char(' '))}});
+    longText(QStringLiteral("рядок"), 200);
     for (const double title : {0.0, 30.0}) {
         SCOPED_TRACE(title);
         ReportObject cell = text(QStringLiteral("Cell"), 0, 0, 10, 5, QStringLiteral("1"));
