@@ -56,9 +56,9 @@ void BM_PrepareLongWordInNarrowColumn(benchmark::State& state) {
     data.add(QStringLiteral("frxText"), {QStringLiteral("Body")}, {{word}});
     Template t;
     TemplatePage page;
-    Band b = benchdata::band(BandType::MasterData, QStringLiteral("Text"), 5,
-                             {benchdata::text(QStringLiteral("Body"), 0, 12, 5,
-                                              QStringLiteral("[frxText.\"Body\"]"))});
+    Band b = benchdata::band(
+        BandType::MasterData, QStringLiteral("Text"), 5,
+        {benchdata::text(QStringLiteral("Body"), 0, 12, 5, QStringLiteral("[frxText.\"Body\"]"))});
     b.dataset = QStringLiteral("frxText");
     b.allowSplit = true;
     page.bands.push_back(b);
@@ -69,10 +69,7 @@ void BM_PrepareLongWordInNarrowColumn(benchmark::State& state) {
         pages = prepare(t, data, engine).pages.size();
     state.counters["pages"] = double(pages);
 }
-BENCHMARK(BM_PrepareLongWordInNarrowColumn)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareLongWordInNarrowColumn)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The prepared pages of 50 pages as the prepared file keeps them: a measure of their size.
 void BM_SavePrepared50Pages(benchmark::State& state) {

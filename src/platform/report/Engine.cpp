@@ -470,7 +470,7 @@ struct CompiledBand {
     CompiledText* outline = nullptr;
     std::vector<Aggregate*> heldAggregates; // reset once this band has printed
     std::vector<Aggregate*> fedAggregates;  // fed by each row of this (data) band
-    bool usesPage = false; // its texts may name the page number
+    bool usesPage = false;                  // its texts may name the page number
 };
 
 // Splits a text at its [expression] parts. A ']' inside a quoted string of the expression does
@@ -899,7 +899,8 @@ private:
 
     void put(Block& b) {
         if (b.index >= 0) {
-            if (landing_.pages.size() <= size_t(b.index)) landing_.pages.resize(size_t(b.index) + 1);
+            if (landing_.pages.size() <= size_t(b.index))
+                landing_.pages.resize(size_t(b.index) + 1);
             landing_.pages[size_t(b.index)] = pageNumber_;
         }
         if (b.outline) {
@@ -1008,10 +1009,10 @@ private:
                 const bool continued = i < b.continued.size() && b.continued[i];
                 std::vector<TextLine> lines;
                 if (!continued)
-                    lines = layoutText(item.text, item.style, item.rect.width(),
-                                       item.rect.height());
-                const qsizetype count = continued ? item.text.count(QLatin1Char('\n')) + 1
-                                                  : qsizetype(lines.size());
+                    lines =
+                        layoutText(item.text, item.style, item.rect.width(), item.rect.height());
+                const qsizetype count =
+                    continued ? item.text.count(QLatin1Char('\n')) + 1 : qsizetype(lines.size());
                 // The text of lines [from, to), one to a paragraph.
                 const auto joined = [&](qsizetype from, qsizetype to) {
                     if (continued) {
@@ -1042,8 +1043,8 @@ private:
                     upper.rect.setBottom(h);
                     item.text.clear();
                     item.value = QVariant();
-                    item.rect = QRectF(item.rect.left(), 0, item.rect.width(),
-                                       item.rect.bottom() - h);
+                    item.rect =
+                        QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
                     first.items.push_back(std::move(upper));
                     toRest(std::move(item), false);
                     continue;
@@ -1211,9 +1212,10 @@ private:
         // Filled in for the page the previous pass found it on; the first pass guesses the
         // page it starts on.
         const int index = int(filledFor_.size());
-        const int page = size_t(index) < previous_.pages.size() && previous_.pages[size_t(index)] > 0
-                             ? previous_.pages[size_t(index)]
-                             : pageNumber_;
+        const int page =
+            size_t(index) < previous_.pages.size() && previous_.pages[size_t(index)] > 0
+                ? previous_.pages[size_t(index)]
+                : pageNumber_;
         filledFor_.push_back(page);
         usesPage_.push_back(cb.usesPage);
         fillingFor_ = page;

@@ -112,8 +112,7 @@ void breakGreedily(const QString& paragraph, const QFontMetricsF& fm, double inn
         for (qsizetype q = 0; q < word.size();) {
             // A character with its low surrogate and combining marks.
             qsizetype next = q + 1;
-            while (next < word.size() &&
-                   (word.at(next).isLowSurrogate() || word.at(next).isMark()))
+            while (next < word.size() && (word.at(next).isLowSurrogate() || word.at(next).isMark()))
                 ++next;
             const QString piece = word.mid(q, next - q);
             if (!line.isEmpty() && !fits(line + piece)) {
@@ -152,10 +151,10 @@ std::vector<TextLine> layoutText(const QString& text, const TextStyle& style, do
             qsizetype end = paragraph.size();
             while (style.wordWrap && end > 0 && paragraph.at(end - 1).isSpace())
                 --end;
-            raw.push_back({paragraph,
-                           end == paragraph.size() ? whole
-                                                   : fm.horizontalAdvance(paragraph.left(end)),
-                           true});
+            raw.push_back(
+                {paragraph,
+                 end == paragraph.size() ? whole : fm.horizontalAdvance(paragraph.left(end)),
+                 true});
             continue;
         }
         const auto lineOf = [&](const QString& part) {

@@ -207,11 +207,10 @@ TEST_F(ReportEngine, GroupsOpenAndCloseOnTheirConditionWithTheirOwnSums) {
         {text(QStringLiteral("W"), 0, 0, 80, 5, QStringLiteral("[Line] [frxWork.\"Name\"]"))}));
     Band groupFooter = band(
         BandType::GroupFooter, QStringLiteral("GroupFooter"), 5,
-        {text(
-            QStringLiteral("F"), 0, 0, 80, 5,
-            QStringLiteral(
-                "[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)], "
-                "остання [frxWork.\"Name\"]"))});
+        {text(QStringLiteral("F"), 0, 0, 80, 5,
+              QStringLiteral(
+                  "[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)], "
+                  "остання [frxWork.\"Name\"]"))});
     groupFooter.group = QStringLiteral("Group");
     page.bands.push_back(groupFooter);
     EXPECT_EQ(texts(run().pages[0]),
@@ -398,10 +397,9 @@ protected:
                  {text(QStringLiteral("Columns"), 0, 0, 80, 5, QStringLiteral("№ | Назва"))});
         header.data = QStringLiteral("Rows");
         page.bands.push_back(header);
-        page.bands.push_back(data(
-            QStringLiteral("Rows"), QStringLiteral("frxRows"), 5,
-            {text(QStringLiteral("Row"), 0, 0, 80, 5,
-                  QStringLiteral("[frxRows.\"N\"], с. [Page]"))}));
+        page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 5,
+                                  {text(QStringLiteral("Row"), 0, 0, 80, 5,
+                                        QStringLiteral("[frxRows.\"N\"], с. [Page]"))}));
         for (const char* name : {"Net", "Vat", "Full"}) {
             Band total = data(QString::fromLatin1(name), QStringLiteral("frxCost"), 5,
                               {text(QString::fromLatin1(name), 0, 0, 80, 5,
@@ -431,8 +429,9 @@ TEST_F(TableWithTotals, TotalsThatGoOnAloneDoNotRepeatTheHeader) {
     const PreparedReport r = run();
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_EQ(texts(r.pages[0]).back(), QStringLiteral("11, с. 1"));
-    EXPECT_EQ(texts(r.pages[1]), QStringList({QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
-                                              QStringLiteral("Full с. 2")}));
+    EXPECT_EQ(texts(r.pages[1]),
+              QStringList({QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
+                           QStringLiteral("Full с. 2")}));
     EXPECT_DOUBLE_EQ(r.pages[1].items[0].rect.top(), 10);
 }
 
@@ -453,8 +452,9 @@ TEST_F(TableWithTotals, KeepingWithTheRowsGivesWayWhenTheyFillThePage) {
     const PreparedReport r = run();
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_EQ(texts(r.pages[0], QStringLiteral("Row")).size(), 11u);
-    EXPECT_EQ(texts(r.pages[1]), QStringList({QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
-                                              QStringLiteral("Full с. 2")}));
+    EXPECT_EQ(texts(r.pages[1]),
+              QStringList({QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
+                           QStringLiteral("Full с. 2")}));
 }
 
 TEST_F(ReportEngine, APageNumberShowsThePageItsBandLandsOn) {
