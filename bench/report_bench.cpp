@@ -46,6 +46,31 @@ void BM_ExportEstimate200LinesToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportEstimate200LinesToPdf)->Unit(benchmark::kMillisecond);
 
+// A text of 20,000 characters without a blank in a column 12 mm wide, stretching and cut over
+// some 40 pages: its layout is to grow with its length, not with its square.
+void BM_PrepareLongWordInNarrowColumn(benchmark::State& state) {
+    QString word;
+    for (int i = 0; i < state.range(0); ++i)
+        word += QChar(u'а' + i % 32);
+    MemoryData data;
+    data.add(QStringLiteral("frxText"), {QStringLiteral("Body")}, {{word}});
+    Template t;
+    TemplatePage page;
+    Band b = benchdata::band(
+        BandType::MasterData, QStringLiteral("Text"), 5,
+        {benchdata::text(QStringLiteral("Body"), 0, 12, 5, QStringLiteral("[frxText.\"Body\"]"))});
+    b.dataset = QStringLiteral("frxText");
+    b.allowSplit = true;
+    page.bands.push_back(b);
+    t.pages.push_back(page);
+    script::Engine engine;
+    size_t pages = 0;
+    for (auto _ : state)
+        pages = prepare(t, data, engine).pages.size();
+    state.counters["pages"] = double(pages);
+}
+BENCHMARK(BM_PrepareLongWordInNarrowColumn)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // The prepared pages of 50 pages as the prepared file keeps them: a measure of their size.
 void BM_SavePrepared50Pages(benchmark::State& state) {
     Provider data;

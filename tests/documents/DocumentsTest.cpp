@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using testing_support::TempFolder;
@@ -180,6 +181,39 @@ TEST_F(Documents, EachTemplatePreparesAsTheGoldenPages) {
                 EXPECT_EQ(lines.value(i).toStdString(), want.value(i).toStdString())
                     << "line " << i + 1;
         }
+}
+
+TEST_F(Documents, AnEstimatesTotalsGoOnWithTheTablesLastLineUnderItsHeader) {
+    // Both demo estimates take two pages. The totals stay together, under a line of the table,
+    // and the second page's column header heads a line of the table, not the totals alone.
+    const auto tableLine = [](const QString& name) {
+        return name.startsWith(QLatin1String("Srv")) || name.startsWith(QLatin1String("Lnk")) ||
+               name.startsWith(QLatin1String("Val"));
+    };
+    for (const QString& number : {QStringLiteral("1/2026"), QStringLiteral("2/2026")}) {
+        SCOPED_TRACE(number.toStdString());
+        const report::PreparedReport r = prepare(number, printing::kEstimateTemplate, nullptr);
+        ASSERT_EQ(r.pages.size(), 2u);
+        const auto& second = r.pages[1].items;
+        size_t i = 0;
+        while (i < second.size() && second[i].name.startsWith(QLatin1String("Head")))
+            ++i;
+        ASSERT_GT(i, 0u) << "no column header on the second page";
+        ASSERT_LT(i, second.size());
+        EXPECT_TRUE(tableLine(second[i].name)) << second[i].name.toStdString();
+        for (const report::PreparedPage& page : r.pages)
+            for (size_t k = 0; k < page.items.size(); ++k)
+                if (page.items[k].name == QLatin1String("TotBaseLabel")) {
+                    ASSERT_GT(k, 0u);
+                    EXPECT_TRUE(tableLine(page.items[k - 1].name))
+                        << page.items[k - 1].name.toStdString();
+                    const bool together = std::any_of(
+                        page.items.begin(), page.items.end(), [](const report::PreparedItem& t) {
+                            return t.name == QLatin1String("TotFullLabel");
+                        });
+                    EXPECT_TRUE(together);
+                }
+    }
 }
 
 // The amounts the documents print, found in the prepared pages.

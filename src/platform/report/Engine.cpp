@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cmath>
@@ -469,6 +470,7 @@ struct CompiledBand {
     CompiledText* outline = nullptr;
     std::vector<Aggregate*> heldAggregates; // reset once this band has printed
     std::vector<Aggregate*> fedAggregates;  // fed by each row of this (data) band
+    bool usesPage = false;                  // its texts may name the page number
 };
 
 // Splits a text at its [expression] parts. A ']' inside a quoted string of the expression does
@@ -519,6 +521,52 @@ bool usesTotalPages(const std::vector<CompiledBand>& bands) {
     return false;
 }
 
+// Whether a band's texts may name the page number (TotalPages counts: a guess on the safe side).
+bool usesPage(const CompiledBand& b) {
+    const auto names = [](const CompiledText* t) {
+        return t && t->text.contains(QLatin1String("Page"), Qt::CaseInsensitive);
+    };
+    if (names(b.outline)) return true;
+    for (const CompiledObject& o : b.objects)
+        for (const Part& p : o.parts)
+            if (names(p.expression)) return true;
+    return false;
+}
+
+// One row of a dataset, copied to stand in for its cursor once the cursor has moved on.
+class RowCopy : public DataCursor {
+public:
+    explicit RowCopy(const DataCursor& row) : names_(row.fieldNames()) {
+        for (const QString& name : names_) {
+            values_.push_back(row.value(name));
+            texts_.push_back(row.displayText(name));
+        }
+    }
+    void first() override {}
+    void next() override {}
+    bool eof() const override { return false; }
+    int count() const override { return 1; }
+    QStringList fieldNames() const override { return names_; }
+    QVariant value(const QString& field) const override {
+        const qsizetype i = indexOf(field);
+        return i < 0 ? QVariant() : values_[size_t(i)];
+    }
+    QString displayText(const QString& field) const override {
+        const qsizetype i = indexOf(field);
+        return i < 0 ? QString() : texts_[size_t(i)];
+    }
+
+private:
+    qsizetype indexOf(const QString& field) const {
+        for (qsizetype i = 0; i < names_.size(); ++i)
+            if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    QStringList names_;
+    std::vector<QVariant> values_;
+    std::vector<QString> texts_;
+};
+
 // A band printed, before it finds its place on a page: items measured from the block's top.
 struct Block {
     double height = 0;
@@ -526,6 +574,22 @@ struct Block {
     // The outline entry the band adds, once its page is known.
     std::optional<PreparedReport::OutlineEntry> outline;
     bool allowSplit = false;
+    bool keepWithPrevious = false;
+    bool tableRow = false; // heads a page under the column header
+    // The band's place in the order the body's bands print (-1: a part continued from the
+    // page before), for finding the page it lands on.
+    int index = -1;
+    // By item, of a part continued from the page before: a text already broken into its
+    // lines, one to a paragraph.
+    std::vector<bool> continued;
+};
+
+// What one pass learns of the pages the body's bands land on: the page each band printed on,
+// by its place in the order of printing. A band that names the page number and lands elsewhere
+// than it was filled in for makes the next pass fill it in for its own page.
+struct Landing {
+    std::vector<int> pages;
+    bool moved = false;
 };
 
 // ---- one pass over the report ----
@@ -536,9 +600,10 @@ public:
         std::vector<std::unique_ptr<Aggregate>>& aggregates,
         std::map<QString, CompiledText*>& variables, DataProvider& data,
         const Variables& programVariables, const QDateTime& now, int totalPages,
-        QStringList& messages)
+        const Landing& previous, QStringList& messages)
         : t_(t), pages_(pages), aggregates_(aggregates), templateVariables_(variables), data_(data),
-          variables_(programVariables), now_(now), totalPages_(totalPages), messages_(messages) {
+          variables_(programVariables), now_(now), totalPages_(totalPages), previous_(previous),
+          messages_(messages) {
         for (auto& a : aggregates_)
             a->reset();
     }
@@ -550,8 +615,13 @@ public:
             bands_ = &pages_[p];
             runPage();
         }
+        for (size_t i = 0; i < filledFor_.size(); ++i)
+            if (usesPage_[i] && i < landing_.pages.size() && landing_.pages[i] != filledFor_[i])
+                landing_.moved = true;
         return std::move(out_);
     }
+
+    const Landing& landing() const { return landing_; }
 
 private:
     const CompiledBand* find(BandType type) const {
@@ -600,7 +670,8 @@ private:
 
     std::optional<Value> name(const QString& n) {
         const QString upper = n.toUpper();
-        if (upper == QLatin1String("PAGE")) return Value(qint64(pageNumber_));
+        if (upper == QLatin1String("PAGE"))
+            return Value(qint64(fillingFor_ > 0 ? fillingFor_ : pageNumber_));
         if (upper == QLatin1String("TOTALPAGES")) return Value(qint64(totalPages_));
         if (upper == QLatin1String("LINE")) return Value(qint64(line_));
         if (upper == QLatin1String("DATE")) return Value(now_.date());
@@ -827,6 +898,11 @@ private:
     }
 
     void put(Block& b) {
+        if (b.index >= 0) {
+            if (landing_.pages.size() <= size_t(b.index))
+                landing_.pages.resize(size_t(b.index) + 1);
+            landing_.pages[size_t(b.index)] = pageNumber_;
+        }
         if (b.outline) {
             b.outline->page = int(out_.pages.size()) - 1;
             out_.outline.push_back(*b.outline);
@@ -854,11 +930,32 @@ private:
             Block b = render(*h);
             put(b);
         }
+        chain_.clear();
+        dueHeader_.reset();
         if (const CompiledBand* h = find(BandType::ColumnHeader); h && !titlePending_) {
             Block b = render(*h);
+            // After the first page it waits for the table's next row: a page that goes on with
+            // other bands (the totals, the summary) does not open with the table's header.
+            if (repeatHeader_) {
+                bodyTop_ = y_ + b.height;
+                dueHeader_ = std::move(b);
+                return;
+            }
             put(b);
         }
         bodyTop_ = y_;
+    }
+
+    // The column header waiting at the top of a page prints above a row of its table and gives
+    // way to any other band.
+    void settleHeader(const Block& b) {
+        if (!dueHeader_) return;
+        Block header = std::move(*dueHeader_);
+        dueHeader_.reset();
+        if (b.tableRow)
+            put(header);
+        else
+            bodyTop_ = y_;
     }
 
     void finishPage(bool last) {
@@ -886,47 +983,85 @@ private:
         Block first, rest;
         first.height = h;
         first.outline = std::move(b.outline);
+        first.index = b.index;
         rest.allowSplit = b.allowSplit;
+        rest.tableRow = b.tableRow;
         rest.height = b.height - h;
-        for (PreparedItem& item : b.items) {
+        const auto toRest = [&rest](PreparedItem&& item, bool continued) {
+            rest.items.push_back(std::move(item));
+            rest.continued.push_back(continued);
+        };
+        for (size_t i = 0; i < b.items.size(); ++i) {
+            PreparedItem& item = b.items[i];
             if (item.rect.bottom() <= h + 0.001) {
                 first.items.push_back(std::move(item));
                 continue;
             }
             if (item.rect.top() >= h - 0.001) {
                 item.rect.translate(0, -h);
-                rest.items.push_back(std::move(item));
+                toRest(std::move(item), i < b.continued.size() && b.continued[i]);
                 continue;
             }
             if (item.kind == PreparedItem::Kind::Text && item.style.rotation == 0) {
-                const auto lines =
-                    layoutText(item.text, item.style, item.rect.width(), item.rect.height());
+                // Each line, once laid out, takes one line again: the parts are measured by
+                // counting their lines, and a text continued from the page before is not laid
+                // out anew (a text cut over many pages would be laid out once for each).
+                const bool continued = i < b.continued.size() && b.continued[i];
+                std::vector<TextLine> lines;
+                if (!continued)
+                    lines =
+                        layoutText(item.text, item.style, item.rect.width(), item.rect.height());
+                const qsizetype count =
+                    continued ? item.text.count(QLatin1Char('\n')) + 1 : qsizetype(lines.size());
+                // The text of lines [from, to), one to a paragraph.
                 const auto joined = [&](qsizetype from, qsizetype to) {
+                    if (continued) {
+                        qsizetype start = 0;
+                        for (qsizetype k = 0; k < from; ++k)
+                            start = item.text.indexOf(QLatin1Char('\n'), start) + 1;
+                        if (to >= count) return item.text.mid(start);
+                        qsizetype end = start;
+                        for (qsizetype k = from; k < to; ++k)
+                            end = item.text.indexOf(QLatin1Char('\n'), end) + 1;
+                        return item.text.mid(start, end - 1 - start);
+                    }
                     QStringList part;
-                    for (qsizetype i = from; i < to; ++i)
-                        part << lines[size_t(i)].text.trimmed();
+                    for (qsizetype k = from; k < to; ++k)
+                        part << lines[size_t(k)].text.trimmed();
                     return part.join(QLatin1Char('\n'));
                 };
                 // As many whole lines as fit above the cut with the text's inner padding.
                 const double above = h - item.rect.top();
-                qsizetype fit = std::min(qsizetype(lines.size()),
-                                         qsizetype(std::floor(above / lineHeight(item.style))));
-                while (fit > 0 &&
-                       textHeight(joined(0, fit), item.style, item.rect.width()) > above + 0.001)
+                qsizetype fit =
+                    std::min(count, qsizetype(std::floor(above / lineHeight(item.style))));
+                while (fit > 0 && linesHeight(fit, item.style) > above + 0.001)
                     --fit;
-                if (fit > 0 && fit < qsizetype(lines.size())) {
+                if (fit >= count || item.text.isEmpty()) {
+                    // The text ends above the cut: the cell goes on below it, empty, framed and
+                    // filled as it is, so that the row's frame is closed on both pages.
+                    PreparedItem upper = item;
+                    upper.rect.setBottom(h);
+                    item.text.clear();
+                    item.value = QVariant();
+                    item.rect =
+                        QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
+                    first.items.push_back(std::move(upper));
+                    toRest(std::move(item), false);
+                    continue;
+                }
+                if (fit > 0) {
                     PreparedItem upper = item;
                     upper.text = joined(0, fit);
                     upper.rect.setBottom(h);
                     upper.value = QVariant();
-                    item.text = joined(fit, qsizetype(lines.size()));
+                    item.text = joined(fit, count);
                     // The continued part holds every line it carries, padding included.
-                    const double needed = textHeight(item.text, item.style, item.rect.width());
+                    const double needed = linesHeight(count - fit, item.style);
                     item.rect = QRectF(item.rect.left(), 0, item.rect.width(),
                                        std::max(item.rect.bottom() - h, needed));
                     rest.height = std::max(rest.height, item.rect.bottom());
                     first.items.push_back(std::move(upper));
-                    rest.items.push_back(std::move(item));
+                    toRest(std::move(item), true);
                     continue;
                 }
             }
@@ -935,7 +1070,7 @@ private:
                 upper.rect.setBottom(h);
                 item.rect = QRectF(item.rect.left(), 0, item.rect.width(), item.rect.bottom() - h);
                 first.items.push_back(std::move(upper));
-                rest.items.push_back(std::move(item));
+                toRest(std::move(item), false);
                 continue;
             }
             // Already at the top of the band's part: on a page with room for nothing else, it
@@ -951,7 +1086,7 @@ private:
             const double shift = item.rect.top();
             item.rect.translate(0, -shift);
             rest.height = std::max(rest.height, item.rect.bottom());
-            rest.items.push_back(std::move(item));
+            toRest(std::move(item), i < b.continued.size() && b.continued[i]);
         }
         // A continued text that needs more room than the band had left makes the rest taller;
         // the objects that reached the band's bottom edge follow, so that a row keeps one height.
@@ -971,8 +1106,10 @@ private:
             return;
         }
         for (int guard = 0; guard < 10000; ++guard) {
+            settleHeader(b);
             const double room = bottomLimit() - y_;
             if (b.height <= room + 0.001) {
+                placed(b);
                 put(b);
                 return;
             }
@@ -982,27 +1119,78 @@ private:
             // A band that may not be cut starts on a new page; one that does not fit even there is
             // cut all the same, as nothing else would print it.
             if (!b.allowSplit && !fresh) {
-                newPage();
+                nextPageFor(b);
                 continue;
             }
             if (room <= 0.5) {
                 if (fresh) { // nothing fits on an empty page: print it cut off rather than loop
                     b.height = std::max(0.0, room);
                     put(b);
+                    chain_.clear();
                     return;
                 }
-                newPage();
+                nextPageFor(b);
                 continue;
             }
             auto parts = split(b, room, fresh);
             if (!parts) {
-                newPage();
+                nextPageFor(b);
                 continue;
             }
             put(parts->first);
             newPage();
             b = std::move(parts->second);
         }
+    }
+
+    // A band that fits whole where it is put: the bands that keep with it may take it along to
+    // the next page.
+    void placed(Block& b) {
+        if (!b.keepWithPrevious) chain_.clear();
+        Placed p;
+        p.firstItem = out_.pages.back().items.size();
+        p.top = y_;
+        std::vector<PreparedItem> items = std::move(b.items);
+        p.shape = b;
+        b.items = std::move(items);
+        if (b.outline) p.outline = out_.outline.size();
+        chain_.push_back(std::move(p));
+    }
+
+    // A new page for a band that did not fit. One that keeps with the band before it takes
+    // that band along (and those that keep with theirs in turn), unless they already open the
+    // page's body or would not fit on a new page with it.
+    void nextPageFor(const Block& b) {
+        double total = b.allowSplit ? 0 : b.height;
+        for (const Placed& p : chain_)
+            total += p.shape.height;
+        if (!b.keepWithPrevious || chain_.empty() || chain_.front().top <= bodyTop_ + 0.001 ||
+            total > freshRoom() + 0.001) {
+            newPage();
+            return;
+        }
+        // Takes the chain's items back off the page, as blocks measured from their own tops.
+        PreparedPage& page = out_.pages.back();
+        std::vector<Block> moved;
+        for (size_t i = 0; i < chain_.size(); ++i) {
+            const Placed& p = chain_[i];
+            const size_t end = i + 1 < chain_.size() ? chain_[i + 1].firstItem : page.items.size();
+            Block m = p.shape;
+            for (size_t k = p.firstItem; k < end; ++k) {
+                PreparedItem item = std::move(page.items[k]);
+                item.rect.translate(-page_->margins.left(), -p.top);
+                m.items.push_back(std::move(item));
+            }
+            moved.push_back(std::move(m));
+        }
+        for (auto it = chain_.rbegin(); it != chain_.rend(); ++it)
+            if (it->outline) out_.outline.erase(out_.outline.begin() + qsizetype(*it->outline));
+        page.items.erase(page.items.begin() + qsizetype(chain_.front().firstItem),
+                         page.items.end());
+        y_ = chain_.front().top;
+        newPage();
+        for (Block& m : moved)
+            place(std::move(m));
     }
 
     void beginTogether() { ++pending_; }
@@ -1021,8 +1209,22 @@ private:
     }
 
     void print(const CompiledBand& cb) {
+        // Filled in for the page the previous pass found it on; the first pass guesses the
+        // page it starts on.
+        const int index = int(filledFor_.size());
+        const int page =
+            size_t(index) < previous_.pages.size() && previous_.pages[size_t(index)] > 0
+                ? previous_.pages[size_t(index)]
+                : pageNumber_;
+        filledFor_.push_back(page);
+        usesPage_.push_back(cb.usesPage);
+        fillingFor_ = page;
         Block b = render(cb);
+        fillingFor_ = 0;
+        b.index = index;
         b.allowSplit = cb.band->allowSplit;
+        b.keepWithPrevious = cb.band->keepWithPrevious;
+        b.tableRow = tableBands_.contains(cb.band);
         place(std::move(b));
     }
 
@@ -1042,7 +1244,16 @@ private:
             groupFooters.push_back(linked(BandType::GroupFooter, g->band->name, true));
         std::vector<std::optional<Value>> groupValues(groups.size());
 
+        // A group closes once the cursor stands on the next group's first row: its footers read
+        // a copy of the group's last printed row in its place.
+        std::optional<RowCopy> lastRow;
         const auto closeGroups = [&](size_t from) {
+            const QString key = band.dataset.toUpper();
+            DataCursor* const current = c;
+            if (lastRow) cursors_[key] = &*lastRow;
+            const auto restore = qScopeGuard([&] {
+                if (current) cursors_[key] = current;
+            });
             for (size_t i = groups.size(); i-- > from;) {
                 if (!groupValues[i]) continue;
                 for (const CompiledBand* f : groupFooters[i])
@@ -1100,6 +1311,7 @@ private:
                         print(*groups[i]);
                     }
                     printRow();
+                    if (!groups.empty()) lastRow.emplace(*c);
                 }
                 if (++rows == count) break;
                 c->next();
@@ -1138,11 +1350,62 @@ private:
         return v.boolean();
     }
 
+    // The bands whose rows the column header heads: those of its data band, its details and
+    // their headers and footers; without one named, every data band's.
+    void findTableBands() {
+        tableBands_.clear();
+        const CompiledBand* header = find(BandType::ColumnHeader);
+        const QString data = header ? header->band->data.trimmed() : QString();
+        const auto rowBand = [](const Band& b) {
+            return b.type == BandType::MasterData || b.type == BandType::DetailData;
+        };
+        if (data.isEmpty()) {
+            for (const CompiledBand& b : *bands_)
+                if (b.band->type != BandType::ReportTitle &&
+                    b.band->type != BandType::ReportSummary &&
+                    b.band->type != BandType::PageHeader && b.band->type != BandType::PageFooter &&
+                    b.band->type != BandType::ColumnHeader)
+                    tableBands_.insert(b.band);
+            return;
+        }
+        const auto named = [&](const QString& name) {
+            for (const CompiledBand& b : *bands_)
+                if (tableBands_.contains(b.band) &&
+                    b.band->name.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        for (const CompiledBand& b : *bands_)
+            if (rowBand(*b.band) && b.band->name.compare(data, Qt::CaseInsensitive) == 0)
+                tableBands_.insert(b.band);
+        // Details under details, footers of groups of details: until nothing more joins.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const CompiledBand& b : *bands_) {
+                if (tableBands_.contains(b.band)) continue;
+                const Band& band = *b.band;
+                const bool joins =
+                    (band.type == BandType::DetailData && named(band.master)) ||
+                    ((band.type == BandType::DataHeader || band.type == BandType::DataFooter ||
+                      band.type == BandType::GroupHeader) &&
+                     named(band.data)) ||
+                    (band.type == BandType::GroupFooter && named(band.group));
+                if (joins) {
+                    tableBands_.insert(b.band);
+                    grew = true;
+                }
+            }
+        }
+    }
+
     void runPage() {
         const CompiledBand* title = find(BandType::ReportTitle);
+        findTableBands();
         // The title opens the report above the page's headers.
         titlePending_ = title != nullptr;
+        repeatHeader_ = false;
         startPage();
+        repeatHeader_ = true;
         titlePending_ = false;
         if (title) {
             const size_t pagesBefore = out_.pages.size();
@@ -1178,6 +1441,7 @@ private:
     const Variables& variables_;
     QDateTime now_;
     int totalPages_;
+    const Landing& previous_;
     QStringList& messages_;
 
     PreparedReport out_;
@@ -1195,6 +1459,26 @@ private:
     bool titleAbove_ = false; // the report title stands above the body of this page
     int pending_ = 0;
     std::vector<Block> held_;
+
+    // The page the band being filled in is meant for (0: the current page), and for each band
+    // printed so far, in order: that page and whether its texts may name it.
+    int fillingFor_ = 0;
+    std::vector<int> filledFor_;
+    std::vector<bool> usesPage_;
+    Landing landing_;
+
+    // The bands put whole on this page since the last one that does not keep with its
+    // predecessor: where their items start on the page, their top and what they were.
+    struct Placed {
+        size_t firstItem = 0;
+        double top = 0;
+        Block shape;                   // the block without its items
+        std::optional<size_t> outline; // the entry it added to the outline
+    };
+    std::vector<Placed> chain_;
+    QSet<const Band*> tableBands_;
+    std::optional<Block> dueHeader_; // the column header waiting for the page's first band
+    bool repeatHeader_ = false;      // past the page where the column header first prints
 };
 
 } // namespace
@@ -1254,19 +1538,33 @@ PreparedReport prepare(const Template& tmpl, DataProvider& data, const script::E
     bool twoPasses = false;
     for (const auto& bands : pages)
         twoPasses = twoPasses || usesTotalPages(bands);
-    for (const auto& [name, text] : templateVariables)
+    bool variablesUsePage = false;
+    for (const auto& [name, text] : templateVariables) {
         twoPasses =
             twoPasses || text->text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive);
+        variablesUsePage =
+            variablesUsePage || text->text.contains(QLatin1String("Page"), Qt::CaseInsensitive);
+    }
+    for (auto& bands : pages)
+        for (CompiledBand& b : bands)
+            b.usesPage = variablesUsePage || usesPage(b);
 
+    // A band that names the page and lands on another page than the one it was filled in for
+    // (moved on by the bands kept with it) needs another pass; the passes are few, as each
+    // one's pages only settle the texts of the last.
     int totalPages = 0;
     PreparedReport result;
-    for (int pass = 0; pass < (twoPasses ? 2 : 1); ++pass) {
+    Landing landing;
+    for (int pass = 0; pass < 4; ++pass) {
         QStringList passMessages = notes;
         Run run(tmpl, pages, compiler.aggregates, templateVariables, data, variables, now,
-                totalPages, passMessages);
+                totalPages, landing, passMessages);
         result = run.run();
-        totalPages = int(result.pages.size());
         if (messages) *messages = passMessages;
+        const bool countChanged = twoPasses && int(result.pages.size()) != totalPages;
+        totalPages = int(result.pages.size());
+        landing = run.landing();
+        if (!countChanged && !landing.moved) break;
     }
     return result;
 }

@@ -63,22 +63,110 @@ QFont layoutFont(const TextStyle& style) {
     return f;
 }
 
+namespace {
+
+// Whether the paragraph holds a long run of characters with no place to break it that is wider
+// than the line. The layout breaks such a run anywhere, but finds that out anew for every line
+// by looking for the run's end, which makes a long run quadratic.
+bool hasLongRun(const QString& paragraph, const QFontMetricsF& fm, double inner) {
+    constexpr qsizetype longRun = 64;
+    for (qsizetype i = 0; i < paragraph.size();) {
+        qsizetype end = i;
+        while (end < paragraph.size() && !paragraph.at(end).isSpace())
+            ++end;
+        if (end - i >= longRun && fm.horizontalAdvance(paragraph.mid(i, end - i)) > inner)
+            return true;
+        i = end + 1;
+    }
+    return false;
+}
+
+// Breaks such a paragraph line by line, measuring each line as it grows: words as they fit, a
+// word wider than the line from a line of its own, cut where the line ends. Each line's text
+// fits its width measured alone, so that it stays one line when laid out again.
+template <class Take>
+void breakGreedily(const QString& paragraph, const QFontMetricsF& fm, double inner, Take take) {
+    QString line;
+    const auto fits = [&](const QString& text) { return fm.horizontalAdvance(text) <= inner; };
+    for (qsizetype i = 0; i < paragraph.size();) {
+        qsizetype j = i;
+        while (j < paragraph.size() && paragraph.at(j).isSpace())
+            ++j;
+        qsizetype k = j;
+        while (k < paragraph.size() && !paragraph.at(k).isSpace())
+            ++k;
+        const QString blanks = paragraph.mid(i, j - i), word = paragraph.mid(j, k - j);
+        i = k;
+        if (fits(line + blanks + word)) {
+            line += blanks + word;
+            continue;
+        }
+        if (!line.isEmpty()) {
+            take(line + blanks);
+            line.clear();
+        }
+        if (fits(word)) {
+            line = word;
+            continue;
+        }
+        for (qsizetype q = 0; q < word.size();) {
+            // A character with its low surrogate and combining marks.
+            qsizetype next = q + 1;
+            while (next < word.size() && (word.at(next).isLowSurrogate() || word.at(next).isMark()))
+                ++next;
+            const QString piece = word.mid(q, next - q);
+            if (!line.isEmpty() && !fits(line + piece)) {
+                take(line);
+                line.clear();
+            }
+            line += piece;
+            q = next;
+        }
+    }
+    if (!line.isEmpty()) take(line);
+}
+
+} // namespace
+
 std::vector<TextLine> layoutText(const QString& text, const TextStyle& style, double widthMm,
                                  double heightMm) {
     if (isVertical(style)) std::swap(widthMm, heightMm);
     const QFont font = layoutFont(style);
     const QFontMetricsF fm(font);
     const double inner = std::max(0.0, widthMm - 2 * padX) * unitsPerMm;
+    const bool justify = (style.alignment & Qt::AlignJustify) && style.wordWrap;
     struct Raw {
         QString text;
         double width;
+        bool paragraphEnd;
     };
     std::vector<Raw> raw;
     QString all = text;
     all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
-        if (!style.wordWrap || paragraph.isEmpty()) {
-            raw.push_back({paragraph, fm.horizontalAdvance(paragraph)});
+        const double whole = fm.horizontalAdvance(paragraph);
+        // One that fits (as every line of a text continued from the page before does) needs no
+        // breaking.
+        if (!style.wordWrap || paragraph.isEmpty() || whole <= inner) {
+            qsizetype end = paragraph.size();
+            while (style.wordWrap && end > 0 && paragraph.at(end - 1).isSpace())
+                --end;
+            raw.push_back(
+                {paragraph,
+                 end == paragraph.size() ? whole : fm.horizontalAdvance(paragraph.left(end)),
+                 true});
+            continue;
+        }
+        const auto lineOf = [&](const QString& part) {
+            // Trailing blanks do not count in the line's width.
+            qsizetype end = part.size();
+            while (end > 0 && part.at(end - 1).isSpace())
+                --end;
+            raw.push_back({part, fm.horizontalAdvance(part.left(end)), false});
+        };
+        if (hasLongRun(paragraph, fm, inner)) {
+            breakGreedily(paragraph, fm, inner, lineOf);
+            raw.back().paragraphEnd = true;
             continue;
         }
         QTextLayout layout(paragraph, font);
@@ -88,14 +176,10 @@ std::vector<TextLine> layoutText(const QString& text, const TextStyle& style, do
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(inner);
-            // Trailing blanks do not count in the line's width.
-            const QString part = paragraph.mid(line.textStart(), line.textLength());
-            qsizetype end = part.size();
-            while (end > 0 && part.at(end - 1).isSpace())
-                --end;
-            raw.push_back({part, fm.horizontalAdvance(part.left(end))});
+            lineOf(paragraph.mid(line.textStart(), line.textLength()));
         }
         layout.endLayout();
+        if (!raw.empty()) raw.back().paragraphEnd = true;
     }
     const double spacing = fm.lineSpacing() / unitsPerMm;
     const double ascent = fm.ascent() / unitsPerMm;
@@ -112,6 +196,19 @@ std::vector<TextLine> layoutText(const QString& text, const TextStyle& style, do
         TextLine line;
         line.text = raw[i].text;
         line.width = raw[i].width / unitsPerMm;
+        if (justify && !raw[i].paragraphEnd) {
+            // The blanks between the words share the room the line leaves; the paragraph's
+            // last line keeps its own length.
+            qsizetype end = line.text.size();
+            while (end > 0 && line.text.at(end - 1).isSpace())
+                --end;
+            const qsizetype blanks = QStringView(line.text).left(end).count(QLatin1Char(' '));
+            const double spare = std::max(0.0, inner / unitsPerMm - line.width);
+            if (blanks > 0) {
+                line.wordGap = spare / double(blanks);
+                line.width += spare;
+            }
+        }
         if (style.alignment & Qt::AlignHCenter)
             line.x = (widthMm - line.width) / 2;
         else if (style.alignment & Qt::AlignRight)
@@ -128,8 +225,11 @@ double textHeight(const QString& text, const TextStyle& style, double widthMm) {
     if (text.isEmpty()) return 0;
     const QFontMetricsF fm(layoutFont(style));
     if (isVertical(style)) return fm.horizontalAdvance(text) / unitsPerMm + 2 * padX;
-    const auto lines = layoutText(text, style, widthMm, 0);
-    return double(lines.size()) * fm.lineSpacing() / unitsPerMm + 2 * padY;
+    return linesHeight(qsizetype(layoutText(text, style, widthMm, 0).size()), style);
+}
+
+double linesHeight(qsizetype lines, const TextStyle& style) {
+    return double(lines) * lineHeight(style) + 2 * padY;
 }
 
 double lineHeight(const TextStyle& style) {
@@ -196,8 +296,21 @@ void drawText(QPainter& p, const PreparedItem& item) {
     p.scale(1 / unitsPerMm, 1 / unitsPerMm);
     p.setFont(layoutFont(style));
     p.setPen(style.color);
-    for (const TextLine& line : lines)
-        p.drawText(QPointF(line.x * unitsPerMm, line.baseline * unitsPerMm), line.text);
+    const QFontMetricsF fm(p.font());
+    const double blank = fm.horizontalAdvance(QLatin1Char(' '));
+    for (const TextLine& line : lines) {
+        const QPointF at(line.x * unitsPerMm, line.baseline * unitsPerMm);
+        if (line.wordGap <= 0) {
+            p.drawText(at, line.text);
+            continue;
+        }
+        // Justified: word by word, each blank widened.
+        double x = at.x();
+        for (const QString& word : line.text.split(QLatin1Char(' '))) {
+            if (!word.isEmpty()) p.drawText(QPointF(x, at.y()), word);
+            x += fm.horizontalAdvance(word) + blank + line.wordGap * unitsPerMm;
+        }
+    }
     p.restore();
 }
 

@@ -25,14 +25,18 @@ QFont layoutFont(const TextStyle& style);
 struct TextLine {
     QString text;
     double x = 0, baseline = 0, width = 0; // mm
+    double wordGap = 0;                    // mm added to each blank between words (justified text)
 };
-// Lays out a text item's text the way the renderer draws it: word wrap, alignment and line
-// spacing from its style. Rotated text is laid out in the rotated rectangle.
+// Lays out a text item's text the way the renderer draws it: word wrap, alignment (justified
+// lines reach both sides but a paragraph's last) and line spacing from its style. Rotated text is
+// laid out in the rotated rectangle.
 std::vector<TextLine> layoutText(const QString& text, const TextStyle& style, double widthMm,
                                  double heightMm);
 // The height (mm) the text needs at that width, inner padding included.
 double textHeight(const QString& text, const TextStyle& style, double widthMm);
 
+// The height (mm) that many lines of text take, inner padding included.
+double linesHeight(qsizetype lines, const TextStyle& style);
 // The distance (mm) between the baselines of two lines of text in that style.
 double lineHeight(const TextStyle& style);
 // The height (mm) an HTML text needs at that width, inner padding included.

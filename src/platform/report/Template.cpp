@@ -344,7 +344,7 @@ const std::vector<Property<Band>>& bandProperties() {
             [](B& b, const QVariant& v) { b.data = v.toString(); },
             [](const B& b) {
                 return b.type == BandType::DataHeader || b.type == BandType::DataFooter ||
-                       b.type == BandType::GroupHeader;
+                       b.type == BandType::GroupHeader || b.type == BandType::ColumnHeader;
             }),
         prop<B>(
             "group", M::QString, [](const B& b) { return QVariant(b.group); },
@@ -366,6 +366,9 @@ const std::vector<Property<Band>>& bandProperties() {
         prop<B>(
             "keepTogether", M::Bool, [](const B& b) { return QVariant(b.keepTogether); },
             [](B& b, const QVariant& v) { b.keepTogether = v.toBool(); }),
+        prop<B>(
+            "keepWithPrevious", M::Bool, [](const B& b) { return QVariant(b.keepWithPrevious); },
+            [](B& b, const QVariant& v) { b.keepWithPrevious = v.toBool(); }),
         prop<B>(
             "printIfEmpty", M::Bool, [](const B& b) { return QVariant(b.printIfEmpty); },
             [](B& b, const QVariant& v) { b.printIfEmpty = v.toBool(); }, dataBand),

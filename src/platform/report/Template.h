@@ -84,17 +84,21 @@ struct Band {
     QString dataset;
     QString filter;
     QString master;    // DetailData: the name of its master (or outer detail) band
-    QString data;      // DataHeader, DataFooter, GroupHeader: the name of the data band it serves
+    QString data;      // DataHeader, DataFooter, GroupHeader: the name of the data band it serves;
+                       // ColumnHeader: the band whose rows (details, headers and footers
+                       // included) it heads on pages after the first (empty: every data band)
     QString group;     // GroupFooter: the name of its group header
     QString condition; // GroupHeader: the expression whose change starts a new group
-    bool stretch = false;         // grows with its stretching objects
-    bool allowSplit = false;      // may be cut across pages instead of moving whole to the next
-    bool startNewPage = false;    // starts a new page before it prints (not before the first)
-    bool keepTogether = false;    // data and group headers: keeps the row with its details (the
-                                  // group with its rows) on one page when they fit on one
-    bool printIfEmpty = false;    // data bands: prints once with empty fields when there is no row
-    bool printOnFirstPage = true; // page header and footer
-    bool printOnLastPage = true;  // page header and footer
+    bool stretch = false;          // grows with its stretching objects
+    bool allowSplit = false;       // may be cut across pages instead of moving whole to the next
+    bool startNewPage = false;     // starts a new page before it prints (not before the first)
+    bool keepTogether = false;     // data and group headers: keeps the row with its details (the
+                                   // group with its rows) on one page when they fit on one
+    bool keepWithPrevious = false; // does not begin a page alone: when it does not fit under the
+                                   // band printed before it, that band moves on with it
+    bool printIfEmpty = false;     // data bands: prints once with empty fields when there is no row
+    bool printOnFirstPage = true;  // page header and footer
+    bool printOnLastPage = true;   // page header and footer
     QString outline; // an expression: when not empty, each printing adds an outline entry
     std::vector<ReportObject> objects;
 };

@@ -44,6 +44,16 @@ protected:
         return b;
     }
 
+    // A text of numbered words as the dataset frxText's one row.
+    QStringList longText(const QString& stem, int count) {
+        QStringList words;
+        for (int i = 1; i <= count; ++i)
+            words << stem + QString::number(i);
+        tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")},
+                   {{words.join(QLatin1Char(' '))}});
+        return words;
+    }
+
     PreparedReport run(QStringList* messages = nullptr) {
         Template t;
         t.pages.push_back(page);
@@ -197,17 +207,18 @@ TEST_F(ReportEngine, GroupsOpenAndCloseOnTheirConditionWithTheirOwnSums) {
         {text(QStringLiteral("W"), 0, 0, 80, 5, QStringLiteral("[Line] [frxWork.\"Name\"]"))}));
     Band groupFooter = band(
         BandType::GroupFooter, QStringLiteral("GroupFooter"), 5,
-        {text(
-            QStringLiteral("F"), 0, 0, 80, 5,
-            QStringLiteral(
-                "[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)]"))});
+        {text(QStringLiteral("F"), 0, 0, 80, 5,
+              QStringLiteral(
+                  "[COUNT]: [SUM(<frxWork.\"Price\">)], середня [AVG(<frxWork.\"Price\">, Work)], "
+                  "остання [frxWork.\"Name\"]"))});
     groupFooter.group = QStringLiteral("Group");
     page.bands.push_back(groupFooter);
     EXPECT_EQ(texts(run().pages[0]),
               QStringList({QStringLiteral("Розділ Польові"), QStringLiteral("1 Зйомка"),
-                           QStringLiteral("2 Розбивка"), QStringLiteral("2: 30, середня 15"),
+                           QStringLiteral("2 Розбивка"),
+                           QStringLiteral("2: 30, середня 15, остання Розбивка"),
                            QStringLiteral("Розділ Камеральні"), QStringLiteral("3 План"),
-                           QStringLiteral("1: 5, середня 5")}));
+                           QStringLiteral("1: 5, середня 5, остання План")}));
 }
 
 TEST_F(ReportEngine, LongTextStretchesItsBandAndSplitsAcrossPages) {
@@ -336,6 +347,137 @@ TEST_F(ReportEngine, ARowWhoseFirstLineDoesNotFitUnderTheLastOneMovesToTheNextPa
     }
 }
 
+TEST_F(ReportEngine, AFramedCellCutAcrossPagesKeepsItsFrameOnBothParts) {
+    // A row of a short framed cell beside a long text, cut at the foot of the page: the cell
+    // goes on beside the text on the next page, framed, as tall as the text's part.
+    longText(QStringLiteral("рядок"), 200);
+    for (const double title : {0.0, 30.0}) {
+        SCOPED_TRACE(title);
+        ReportObject cell = text(QStringLiteral("Cell"), 0, 0, 10, 5, QStringLiteral("1"));
+        cell.frame.sides = AllSides;
+        ReportObject body =
+            text(QStringLiteral("Body"), 10, 0, 70, 5, QStringLiteral("[frxText.\"Body\"]"));
+        body.stretch = true;
+        body.frame.sides = AllSides;
+        Band row = data(QStringLiteral("Text"), QStringLiteral("frxText"), 5, {cell, body});
+        row.stretch = true;
+        row.allowSplit = true;
+        page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), title), row};
+        const PreparedReport r = run();
+        ASSERT_GE(r.pages.size(), 2u);
+        EXPECT_EQ(r.pages[0].items.front().rect.top(), 10 + title) << "cut, not moved on";
+        for (size_t p = 0; p < r.pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const auto named = [&](const char* name) {
+                for (const PreparedItem& item : r.pages[p].items)
+                    if (item.name == QLatin1String(name)) return item;
+                ADD_FAILURE() << name << " missing";
+                return PreparedItem();
+            };
+            const PreparedItem c = named("Cell"), b = named("Body");
+            EXPECT_EQ(c.frame.sides, unsigned(AllSides));
+            EXPECT_NEAR(c.rect.top(), b.rect.top(), 0.001);
+            EXPECT_NEAR(c.rect.bottom(), b.rect.bottom(), 0.001);
+            EXPECT_EQ(c.text, p == 0 ? QStringLiteral("1") : QString());
+        }
+    }
+}
+
+// Rows under a column header that names them, then three lines of totals: a page that holds
+// eleven rows leaves no room for the totals.
+class TableWithTotals : public ReportEngine {
+protected:
+    void build(bool keepWithRows) {
+        std::vector<QVariantList> rows;
+        for (int i = 1; i <= 11; ++i)
+            rows.push_back({i});
+        tables.add(QStringLiteral("frxRows"), {QStringLiteral("N")}, rows);
+        Band header =
+            band(BandType::ColumnHeader, QStringLiteral("Columns"), 5,
+                 {text(QStringLiteral("Columns"), 0, 0, 80, 5, QStringLiteral("№ | Назва"))});
+        header.data = QStringLiteral("Rows");
+        page.bands.push_back(header);
+        page.bands.push_back(data(QStringLiteral("Rows"), QStringLiteral("frxRows"), 5,
+                                  {text(QStringLiteral("Row"), 0, 0, 80, 5,
+                                        QStringLiteral("[frxRows.\"N\"], с. [Page]"))}));
+        for (const char* name : {"Net", "Vat", "Full"}) {
+            Band total = data(QString::fromLatin1(name), QStringLiteral("frxCost"), 5,
+                              {text(QString::fromLatin1(name), 0, 0, 80, 5,
+                                    QString::fromLatin1(name) + QStringLiteral(" с. [Page]"))});
+            total.keepWithPrevious = keepWithRows;
+            page.bands.push_back(total);
+        }
+    }
+};
+
+TEST_F(TableWithTotals, TheTotalsKeepWithTheLastRowAndTheHeaderRepeatsOnlyAboveRows) {
+    build(true);
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[0]).size(), 11u);
+    EXPECT_EQ(texts(r.pages[0]).back(), QStringLiteral("10, с. 1"));
+    // The row moved on with the totals shows the page it landed on.
+    EXPECT_EQ(texts(r.pages[1]),
+              QStringList({QStringLiteral("№ | Назва"), QStringLiteral("11, с. 2"),
+                           QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
+                           QStringLiteral("Full с. 2")}));
+    EXPECT_DOUBLE_EQ(r.pages[1].items[1].rect.top(), 15);
+}
+
+TEST_F(TableWithTotals, TotalsThatGoOnAloneDoNotRepeatTheHeader) {
+    build(false);
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[0]).back(), QStringLiteral("11, с. 1"));
+    EXPECT_EQ(texts(r.pages[1]),
+              QStringList({QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
+                           QStringLiteral("Full с. 2")}));
+    EXPECT_DOUBLE_EQ(r.pages[1].items[0].rect.top(), 10);
+}
+
+TEST_F(TableWithTotals, TheHeaderRepeatsAboveAnyDataBandWhenItNamesNone) {
+    // Without a band named, the header heads every data band's rows: the totals too.
+    build(false);
+    page.bands[0].data.clear();
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[1]).front(), QStringLiteral("№ | Назва"));
+}
+
+TEST_F(TableWithTotals, KeepingWithTheRowsGivesWayWhenTheyFillThePage) {
+    // Every row keeps with the one before it, so the bands kept together open the page's
+    // body: taking them along would gain nothing, and the totals go on alone.
+    build(true);
+    page.bands[1].keepWithPrevious = true;
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[0], QStringLiteral("Row")).size(), 11u);
+    EXPECT_EQ(texts(r.pages[1]),
+              QStringList({QStringLiteral("Net с. 2"), QStringLiteral("Vat с. 2"),
+                           QStringLiteral("Full с. 2")}));
+}
+
+TEST_F(ReportEngine, APageNumberShowsThePageItsBandLandsOn) {
+    // A service kept with its lines moves on to the next page after it was filled in.
+    page.bands.push_back(band(BandType::ReportTitle, QStringLiteral("Title"), 25));
+    Band srv = data(QStringLiteral("Srv"), QStringLiteral("frxCostSrv"), 6,
+                    {text(QStringLiteral("Srv"), 0, 0, 80, 6,
+                          QStringLiteral("[frxCostSrv.\"Name\"], с. [Page] з [TotalPages]"))});
+    srv.keepTogether = true;
+    page.bands.push_back(srv);
+    Band lnk = band(BandType::DetailData, QStringLiteral("Lnk"), 10,
+                    {text(QStringLiteral("Lnk"), 0, 0, 80, 10,
+                          QStringLiteral("[frxCostLnk.\"Name\"] [Page]"))});
+    lnk.dataset = QStringLiteral("frxCostLnk");
+    lnk.master = QStringLiteral("Srv");
+    lnk.filter = QStringLiteral("<frxCostLnk.\"ID_Srv\"> = <frxCostSrv.\"ID\">");
+    page.bands.push_back(lnk);
+    const PreparedReport r = run();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r.pages[1]), QStringList({QStringLiteral("Камеральні роботи, с. 2 з 2"),
+                                              QStringLiteral("Креслення 2")}));
+}
+
 TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
     std::vector<QVariantList> rows;
     for (int i = 1; i <= 3; ++i)
@@ -349,6 +491,33 @@ TEST_F(ReportEngine, ABandThatDoesNotFitMovesWholeToTheNextPage) {
     EXPECT_EQ(texts(r.pages[0]), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(texts(r.pages[1]), QStringList({QStringLiteral("3")}));
     EXPECT_DOUBLE_EQ(r.pages[1].items[0].rect.top(), 10);
+}
+
+TEST_F(ReportEngine, AWordLongerThanItsNarrowColumnIsBrokenInsideItAndPrintsWhole) {
+    QString word;
+    for (int i = 0; i < 20000; ++i)
+        word += QChar(u'а' + i % 32);
+    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")}, {{word}});
+    ReportObject body =
+        text(QStringLiteral("Body"), 0, 0, 12, 5, QStringLiteral("[frxText.\"Body\"]"));
+    body.stretch = true;
+    Band b = data(QStringLiteral("Text"), QStringLiteral("frxText"), 5, {body});
+    b.stretch = true;
+    b.allowSplit = true;
+    page.bands.push_back(b);
+    page.paperSize = QSizeF(100, 297);
+    const PreparedReport r = run();
+    ASSERT_GE(r.pages.size(), 2u);
+    QString printed;
+    for (const PreparedPage& p : r.pages)
+        for (const PreparedItem& item : p.items) {
+            EXPECT_LE(item.rect.bottom(), 287.001);
+            for (const TextLine& line :
+                 layoutText(item.text, item.style, item.rect.width(), item.rect.height()))
+                EXPECT_LE(line.x + line.width, 12.001);
+            printed += QString(item.text).remove(QLatin1Char('\n'));
+        }
+    EXPECT_EQ(printed, word);
 }
 
 TEST_F(ReportEngine, AnObjectTallerThanAPageIsCutOffInsteadOfPushedOnForever) {

@@ -84,6 +84,69 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST(ReportLayout, JustifiedLinesReachBothSidesButAParagraphsLastDoesNot) {
+    const QString text = QStringLiteral(
+        "Виконавець зобов'язаний виконати роботи якісно та в строк, передати Замовнику "
+        "результати робіт у кількості примірників, визначених кошторисом.\nДругий абзац.");
+    TextStyle style;
+    style.alignment = Qt::AlignJustify | Qt::AlignTop;
+    const auto lines = layoutText(text, style, 60, 40);
+    ASSERT_GE(lines.size(), 4u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text.toStdString());
+        const bool paragraphEnd = i + 1 == lines.size() || i + 2 == lines.size();
+        EXPECT_DOUBLE_EQ(lines[i].x, 0.5);
+        if (paragraphEnd) {
+            EXPECT_EQ(lines[i].wordGap, 0);
+            EXPECT_LT(lines[i].x + lines[i].width, 59.5);
+        } else {
+            EXPECT_GT(lines[i].wordGap, 0);
+            EXPECT_NEAR(lines[i].x + lines[i].width, 59.5, 0.001);
+        }
+    }
+    // Drawn, the first line's ink reaches the right side only when justified.
+    const auto rightmostInk = [&](Qt::Alignment alignment) {
+        PreparedPage page;
+        page.size = QSizeF(80, 50);
+        PreparedItem item;
+        item.rect = QRectF(10, 10, 60, 40);
+        item.text = text;
+        item.style.alignment = alignment;
+        page.items.push_back(item);
+        constexpr double scale = 10;
+        QImage image(QSize(800, 500), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderPage(painter, page, scale);
+        painter.end();
+        int right = 0;
+        for (int y = 100; y < 100 + int(lineHeight(item.style) * scale); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) right = std::max(right, x);
+        return right / scale;
+    };
+    const auto plain = layoutText(text, TextStyle(), 60, 40);
+    ASSERT_LT(plain[0].x + plain[0].width, 58.5) << "no room to spare on the first line";
+    EXPECT_LT(rightmostInk(Qt::AlignLeft | Qt::AlignTop), 10 + plain[0].x + plain[0].width + 0.3);
+    EXPECT_GT(rightmostInk(Qt::AlignJustify | Qt::AlignTop), 69.0);
+}
+
+TEST(ReportLayout, ALongRunWithoutBlanksIsBrokenInsideTheColumn) {
+    QString run;
+    for (int i = 0; i < 20000; ++i)
+        run += QChar(u'0' + i % 10);
+    TextStyle style;
+    const QString text = QStringLiteral("Код: ") + run + QStringLiteral(" кінець");
+    const auto lines = layoutText(text, style, 12, 10);
+    ASSERT_GT(lines.size(), 1000u);
+    QString joined;
+    for (const TextLine& line : lines) {
+        EXPECT_LE(line.x + line.width, 11.5 + 0.001) << line.text.toStdString();
+        joined += line.text;
+    }
+    EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+}
+
 TEST(ReportLayout, WrapsAtWordsAndTheRendererDrawsAtAnyScale) {
     TextStyle style;
     const auto lines = layoutText(

@@ -79,6 +79,8 @@ const Caption* captionOf(const QString& name) {
          {QStringLiteral("Можна розривати між сторінками"), QString()}},
         {QStringLiteral("startNewPage"), {QStringLiteral("З нової сторінки"), QString()}},
         {QStringLiteral("keepTogether"), {QStringLiteral("Тримати разом"), QString()}},
+        {QStringLiteral("keepWithPrevious"),
+         {QStringLiteral("Тримати з попередньою смугою"), QString()}},
         {QStringLiteral("printIfEmpty"), {QStringLiteral("Друкувати без даних"), QString()}},
         {QStringLiteral("printOnFirstPage"), {QStringLiteral("На першій сторінці"), QString()}},
         {QStringLiteral("printOnLastPage"), {QStringLiteral("На останній сторінці"), QString()}},
