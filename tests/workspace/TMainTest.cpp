@@ -6,6 +6,7 @@
 #include "catalogue/TCatalogueList.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/FormatSettings.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/TerminationSignals.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +189,50 @@ TEST_F(MainWindow, SearchByNumberAndByDatesWithTotalsAndFindNext) {
     ui::ScopedMessageBoxHandler quiet([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
     seek->sbFindClick();
     EXPECT_FALSE(seek->QbSelect->isActive());
+}
+
+// The result's titles whole, its amounts with kopecks and the decimal comma of the Ukrainian
+// format the program starts with on any machine.
+TEST_F(MainWindow, TheSearchWindowShowsWholeTitlesAndUkrainianAmounts) {
+    const sys::PinnedFormatSettings ukrainian(
+        sys::FormatSettings::fromLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
+    TSeekCost* seek = main->seekWindow();
+    seek->show();
+    QApplication::processEvents();
+    ui::DbGrid* grid = seek->DBGrid1;
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        columns += grid->columnWidth(c);
+    }
+    EXPECT_LE(columns, grid->viewport()->width());
+
+    main->tbCalc->trigger(); // a sum with kopecks for the current estimate
+    seek->sbFindClick();
+    ASSERT_EQ(seek->StatusBar1[0]->text(), QStringLiteral("Кількість: 2"));
+    static const QRegularExpression amount(QStringLiteral("^Сума, грн: [1-9][0-9]*,[0-9]{2}$"));
+    EXPECT_TRUE(amount.match(seek->StatusBar1[2]->text()).hasMatch())
+        << seek->StatusBar1[2]->text().toStdString();
+    static const QRegularExpression money(QStringLiteral("^[0-9]+,[0-9]{2}$"));
+    int amounts = 0;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        for (int column : {4, 5, 6}) {
+            const QString cell = grid->model()->index(row, column).data().toString();
+            if (cell.isEmpty())
+                continue; // no amount agreed yet
+            ++amounts;
+            EXPECT_TRUE(money.match(cell).hasMatch()) << column << " " << cell.toStdString();
+        }
+    }
+    EXPECT_GE(amounts, 3);
+    // A wider window gives its width to the customer and the address.
+    const int customer = grid->columnWidth(2), address = grid->columnWidth(3);
+    seek->resize(seek->width() + 400, seek->height());
+    QApplication::processEvents();
+    EXPECT_GT(grid->columnWidth(2), customer);
+    EXPECT_GT(grid->columnWidth(3), address);
+    EXPECT_EQ(grid->columnWidth(2) + grid->columnWidth(3), customer + address + 400);
+    seek->hide();
 }
 
 // The long texts of each grid fill the width the other columns leave; those columns, and the
