@@ -4,6 +4,7 @@
 #include "TAbout.h"
 
 #include "app/Program.h"
+#include "platform/sys/FormatSettings.h"
 #include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // A request to end that comes before the window can answer it waits for the window.
     sys::TerminationSignals::block();
+    // Ukrainian numbers, dates and standard dialogs whatever the machine's locale is.
+    sys::useUkrainianLocale();
     Application app(argc, argv);
 
     auto about = std::make_unique<TAbout>();

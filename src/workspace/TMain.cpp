@@ -446,6 +446,12 @@ void TMain::FormCreate() {
             C{"DaysA", QStringLiteral("Людино/дні"), 0}, C{"B", QStringLiteral("B"), 0},
             C{"ParamB", QStringLiteral("Параметр"), 0}, C{"DaysB", QStringLiteral("Людино/дні"), 0},
             C{"Formula", QStringLiteral("Формула"), 147}, C{"Kof", QStringLiteral("Коефіцієнт"), 0}});
+        // The names and addresses are the long texts: the width a large screen leaves free is
+        // theirs.
+        DBGridCost->setStretchColumns({2, 3});
+        for (ui::DbGrid* g : {DBGridCostSrv, DBGridCostLnk, DBGridCostParam})
+            g->setStretchColumns({1});
+        DBGridCostValue->setStretchColumns({0});
     }
     readLayout();
     AlignSortButtons();

@@ -133,7 +133,7 @@ void TMain::saveLayout() {
                               GridKeys{DBGridCostValue, &settings::CostValueColumns}}) {
         const int columns = g.grid->model() ? g.grid->model()->columnCount() : 0;
         for (int n = 1; n <= columns; ++n)
-            file.setColumnWidth(*g.keys, n, g.grid->columnWidth(n - 1));
+            file.setColumnWidth(*g.keys, n, g.grid->givenColumnWidth(n - 1));
     }
 }
 

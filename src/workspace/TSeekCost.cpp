@@ -17,9 +17,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +95,14 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
         C{"Area", QStringLiteral("Площа, кв.м"), 80}, C{"Sum_Full", QStringLiteral("Кошторис"), 77},
         C{"Sum_Real", QStringLiteral("Договірна"), 77}});
     DBGrid1->setReadOnly(true);
+    // No title is cut; the customer and the address take what a wider window gives.
+    QHeaderView* titles = DBGrid1->horizontalHeader();
+    int gridWidth = DBGrid1->verticalHeader()->width() + 2 * DBGrid1->frameWidth();
+    for (int c = 0; c < titles->count(); ++c) {
+        DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c), titles->sectionSizeHint(c)));
+        gridWidth += DBGrid1->columnWidth(c);
+    }
+    DBGrid1->setStretchColumns({2, 3});
 
     sbFind = new QPushButton(QStringLiteral("&Знайти"), this);
     sbFindNext = new QPushButton(QStringLiteral("&Продовжити пошук"), this);
@@ -126,6 +136,11 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(status);
+    // Wide enough for every column of the result beside the scroll bar.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width(), gridWidth + margins.left() + margins.right() +
+                                 DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+           height());
 
     aHelp = new QAction(this);
     aHelp->setObjectName(QStringLiteral("aHelp"));
@@ -217,7 +232,9 @@ void TSeekCost::sbFindClick() {
     QbSelect->enableControls();
     StatusBar1[0]->setText(QStringLiteral("Кількість: ") + QString::number(count));
     StatusBar1[1]->setText(QStringLiteral("Площа, га: ") + sys::floatToText(sys::roundTo(area, 4)));
-    StatusBar1[2]->setText(QStringLiteral("Сума, грн: ") + sys::floatToText(sys::roundTo(sum, 2)));
+    // Money with its kopecks, as every amount of the program shows.
+    StatusBar1[2]->setText(QStringLiteral("Сума, грн: ") +
+                           sys::formatFloat(QStringLiteral("0.00"), sys::roundTo(sum, 2)));
     sbFindNext->setEnabled(QbSelect->isActive());
     sbFindNextClick();
 }

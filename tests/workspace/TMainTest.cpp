@@ -6,6 +6,7 @@
 #include "catalogue/TCatalogueList.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/FormatSettings.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/TerminationSignals.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -99,7 +103,7 @@ TEST_F(MainWindow, ShowsTheEstimatesSortsFiltersAndKeepsItsLayout) {
     EXPECT_TRUE(ini.valueExists(QStringLiteral("Интерфейс"), QStringLiteral("Таблица значений - ширина поля 10")));
     start();
     EXPECT_TRUE(main->sbSortArea->isChecked());
-    EXPECT_EQ(main->DBGridCost->columnWidth(2), 222);
+    EXPECT_EQ(main->DBGridCost->givenColumnWidth(2), 222);
     EXPECT_TRUE(main->PanelBottom->isVisible());
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt(), selected);
 }
@@ -187,6 +191,141 @@ TEST_F(MainWindow, SearchByNumberAndByDatesWithTotalsAndFindNext) {
     ui::ScopedMessageBoxHandler quiet([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
     seek->sbFindClick();
     EXPECT_FALSE(seek->QbSelect->isActive());
+}
+
+// The result's titles whole, its amounts with kopecks and the decimal comma of the Ukrainian
+// format the program starts with on any machine.
+TEST_F(MainWindow, TheSearchWindowShowsWholeTitlesAndUkrainianAmounts) {
+    const sys::PinnedFormatSettings ukrainian(
+        sys::FormatSettings::fromLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
+    TSeekCost* seek = main->seekWindow();
+    seek->show();
+    QApplication::processEvents();
+    ui::DbGrid* grid = seek->DBGrid1;
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        columns += grid->columnWidth(c);
+    }
+    EXPECT_LE(columns, grid->viewport()->width());
+
+    main->tbCalc->trigger(); // a sum with kopecks for the current estimate
+    seek->sbFindClick();
+    ASSERT_EQ(seek->StatusBar1[0]->text(), QStringLiteral("Кількість: 2"));
+    static const QRegularExpression amount(QStringLiteral("^Сума, грн: [1-9][0-9]*,[0-9]{2}$"));
+    EXPECT_TRUE(amount.match(seek->StatusBar1[2]->text()).hasMatch())
+        << seek->StatusBar1[2]->text().toStdString();
+    static const QRegularExpression money(QStringLiteral("^[0-9]+,[0-9]{2}$"));
+    int amounts = 0;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        for (int column : {4, 5, 6}) {
+            const QString cell = grid->model()->index(row, column).data().toString();
+            if (cell.isEmpty())
+                continue; // no amount agreed yet
+            ++amounts;
+            EXPECT_TRUE(money.match(cell).hasMatch()) << column << " " << cell.toStdString();
+        }
+    }
+    EXPECT_GE(amounts, 3);
+    // A wider window gives its width to the customer and the address.
+    const int customer = grid->columnWidth(2), address = grid->columnWidth(3);
+    seek->resize(seek->width() + 400, seek->height());
+    QApplication::processEvents();
+    EXPECT_GT(grid->columnWidth(2), customer);
+    EXPECT_GT(grid->columnWidth(3), address);
+    EXPECT_EQ(grid->columnWidth(2) + grid->columnWidth(3), customer + address + 400);
+    seek->hide();
+}
+
+// The long texts of each grid fill the width the other columns leave; those columns, and the
+// widths the user left, stay as they are.
+TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
+    main->tbShowDownTable->setChecked(true);
+    main->tbShowDownTableClick();
+    struct Stretching {
+        ui::DbGrid* grid;
+        std::vector<int> columns;
+    };
+    // The window's grids, also after a restart.
+    auto stretching = [this] {
+        return std::vector<Stretching>{{main->DBGridCost, {2, 3}},
+                                       {main->DBGridCostSrv, {1}},
+                                       {main->DBGridCostLnk, {1}},
+                                       {main->DBGridCostParam, {1}},
+                                       {main->DBGridCostValue, {0}}};
+    };
+    const std::vector<Stretching> grids = stretching();
+    auto showAt = [&](int width) {
+        main->showNormal();
+        main->resize(width, 1000);
+        QApplication::processEvents();
+        std::map<ui::DbGrid*, std::vector<int>> widths;
+        for (const Stretching& s : stretching()) {
+            int total = 0;
+            for (int c = 0; c < s.grid->model()->columnCount(); ++c) {
+                widths[s.grid].push_back(s.grid->columnWidth(c));
+                total += s.grid->columnWidth(c);
+            }
+            // Nothing left over, nothing beyond the edge when the given widths fit.
+            int given = 0;
+            for (int c = 0; c < s.grid->model()->columnCount(); ++c)
+                given += s.grid->givenColumnWidth(c);
+            if (given <= s.grid->viewport()->width()) {
+                EXPECT_EQ(total, s.grid->viewport()->width()) << s.grid->objectName().toStdString();
+            }
+            for (int c : s.columns)
+                EXPECT_GE(s.grid->columnWidth(c),
+                          std::min(s.grid->givenColumnWidth(c), s.grid->horizontalHeader()->sectionSizeHint(c)));
+        }
+        return widths;
+    };
+    auto narrow = showAt(1280);
+    auto wide = showAt(1920);
+    for (const Stretching& s : grids) {
+        if (s.grid == main->DBGridCostSrv || s.grid == main->DBGridCostParam)
+            continue; // their panels keep their widths: the section grid takes the rest
+        const std::string name = s.grid->objectName().toStdString();
+        int grown = 0;
+        for (int c = 0; c < s.grid->model()->columnCount(); ++c) {
+            const bool stretches = std::find(s.columns.begin(), s.columns.end(), c) != s.columns.end();
+            if (stretches) {
+                EXPECT_GT(wide[s.grid][c], narrow[s.grid][c]) << name << " " << c;
+                grown += wide[s.grid][c] - narrow[s.grid][c];
+            } else {
+                EXPECT_EQ(wide[s.grid][c], narrow[s.grid][c]) << name << " " << c;
+            }
+        }
+        EXPECT_GT(grown, 0) << name;
+    }
+    // The parameter's value is not cut on a 1280-pixel screen: its name gives way.
+    showAt(1280);
+    ui::DbGrid* params = main->DBGridCostParam;
+    EXPECT_LE(params->columnWidth(0) + params->columnWidth(1) + params->columnWidth(2),
+              params->viewport()->width());
+    EXPECT_GE(params->columnWidth(2), params->horizontalHeader()->sectionSizeHint(2));
+    // A smaller window narrows the names towards their titles, the other columns not at all.
+    showAt(800);
+    for (int c : {2, 3}) {
+        EXPECT_LT(main->DBGridCost->columnWidth(c), main->DBGridCost->givenColumnWidth(c));
+        EXPECT_GE(main->DBGridCost->columnWidth(c), main->DBGridCost->horizontalHeader()->sectionSizeHint(c));
+    }
+    for (int c : {0, 1, 4, 5})
+        EXPECT_EQ(main->DBGridCost->columnWidth(c), narrow[main->DBGridCost][c]);
+
+    // Widths the user sets win, also after a restart on a wide screen.
+    showAt(1920);
+    main->DBGridCost->setColumnWidth(2, 250);
+    main->DBGridCost->setColumnWidth(4, 111);
+    EXPECT_GE(main->DBGridCost->columnWidth(2), 250);
+    stop();
+    const sys::IniFile ini(QStringLiteral("norel.ini"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Таблица смет - ширина поля 3"), -1), 250);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Таблица смет - ширина поля 5"), -1), 111);
+    start();
+    showAt(1920);
+    EXPECT_EQ(main->DBGridCost->columnWidth(4), 111);
+    EXPECT_EQ(main->DBGridCost->givenColumnWidth(2), 250);
+    EXPECT_GT(main->DBGridCost->columnWidth(2), 250);
 }
 
 TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
@@ -393,7 +532,7 @@ TEST_F(SessionEnd, ASignalClosesWithoutTheQuestionCommitsAndWritesTheLayout) {
         drop();
         start();
         expectMarked();
-        EXPECT_EQ(main->DBGridCost->columnWidth(2), 200 + signal);
+        EXPECT_EQ(main->DBGridCost->givenColumnWidth(2), 200 + signal);
         main->N33Click();
     }
 }

@@ -11,7 +11,55 @@ std::optional<FormatSettings>& pinned() {
     return settings;
 }
 
+// The locale the environment gives a category: the first of LC_ALL, the category's own variable
+// and LANG that is set, as the C library and Qt read them.
+QString categoryLocale(const char* category) {
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) return value;
+    }
+    return QStringLiteral("C");
+}
+
+// An environment variable put back as it was found, set or not.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name)
+        : name_(name), set_(qEnvironmentVariableIsSet(name)), value_(qgetenv(name)) {}
+    ~SavedVariable() {
+        if (set_)
+            qputenv(name_, value_);
+        else
+            qunsetenv(name_);
+    }
+    SavedVariable(const SavedVariable&) = delete;
+    SavedVariable& operator=(const SavedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool set_;
+    QByteArray value_;
+};
+
 } // namespace
+
+bool environmentIsUkrainian() {
+    for (const char* category : {"LC_MESSAGES", "LC_NUMERIC", "LC_TIME"})
+        if (QLocale(categoryLocale(category)).language() != QLocale::Ukrainian) return false;
+    return true;
+}
+
+void useUkrainianLocale() {
+    if (!environmentIsUkrainian()) {
+        const SavedVariable all("LC_ALL");
+        const SavedVariable language("LANGUAGE");
+        qputenv("LC_ALL", "uk_UA.UTF-8");
+        qputenv("LANGUAGE", "uk");
+        // Qt takes the system locale from the environment here, once for the run.
+        (void)QLocale::system();
+    }
+    QLocale::setDefault(QLocale::system());
+}
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     FormatSettings settings;

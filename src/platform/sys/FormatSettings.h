@@ -18,6 +18,15 @@ struct FormatSettings {
     static FormatSettings fromLocale(const QLocale& locale);
 };
 
+// The program is Ukrainian: under a locale of another language (a fresh machine's C.UTF-8 among
+// them) Qt's system locale becomes Ukrainian, so that numbers, dates, month names and the
+// standard dialogs read as under uk_UA. Only what Qt reads changes: the C library's locale and the
+// environment handed to other programs stay the system's. Call before the application object,
+// ahead of the first use of the system locale, which Qt reads once.
+void useUkrainianLocale();
+// Whether the environment's locale, for texts, numbers and dates alike, is a Ukrainian one.
+bool environmentIsUkrainian();
+
 // The settings in force: the pinned ones while a PinnedFormatSettings lives, else the user's.
 const FormatSettings& formatSettings();
 

@@ -224,7 +224,7 @@ DbGrid::DbGrid(QWidget* parent) : CellEditingView(parent) {
     horizontalHeader()->setHighlightSections(false);
     setItemDelegate(new GridDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { emit columnResized(column, width); });
+            [this](int column, int, int width) { columnWasResized(column, width); });
 }
 
 void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> columns) {
@@ -282,6 +282,76 @@ QString DbGrid::columnField(int column) const {
     if (!model_ || column < 0 || column >= static_cast<int>(model_->columns().size()))
         return {};
     return model_->columns()[column].fieldName;
+}
+
+void DbGrid::setStretchColumns(std::vector<int> columns) {
+    stretchWidths_.clear();
+    for (int c : columns)
+        stretchWidths_[c] = columnWidth(c);
+    spreadFreeWidth();
+}
+
+int DbGrid::givenColumnWidth(int column) const {
+    const auto it = stretchWidths_.find(column);
+    return it != stretchWidths_.end() ? it->second : columnWidth(column);
+}
+
+void DbGrid::columnWasResized(int column, int width) {
+    if (!spreading_) {
+        if (auto it = stretchWidths_.find(column); it != stretchWidths_.end())
+            it->second = width;
+        spreadFreeWidth();
+    }
+    emit columnResized(column, width);
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event) {
+    CellEditingView::resizeEvent(event);
+    spreadFreeWidth();
+}
+
+// The free width goes to the stretching columns in proportion to their given widths; when the
+// others leave less than they were given, they give way in the same proportion, down to the width
+// their titles need, so that the numbers beside them are not cut while the texts can be shorter.
+// A grid that would scroll even then keeps the given widths.
+void DbGrid::spreadFreeWidth() {
+    if (spreading_ || stretchWidths_.empty() || !model())
+        return;
+    const QHeaderView* header = horizontalHeader();
+    auto narrowest = [header](int column, int given) {
+        return std::min(given, header->sectionSizeHint(column));
+    };
+    int used = 0, stretched = 0, least = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const auto it = stretchWidths_.find(c);
+        if (it == stretchWidths_.end()) {
+            used += header->sectionSize(c);
+            least += header->sectionSize(c);
+        } else {
+            used += it->second;
+            stretched += it->second;
+            least += narrowest(c, it->second);
+        }
+    }
+    int free = viewport()->width() - used;
+    // Narrowing the texts is no use when the grid has to scroll all the same.
+    if (free < 0 && least > viewport()->width())
+        free = 0;
+    spreading_ = true;
+    size_t left = stretchWidths_.size();
+    for (const auto& [column, given] : stretchWidths_) {
+        // The last column takes what rounding left over.
+        const int share = --left == 0 || stretched <= 0
+                              ? free
+                              : static_cast<int>(static_cast<long long>(free) * given / stretched);
+        free -= share;
+        stretched -= given;
+        if (column < header->count() && !header->isSectionHidden(column))
+            setColumnWidth(column, std::max(given + share, narrowest(column, given)));
+    }
+    spreading_ = false;
 }
 
 void DbGrid::setCellStyler(CellStyler styler) {

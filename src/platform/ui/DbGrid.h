@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <map>
 
 class QMenu;
 
@@ -94,6 +95,14 @@ public:
     // (the row stays in its edit state); false when the field refused it.
     bool commitEditor();
 
+    // The columns that fill the width the others leave, so that a wide window shows more of their
+    // texts and a narrow one the other columns whole. They share it in proportion to the widths
+    // they were last given (by the window, the settings file or the user's mouse), become no
+    // narrower than their titles need, and keep the given widths in a grid that has to scroll.
+    void setStretchColumns(std::vector<int> columns);
+    // A column's width without the free width it was given: what the window remembers.
+    int givenColumnWidth(int column) const;
+
     // The owner paints cells by deciding their colours.
     void setCellStyler(CellStyler styler);
     const CellStyler& cellStyler() const { return styler_; }
@@ -111,11 +120,17 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class GridDelegate;
     void followDataSet();
     void cancelRow();
+    void spreadFreeWidth();
+    void columnWasResized(int column, int width);
+    // The stretching columns with the widths they were given.
+    std::map<int, int> stretchWidths_;
+    bool spreading_ = false;
     QPointer<QWidget> editor_; // the cell editor last opened
     bool editRefused_ = false;
     QPointer<db::DataSource> source_;
