@@ -14,6 +14,7 @@
 #include "platform/ui/HelpRequest.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -451,6 +452,8 @@ void TMain::FormCreate() {
     AlignSortButtons();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize());
+    // Un-maximised, the window keeps inside the screen with its frame.
+    ui::placeWindow(this);
     setWindowState(Qt::WindowMaximized);
 }
 
