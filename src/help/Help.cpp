@@ -113,7 +113,7 @@ THelp::THelp(const QString& collection, QWidget* parent)
     QHelpEngine& engine = *engine_;
     engine.setupData();
     setObjectName(QStringLiteral("THelp"));
-    setWindowTitle(QStringLiteral("Довідка ЛІНВО"));
+    setWindowTitle(QStringLiteral("Довідка"));
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(980, 680);
     ui::placeOnShow(this);

@@ -3,6 +3,7 @@
 
 #include "TMain.h"
 
+#include "ProgramTitle.h"
 #include "TInfo.h"
 #include "TMainSortButtons.h"
 #include "TSeekCost.h"
@@ -54,7 +55,7 @@ TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Ver
     ui::setEndingMessageSink([this](const QString& text) {
         sys::appendToLog(QDir(StartPath).filePath(QStringLiteral("norel.log")), text);
     });
-    setWindowTitle(QStringLiteral("ЛІНВО ") + version + QStringLiteral(" LT"));
+    setWindowTitle(programTitle(version));
     chooseColor = [this] {
         return QColorDialog::getColor(Qt::white, this, QString());
     };
