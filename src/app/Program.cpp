@@ -2,6 +2,7 @@
 
 #include "app/Desktop.h"
 #include "data/cipher/Notes.h"
+#include "workspace/ProgramTitle.h"
 #include "platform/report/preview/PreviewWindow.h"
 
 #include <QApplication>
@@ -39,6 +40,10 @@ Program::Program(const QString& version, const QString& cipherKey) {
     // databases are opened after the window is made, as the start-up record expects.
     dm_ = std::make_unique<TDM4>();
     DM4 = dm_.get();
+    // The desktop writes this name after the title of every window that does not end with it
+    // and heads the message boxes with it: the main window's title is the one that names the
+    // program, so every title names it once. A window takes the name as it is made.
+    QGuiApplication::setApplicationDisplayName(programTitle(version));
     main_ = std::make_unique<TMain>(version);
     Main = main_.get();
     NoteKey = cipherKey;

@@ -3,6 +3,7 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/FormatSettings.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -133,8 +134,7 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::Framele
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Image1);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::placeWindow(this);
 }
 
 TAbout::~TAbout() = default;

@@ -2,11 +2,13 @@
 
 #include "platform/sys/Links.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentWidget>
+#include <QHelpEvent>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
@@ -15,11 +17,16 @@
 #include <QHelpSearchResultWidget>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolTip>
 #include <QTranslator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace help {
 
@@ -72,14 +79,44 @@ void HelpBrowser::openPage(const QUrl& url) {
 
 // ---- the help window --------------------------------------------------------------------------
 
+namespace {
+
+// The contents panel's width at the start, before its titles are known.
+constexpr int kContentsWidth = 280;
+
+// A title the contents panel cuts off is shown whole as the tool tip of its row.
+class WholeTitleTip : public QObject {
+public:
+    explicit WholeTitleTip(QTreeView* tree) : QObject(tree), tree_(tree) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        const QModelIndex index = tree_->indexAt(at);
+        const QRect row = tree_->visualRect(index);
+        const int needed = tree_->sizeHintForIndex(index).width();
+        if (index.isValid() && row.left() + needed > tree_->viewport()->width())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               index.data(Qt::DisplayRole).toString(), tree_->viewport(), row);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QTreeView* tree_;
+};
+
+} // namespace
+
 THelp::THelp(const QString& collection, QWidget* parent)
     : QMainWindow(parent), engine_(std::make_unique<QHelpEngine>(collection)) {
     QHelpEngine& engine = *engine_;
     engine.setupData();
     setObjectName(QStringLiteral("THelp"));
-    setWindowTitle(QStringLiteral("Довідка ЛІНВО"));
+    setWindowTitle(QStringLiteral("Довідка"));
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(980, 680);
+    ui::placeOnShow(this);
 
     auto* splitter = new QSplitter(this);
     Tabs = new QTabWidget(splitter);
@@ -89,9 +126,13 @@ THelp::THelp(const QString& collection, QWidget* parent)
 
     QHelpContentWidget* contents = engine.contentWidget();
     Tabs->addTab(contents, QStringLiteral("Зміст"));
-    // The contents are read in the background; they are shown whole, being few.
-    connect(engine.contentModel(), &QHelpContentModel::contentsCreated, contents,
-            &QTreeView::expandAll);
+    contents->viewport()->installEventFilter(new WholeTitleTip(contents));
+    // The contents are read in the background; they are shown whole, being few, and the panel
+    // is widened to their longest title.
+    connect(engine.contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
+        contents->expandAll();
+        fitContents();
+    });
     connect(contents, &QHelpContentWidget::linkActivated, Browser, &HelpBrowser::openPage);
 
     QHelpIndexWidget* index = engine.indexWidget();
@@ -125,14 +166,37 @@ THelp::THelp(const QString& collection, QWidget* parent)
     Tabs->addTab(searchPage, QStringLiteral("Пошук"));
     search->scheduleIndexDocumentation();
 
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 700});
+    splitter->setSizes({kContentsWidth, width() - kContentsWidth});
     setCentralWidget(splitter);
+}
+
+void THelp::fitContents() {
+    auto* contents = qobject_cast<QAbstractItemView*>(Tabs->widget(0));
+    auto* splitter = qobject_cast<QSplitter*>(centralWidget());
+    // Measured on the laid-out window.
+    if (!contents || !splitter || !isVisible()) return;
+    // The titles' width with the indentation of their level, the tree's frame, a scroll bar and
+    // the tab page's own margins; the page keeps at least half of the window.
+    const int titles = contents->sizeHintForColumn(0);
+    const int around = contents->frameWidth() * 2 +
+                       contents->verticalScrollBar()->sizeHint().width() + Tabs->width() -
+                       contents->width();
+    const int total = splitter->width() - splitter->handleWidth();
+    const int panel =
+        std::clamp(titles + around, kContentsWidth, std::max(kContentsWidth, total / 2));
+    if (panel > splitter->sizes().value(0)) splitter->setSizes({panel, total - panel});
 }
 
 THelp::~THelp() {
     // The engine's widgets go before the engine.
     delete takeCentralWidget();
+}
+
+void THelp::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(0, this, &THelp::fitContents);
 }
 
 void THelp::showPage(const QUrl& page) {

@@ -62,7 +62,13 @@ public:
     QTabWidget* Tabs;
     HelpBrowser* Browser;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Widens the contents panel to its longest title, within half the window.
+    void fitContents();
+
     std::unique_ptr<QHelpEngine> engine_;
 };
 

@@ -1,5 +1,7 @@
 #include "TInfo.h"
 
+#include "platform/ui/WindowPlace.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -85,6 +87,7 @@ TInfo::TInfo(const QString& version, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kWidth, kHeight);
     setModal(true);
+    ui::placeOnShow(this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

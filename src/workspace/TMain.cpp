@@ -3,6 +3,7 @@
 
 #include "TMain.h"
 
+#include "ProgramTitle.h"
 #include "TInfo.h"
 #include "TMainSortButtons.h"
 #include "TSeekCost.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/HelpRequest.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -53,7 +55,7 @@ TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Ver
     ui::setEndingMessageSink([this](const QString& text) {
         sys::appendToLog(QDir(StartPath).filePath(QStringLiteral("norel.log")), text);
     });
-    setWindowTitle(QStringLiteral("ЛІНВО ") + version + QStringLiteral(" LT"));
+    setWindowTitle(programTitle(version));
     chooseColor = [this] {
         return QColorDialog::getColor(Qt::white, this, QString());
     };
@@ -457,6 +459,8 @@ void TMain::FormCreate() {
     AlignSortButtons();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize());
+    // Un-maximised, the window keeps inside the screen with its frame.
+    ui::placeWindow(this);
     setWindowState(Qt::WindowMaximized);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sys/Rounding.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SeekCost"));
     setWindowTitle(QStringLiteral("Пошук"));
     resize(720, 520);
+    ui::placeOnShow(this);
     ValueListEdit = new QTableWidget(kRows, 2, this);
     ValueListEdit->setObjectName(QStringLiteral("ValueListEdit"));
     ValueListEdit->setHorizontalHeaderLabels({QStringLiteral("Поле"), QStringLiteral("Значение")});

@@ -2,6 +2,7 @@
 
 #include "platform/sys/IniFile.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,6 +50,7 @@ TSetup::TSetup(settings::Settings& settings, settings::StartPaths& paths, QWidge
     setObjectName(QStringLiteral("Setup"));
     setWindowTitle(QStringLiteral("Параметри"));
     resize(850, 600);
+    ui::placeOnShow(this);
     buildForm();
     TransferSettings(1);
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
+#include <QAbstractItemView>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,15 @@ TEST_F(ProgramHelp, F1InAModalWindowOpensItsContext) {
         // The form is going: the help window goes with it, and the next request makes it anew.
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The contents panel is wide enough for its longest title, indentation included.
+TEST_F(ProgramHelp, TheContentsShowWholeTitles) {
+    ASSERT_TRUE(help->show({help::kMainTopic, 0}));
+    auto* contents = qobject_cast<QAbstractItemView*>(help->window()->Tabs->widget(0));
+    ASSERT_TRUE(contents);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contents->model()->rowCount() > 0; }));
+    QTest::qWait(50);
+    EXPECT_GT(contents->sizeHintForColumn(0), 200);
+    EXPECT_LE(contents->sizeHintForColumn(0), contents->viewport()->width());
 }

@@ -1,11 +1,13 @@
 #include "ModalForm.h"
 
 #include "HelpRequest.h"
+#include "WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -61,6 +63,15 @@ void ModalForm::ShowModal() {
         exec();
     if (ending())
         Hint = QStringLiteral("Cancel");
+}
+
+void ModalForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Here rather than ahead of the show event, so that a size a window gives itself as it opens
+    // (before it calls this) is fitted too; still before the window is mapped. Not when the
+    // desktop restores the window.
+    if (!event->spontaneous())
+        placeOverOwner(this);
 }
 
 void ModalForm::done(int result) {

@@ -35,6 +35,8 @@ public:
     static void setEnding(bool ending);
 
 protected:
+    // Opens the window in its place on the screen, over its owner.
+    void showEvent(QShowEvent* event) override;
     // Runs once as the window closes, whichever way it is closed, before it is hidden.
     virtual void formClosing() {}
     // The program ends while the window is open: what the window holds is kept or given up

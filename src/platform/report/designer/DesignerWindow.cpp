@@ -10,6 +10,7 @@
 #include "platform/report/preview/PageSetupDialog.h"
 #include "platform/report/preview/WindowTeardown.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,7 +30,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
@@ -325,8 +325,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
                                             kFilter);
     };
 
-    // Fits a 1280×800 screen with the task bar.
     resize(1200, 720);
+    ui::placeOnShow(this);
     setZoom(1);
     newTemplate();
     refreshTree();

@@ -3,6 +3,7 @@
 #include "platform/report/preview/PreviewServices.h"
 #include "platform/report/preview/WindowTeardown.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,7 +23,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
@@ -126,12 +126,8 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
     connect(view_, &PageView::currentPageChanged, this, &PreviewWindow::pageChanged);
     connect(view_, &PageView::scaleChanged, this, &PreviewWindow::scaleChanged);
 
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        resize(std::min(area.width(), 1200), std::min(area.height(), 900));
-    } else {
-        resize(1000, 760);
-    }
+    resize(1200, 900);
+    ui::placeOnShow(this);
     showReport();
     scaleChanged();
     view_->setFocus(); // the keys scroll the pages from the start

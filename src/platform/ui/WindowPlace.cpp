@@ -1,0 +1,86 @@
+#include "WindowPlace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+QMargins frameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame is known only once the desktop has framed the window; until then the owner's (or
+// the active window's) frame is the best guess, the desktop framing its windows alike.
+QMargins expectedFrame(const QWidget* window, const QWidget* owner) {
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    for (const QWidget* framed :
+         {window, owner, static_cast<const QWidget*>(QApplication::activeWindow())}) {
+        if (!framed) continue;
+        const QMargins frame = frameOf(framed);
+        if (!frame.isNull()) return frame;
+    }
+    return {};
+}
+
+class PlaceOnShow : public QObject {
+public:
+    explicit PlaceOnShow(QWidget* window) : QObject(window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window's own show, not the desktop's restoring it from the task bar; it comes
+        // before the window is mapped, so the window appears in its place at once.
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous())
+            placeOverOwner(window_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+QRect fittedGeometry(QSize size, QSize minimum, const QMargins& frame, const QRect& available,
+                     const QRect& owner) {
+    const QSize room = available.size().shrunkBy(frame);
+    size = size.boundedTo(room).expandedTo(minimum);
+    QRect outer(QPoint(0, 0), size.grownBy(frame));
+    outer.moveCenter(owner.isValid() ? owner.center() : available.center());
+    // Right and bottom first, so that a window larger than the area shows its top left corner
+    // (the title bar and the first controls).
+    if (outer.right() > available.right()) outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom()) outer.moveBottom(available.bottom());
+    if (outer.left() < available.left()) outer.moveLeft(available.left());
+    if (outer.top() < available.top()) outer.moveTop(available.top());
+    return outer.marginsRemoved(frame);
+}
+
+void placeWindow(QWidget* window, const QWidget* owner) {
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    if (owner) owner = owner->window();
+    if (owner == window || (owner && !owner->isVisible())) owner = nullptr;
+    QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen) screen = window->screen();
+    if (!screen) return;
+    window->setGeometry(fittedGeometry(window->size(), window->minimumSize(),
+                                       expectedFrame(window, owner), screen->availableGeometry(),
+                                       owner ? owner->frameGeometry() : QRect()));
+}
+
+void placeOverOwner(QWidget* window) {
+    const QWidget* parent = window->parentWidget();
+    placeWindow(window, parent ? parent->window() : QApplication::activeWindow());
+}
+
+void placeOnShow(QWidget* window) {
+    window->installEventFilter(new PlaceOnShow(window));
+}
+
+} // namespace ui
