@@ -120,7 +120,8 @@ void TMain::connectPrintCommands() {
 // Read once, when the window is first shown; a missing file adds nothing.
 void TMain::loadReportsList() {
     for (const printing::ReportsListItem& entry : printing::readReportsList(StartPath)) {
-        auto* item = new QAction(entry.caption, this);
+        // A separator with a text would show it ("-") in the menu.
+        auto* item = new QAction(entry.isSeparator() ? QString() : entry.caption, this);
         if (entry.isSeparator()) {
             item->setSeparator(true);
         } else {

@@ -439,6 +439,7 @@ TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
     const QList<QAction*> actions = main->nPrint->actions();
     ASSERT_EQ(actions.size(), 6 + 4); // the built-in items, then the file's
     EXPECT_TRUE(actions[6]->isSeparator());
+    EXPECT_TRUE(actions[6]->text().isEmpty()); // a separator shows no "-"
     QAction* own = actions[7];
     EXPECT_EQ(own->text(), QStringLiteral("Кошторис фірми"));
     EXPECT_EQ(own->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7));
