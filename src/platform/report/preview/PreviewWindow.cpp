@@ -2,6 +2,7 @@
 
 #include "platform/report/preview/PreviewServices.h"
 #include "platform/report/preview/WindowTeardown.h"
+#include "platform/sys/FileNames.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -404,9 +404,7 @@ void PreviewWindow::setReport(PreparedReport report) {
 }
 
 void PreviewWindow::showReport() {
-    setWindowTitle(report_.title.isEmpty()
-                       ? QStringLiteral("Попередній перегляд")
-                       : QStringLiteral("Попередній перегляд — %1").arg(report_.title));
+    setWindowTitle(documentTitle());
     view_->setPages(&report_.pages);
     const int count = pageCount();
     {
@@ -525,7 +523,7 @@ void PreviewWindow::zoomTyped() {
 
 void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report_.title);
+    printer.setDocName(documentTitle());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Друк"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -584,11 +582,23 @@ bool PreviewWindow::printTo(QPrinter& printer) {
 
 // ---- files
 
+void PreviewWindow::setDocumentName(const QString& title, const QString& fileName) {
+    documentTitle_ = title;
+    documentFile_ = fileName;
+    setWindowTitle(documentTitle());
+}
+
+QString PreviewWindow::documentTitle() const {
+    if (!documentTitle_.isEmpty()) return documentTitle_;
+    return report_.title.isEmpty() ? QStringLiteral("Попередній перегляд")
+                                   : QStringLiteral("Попередній перегляд — %1").arg(report_.title);
+}
+
+// The name comes from the data (a caption, an estimate number, a report's title): it may hold
+// anything, and must still name one file in the folder.
 QString PreviewWindow::defaultName(const QString& suffix) const {
-    QString name = report_.title.trimmed();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")),
-                 QStringLiteral("_"));
-    if (name.isEmpty()) name = QStringLiteral("Документ");
+    const QString name = sys::safeFileName(documentFile_.isEmpty() ? report_.title : documentFile_,
+                                           QStringLiteral("Документ"));
     return QDir(folder_).filePath(name + QLatin1Char('.') + suffix);
 }
 
@@ -641,6 +651,8 @@ bool PreviewWindow::openFrom(const QString& file) {
     // A document read from a file has no template behind it: nothing to prepare again or edit.
     reprepare_ = nullptr;
     edit_ = nullptr;
+    documentTitle_.clear();
+    documentFile_.clear();
     action(Command::PageSetup)->setVisible(false);
     action(Command::Edit)->setVisible(false);
     setReport(std::move(loaded));

@@ -93,6 +93,10 @@ public:
     const std::vector<ExportFormat>& exportFormats() const { return formats_; }
     // The folder the file dialogs start in.
     void setFolder(const QString& folder) { folder_ = folder; }
+    // What the document is called: the window's title, and the name proposed (made a safe file
+    // name here) when it is saved or exported. Without one, the report's own title serves; a
+    // document opened from a file goes by that file's name.
+    void setDocumentName(const QString& title, const QString& fileName);
 
     QAction* action(Command command) const;
     PageView* pageView() const { return view_; }
@@ -142,6 +146,7 @@ private:
     void findNext();
     QString askSaveName(const QString& title, const QString& filter, const QString& suffix);
     QString defaultName(const QString& suffix) const;
+    QString documentTitle() const;
 
     PreparedReport report_;
     PageSetup setup_;
@@ -152,6 +157,8 @@ private:
     LoadDocument loadDocument_;
     std::vector<ExportFormat> formats_;
     QString folder_;
+    QString documentTitle_;
+    QString documentFile_;
 
     std::vector<QAction*> actions_;
     QToolBar* toolBar_;

@@ -1,0 +1,35 @@
+#include "platform/sys/FileNames.h"
+
+namespace sys {
+
+namespace {
+
+// Well under the 255 bytes a file name may take, with room for a number and an extension, also
+// for Cyrillic letters of two bytes each.
+constexpr qsizetype MaxNameLength = 100;
+
+bool forbidden(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+}
+
+bool strippable(QChar c) {
+    return c == QLatin1Char('.') || c.isSpace();
+}
+
+} // namespace
+
+QString safeFileName(const QString& text, const QString& fallback) {
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text)
+        name += forbidden(c) ? QLatin1Char('-') : c;
+    qsizetype begin = 0;
+    while (begin < name.size() && strippable(name[begin]))
+        ++begin;
+    name = name.mid(begin, MaxNameLength);
+    while (!name.isEmpty() && strippable(name.back()))
+        name.chop(1);
+    return name.isEmpty() ? fallback : name;
+}
+
+} // namespace sys
