@@ -1,5 +1,8 @@
 #include "platform/sys/FileNames.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace sys {
 
 namespace {
@@ -30,6 +33,19 @@ QString safeFileName(const QString& text, const QString& fallback) {
     while (!name.isEmpty() && strippable(name.back()))
         name.chop(1);
     return name.isEmpty() ? fallback : name;
+}
+
+QString unusedFileName(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return path;
+    const QDir folder = info.dir();
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = folder.filePath(base + QStringLiteral(" (%1)").arg(n) + suffix);
+        const QFileInfo other(candidate);
+        if (!other.exists() && !other.isSymLink()) return candidate;
+    }
 }
 
 } // namespace sys

@@ -12,4 +12,8 @@ namespace sys {
 // ones (Windows drops them); an overlong text is cut. The fallback when nothing is left.
 QString safeFileName(const QString& text, const QString& fallback);
 
+// The path itself when nothing is there yet, otherwise the first free "name (2).ext",
+// "name (3).ext", ... in the same folder, so that nothing already there is overwritten.
+QString unusedFileName(const QString& path);
+
 } // namespace sys

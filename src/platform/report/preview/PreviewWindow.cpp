@@ -668,11 +668,19 @@ void PreviewWindow::exportChosen(int index) {
 }
 
 void PreviewWindow::quickExport() {
-    if (formats_.empty()) return;
+    quickExportFile();
+}
+
+// As its tool tip promises: no dialog and no question. An earlier export of the same document is
+// kept, the user having perhaps sent or changed it.
+QString PreviewWindow::quickExportFile() {
+    if (formats_.empty()) return {};
     const ExportFormat& pdf = formats_.front();
-    const QString file =
-        askSaveName(QStringLiteral("Швидкий експорт у PDF"), pdf.filter, pdf.suffix);
-    if (!file.isEmpty()) exportTo(pdf, file);
+    const QString file = sys::unusedFileName(defaultName(pdf.suffix));
+    if (!exportTo(pdf, file)) return {};
+    ui::ShowMessage(
+        QStringLiteral("Документ збережено у файл %1").arg(QDir::toNativeSeparators(file)));
+    return file;
 }
 
 bool PreviewWindow::exportTo(const ExportFormat& format, const QString& file) {
