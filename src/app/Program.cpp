@@ -6,7 +6,6 @@
 #include "platform/report/preview/PreviewWindow.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -27,7 +26,7 @@ void showInPreview(TMain& main, ReportPreview document) {
             });
     }
     if (document.edit) window->setEdit(document.edit);
-    window->setWindowTitle(QFileInfo(document.fileName).completeBaseName());
+    window->setDocumentName(document.name.title, document.name.fileName);
     window->setWindowModality(Qt::WindowModal);
     window->show();
 }

@@ -534,12 +534,14 @@ void TEditParam::tbCreateListClick() {
 
 void TEditParam::tbPrintClick() {
     if (main_)
-        main_->OpenReport(main_->ReportPath + QLatin1Char('/') + printing::kEstimateTemplate, 0);
+        main_->OpenReport(main_->ReportPath + QLatin1Char('/') + printing::kEstimateTemplate, 0,
+                          main_->aPrint1->text());
 }
 
 void TEditParam::tbPrint2Click() {
     if (main_)
-        main_->OpenReport(main_->ReportPath + QLatin1Char('/') + printing::kEstimateTemplate2, 0);
+        main_->OpenReport(main_->ReportPath + QLatin1Char('/') + printing::kEstimateTemplate2, 0,
+                          main_->aPrint2->text());
 }
 
 // ---- window events -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // settings file keeps between runs.
 
 #include "platform/report/Prepared.h"
+#include "printing/DocumentName.h"
 #include "printing/ReportVariables.h"
 #include "settings/Settings.h"
 
@@ -50,6 +51,8 @@ class Template;
 struct ReportPreview {
     report::PreparedReport report;
     QString fileName;
+    // What the user printed ("Кошторис № 1/2026"): the window's title and the file name proposed.
+    printing::DocumentName name;
     // The template's paper, orientation and margins (of its first page), as it was prepared.
     QSizeF paper{210, 297};
     bool landscape = false;
@@ -188,8 +191,9 @@ public:
     calc::TCostCalc* calculator = nullptr;
 
     // Printing. Mode 0 previews a template (".fr3") or a prepared document (".fp3"), 1 opens a
-    // template in the designer (a prepared document is previewed), 2 starts a new template.
-    void OpenReport(const QString& FileName, int Mode);
+    // template in the designer (a prepared document is previewed), 2 starts a new template. The
+    // caption of the command that asked names the document; without one, the file's name does.
+    void OpenReport(const QString& FileName, int Mode, const QString& Caption = QString());
     // Every report variable from the settings file and the current estimate.
     void SetReportVariables();
     // Sets a report variable, adding it when the report has none of that name (any letter case).
@@ -276,13 +280,17 @@ private:
     void loadReportsList();
     // The document of a template in the template folder.
     QString reportFile(const QString& name) const;
-    void previewTemplate(const QString& fileName);
+    // A document of the current estimate: the caption and the estimate's number.
+    printing::DocumentName estimateDocument(const QString& caption) const;
+    void previewTemplate(const QString& fileName, const printing::DocumentName& name);
     // The preview of a template as it stands (from the designer, saved or not); fileName names
     // the file it was read from, editable when a designer may open it again.
-    void previewOf(std::shared_ptr<report::Template> tmpl, const QString& fileName, bool editable);
+    void previewOf(std::shared_ptr<report::Template> tmpl, const QString& fileName, bool editable,
+                   const printing::DocumentName& name);
     // The template in the designer (a new one for an empty name), modal; the file it was saved
-    // to last (perhaps under another name), empty when it was not saved.
-    QString designTemplate(const QString& fileName);
+    // to last (perhaps under another name), empty when it was not saved. The document, when
+    // given, is what the template prints.
+    QString designTemplate(const QString& fileName, const printing::DocumentName& document = {});
     void previewDocument(const QString& fileName);
     report::PreparedReport prepareReport(const report::Template& tmpl);
     void showReport(ReportPreview preview);

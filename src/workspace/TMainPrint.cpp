@@ -120,7 +120,8 @@ void TMain::connectPrintCommands() {
 // Read once, when the window is first shown; a missing file adds nothing.
 void TMain::loadReportsList() {
     for (const printing::ReportsListItem& entry : printing::readReportsList(StartPath)) {
-        auto* item = new QAction(entry.caption, this);
+        // A separator with a text would show it ("-") in the menu.
+        auto* item = new QAction(entry.isSeparator() ? QString() : entry.caption, this);
         if (entry.isSeparator()) {
             item->setSeparator(true);
         } else {
@@ -139,12 +140,12 @@ QString TMain::reportFile(const QString& name) const {
 }
 
 void TMain::aPrint1Execute() {
-    OpenReport(reportFile(printing::kEstimateTemplate), 0);
+    OpenReport(reportFile(printing::kEstimateTemplate), 0, aPrint1->text());
     tbPrint->setDefaultAction(aPrint1);
 }
 
 void TMain::aPrint2Execute() {
-    OpenReport(reportFile(printing::kEstimateTemplate2), 0);
+    OpenReport(reportFile(printing::kEstimateTemplate2), 0, aPrint2->text());
     tbPrint->setDefaultAction(aPrint2);
 }
 
@@ -157,7 +158,7 @@ void TMain::nPrintNorel2Click() {
 }
 
 void TMain::aPrintScoreExecute() {
-    OpenReport(reportFile(printing::kInvoiceTemplate), 0);
+    OpenReport(reportFile(printing::kInvoiceTemplate), 0, aPrintScore->text());
 }
 
 // A customer with a signing person and a post is a legal entity.
@@ -167,11 +168,11 @@ void TMain::aPrintAgreementExecute() {
         fio = DM4->TbCost.fieldByName(QStringLiteral("Cust_FIO")).value();
         post = DM4->TbCost.fieldByName(QStringLiteral("Cust_Post")).value();
     }
-    OpenReport(reportFile(printing::contractTemplate(fio, post)), 0);
+    OpenReport(reportFile(printing::contractTemplate(fio, post)), 0, aPrintAgreement->text());
 }
 
 void TMain::aPrintAktExecute() {
-    OpenReport(reportFile(printing::kActTemplate), 0);
+    OpenReport(reportFile(printing::kActTemplate), 0, aPrintAkt->text());
 }
 
 void TMain::nFROpenClick() {
@@ -194,7 +195,7 @@ void TMain::nPrintClick(QAction* item) {
     if (document.isEmpty()) return;
     item->setData(printing::documentName(document));
     if (const std::optional<QString> file = printing::documentFile(document, ReportPath))
-        OpenReport(*file, 0);
+        OpenReport(*file, 0, item->text());
 }
 
 // ---- opening a document -----------------------------------------------------------------------
@@ -218,7 +219,14 @@ void TMain::SetReportVariables() {
     if (DM4 && DM4->fdbNorel.isConnected() && !DM4->TbCostField.isActive()) DM4->TbCostField.open();
 }
 
-void TMain::OpenReport(const QString& FileName, int Mode) {
+printing::DocumentName TMain::estimateDocument(const QString& caption) const {
+    QString number;
+    if (DM4 && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty())
+        number = DM4->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    return printing::documentNameOf(caption, number);
+}
+
+void TMain::OpenReport(const QString& FileName, int Mode, const QString& Caption) {
     if ((Mode == 0 || Mode == 1) && !fileExists(FileName)) {
         ui::ShowMessage(kMissingTemplate + FileName);
         return;
@@ -228,13 +236,19 @@ void TMain::OpenReport(const QString& FileName, int Mode) {
         const QString ending = FileName.right(3).toUpper();
         const bool isTemplate = ending == QLatin1String("FR3");
         const bool isDocument = ending == QLatin1String("FP3");
-        if (Mode == 2 || (Mode == 1 && isTemplate)) {
-            designTemplate(Mode == 2 ? QString() : FileName);
+        const QString caption =
+            Caption.isEmpty() ? QFileInfo(FileName).completeBaseName() : Caption;
+        if (Mode == 2) {
+            designTemplate(QString());
+            return;
+        }
+        if (Mode == 1 && isTemplate) {
+            designTemplate(FileName, estimateDocument(caption));
             return;
         }
         if (Mode != 0 && Mode != 1) return;
         if (isTemplate)
-            previewTemplate(FileName);
+            previewTemplate(FileName, estimateDocument(caption));
         else if (isDocument)
             previewDocument(FileName); // also from the design command: a document is not designed
     } catch (const report::TemplateError& e) {
@@ -246,18 +260,20 @@ void TMain::OpenReport(const QString& FileName, int Mode) {
     }
 }
 
-void TMain::previewTemplate(const QString& fileName) {
+void TMain::previewTemplate(const QString& fileName, const printing::DocumentName& name) {
     // What is being typed in the grids prints too.
     if (!ui::postRecord(this)) return;
-    previewOf(std::make_shared<report::Template>(report::Template::load(fileName)), fileName, true);
+    previewOf(std::make_shared<report::Template>(report::Template::load(fileName)), fileName, true,
+              name);
 }
 
 // The page setup and the edit command prepare the template the preview shows: after an edit,
 // the one saved.
 void TMain::previewOf(std::shared_ptr<report::Template> tmpl, const QString& fileName,
-                      bool editable) {
+                      bool editable, const printing::DocumentName& name) {
     ReportPreview preview;
     preview.fileName = fileName;
+    preview.name = name;
     if (!tmpl->pages.empty()) {
         preview.paper = tmpl->pages.front().paperSize;
         preview.landscape = tmpl->pages.front().landscape;
@@ -275,8 +291,8 @@ void TMain::previewOf(std::shared_ptr<report::Template> tmpl, const QString& fil
         return prepareReport(other);
     };
     if (editable)
-        preview.edit = [this, tmpl, fileName]() -> std::optional<report::PreparedReport> {
-            const QString saved = designTemplate(fileName);
+        preview.edit = [this, tmpl, fileName, name]() -> std::optional<report::PreparedReport> {
+            const QString saved = designTemplate(fileName, name);
             if (saved.isEmpty()) return std::nullopt;
             *tmpl = report::Template::load(saved);
             SetReportVariables();
@@ -322,7 +338,7 @@ std::vector<report::DesignerFunction> designerFunctions() {
 
 } // namespace
 
-QString TMain::designTemplate(const QString& fileName) {
+QString TMain::designTemplate(const QString& fileName, const printing::DocumentName& document) {
     // Over the parameter editor or the preview when one of them asked for it.
     QWidget* owner = QApplication::activeModalWidget();
     report::DesignerWindow designer(owner ? owner : this);
@@ -332,13 +348,18 @@ QString TMain::designTemplate(const QString& fileName) {
     for (const auto& [name, value] : reportVariables_) variables << name;
     designer.setVariables(variables);
     designer.setFunctions(designerFunctions());
-    designer.setPreview([this](const report::Template& tmpl) {
+    designer.setPreview([this, fileName, document](const report::Template& tmpl) {
         if (!ui::postRecord(this)) return;
         SetReportVariables();
-        previewOf(std::make_shared<report::Template>(tmpl),
-                  tmpl.fileName.isEmpty() ? QStringLiteral("Новий шаблон") : tmpl.fileName, false);
+        const QString shown =
+            tmpl.fileName.isEmpty() ? QStringLiteral("Новий шаблон") : tmpl.fileName;
+        // A template opened in the designer afterwards is another document.
+        const bool same = !document.title.isEmpty() && tmpl.fileName == fileName;
+        previewOf(std::make_shared<report::Template>(tmpl), shown, false,
+                  same ? document : estimateDocument(QFileInfo(shown).completeBaseName()));
     });
     if (!fileName.isEmpty() && !designer.open(fileName)) return {};
+    designer.setDocumentName(document.title);
     QString saved;
     connect(&designer, &report::DesignerWindow::saved, this,
             [&saved](const QString& file) { saved = file; });
@@ -349,6 +370,8 @@ QString TMain::designTemplate(const QString& fileName) {
 void TMain::previewDocument(const QString& fileName) {
     ReportPreview preview;
     preview.fileName = fileName;
+    // A saved document keeps the number it was printed with in its file's name, if anywhere.
+    preview.name = printing::documentNameOf(QFileInfo(fileName).completeBaseName(), QString());
     QString error;
     if (!report::loadPrepared(fileName, preview.report, &error)) {
         ui::ErrorBox(error);

@@ -176,6 +176,9 @@ TEST_F(Printing, ThePrintButtonRepeatsTheEstimateFormChosenLast) {
     main->tbPrint->click();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews.back().fileName, QDir(work).filePath(QStringLiteral("Смета.fr3")));
+    // The document goes by what was picked and the estimate's number, not by the template file.
+    EXPECT_EQ(previews.back().name.title, QStringLiteral("Кошторис № 2/2026"));
+    EXPECT_EQ(previews.back().name.fileName, QStringLiteral("Кошторис 2-2026"));
     // The estimate, its collections, and the variables: VAT applies by the estimate's own flag
     // though the settings switch it off; the percent is the settings' text.
     EXPECT_EQ(texts(previews.back().report),
@@ -183,6 +186,7 @@ TEST_F(Printing, ThePrintButtonRepeatsTheEstimateFormChosenLast) {
 
     main->aPrint2->trigger(); // from the drop-down menu
     EXPECT_EQ(shown(), QStringLiteral("Смета2 2/2026 ПДВ 20 ТОВ Межа"));
+    EXPECT_EQ(previews.back().name.title, QStringLiteral("Кошторис (форма 2) № 2/2026"));
     EXPECT_EQ(main->tbPrint->defaultAction(), main->aPrint2);
     EXPECT_EQ(main->tbPrint->toolTip(), QStringLiteral("Друк кошторису (форма 2)"));
     main->tbPrint->click();
@@ -299,6 +303,9 @@ TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) 
     ModalSteps steps;
     steps.then(QStringLiteral("DesignerWindow"), [&](QWidget& w) {
         auto& designer = static_cast<report::DesignerWindow&>(w);
+        // A template chosen in the file dialog: its file names the document.
+        EXPECT_EQ(designer.windowTitle(),
+                  QStringLiteral("Конструктор документів — Смета № 2/2026[*]"));
         report::DataTree* tree = designer.dataTree();
         EXPECT_NE(tree->find({QStringLiteral("Дані"), QStringLiteral("frxCostLnk"),
                               QStringLiteral("Sum_Field")}),
@@ -309,6 +316,7 @@ TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) 
         designer.preview();
         ASSERT_EQ(previews.size(), 1u);
         EXPECT_EQ(texts(previews[0].report).value(0), QStringLiteral("Змінено 2/2026"));
+        EXPECT_EQ(previews[0].name.title, QStringLiteral("Смета № 2/2026"));
         EXPECT_FALSE(static_cast<bool>(previews[0].edit)) << "an unsaved template has no file";
         // An expression that does not compile is named with its object; nothing is shown.
         designer.setObjectText({0, 0}, QStringLiteral("[1 +]"));
@@ -336,6 +344,8 @@ TEST_F(Printing, TheDesignerPreviewsOnTheEstimateAndThePreviewEditsTheTemplate) 
         .then(QStringLiteral("DesignerWindow"),
               [&](QWidget& w) {
                   auto& designer = static_cast<report::DesignerWindow&>(w);
+                  EXPECT_EQ(designer.windowTitle(),
+                            QStringLiteral("Конструктор документів — Кошторис № 2/2026[*]"));
                   designer.setSelection({0, 0, {{0, 0}}});
                   designer.setObjectText({0, 0}, QStringLiteral("Знову"));
                   // Saved under another name: the preview shows what was saved.
@@ -439,6 +449,7 @@ TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
     const QList<QAction*> actions = main->nPrint->actions();
     ASSERT_EQ(actions.size(), 6 + 4); // the built-in items, then the file's
     EXPECT_TRUE(actions[6]->isSeparator());
+    EXPECT_TRUE(actions[6]->text().isEmpty()); // a separator shows no "-"
     QAction* own = actions[7];
     EXPECT_EQ(own->text(), QStringLiteral("Кошторис фірми"));
     EXPECT_EQ(own->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7));
@@ -449,6 +460,8 @@ TEST_F(Printing, ReportsListItemsJoinThePrintMenuAndOpenTheirDocuments) {
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].fileName, QDir(work).filePath(QStringLiteral("Смета.fr3")));
     EXPECT_EQ(own->data().toString(), QStringLiteral("смета.fr3"));
+    EXPECT_EQ(previews[0].name.title, QStringLiteral("Кошторис фірми № 2/2026"));
+    EXPECT_EQ(previews[0].name.fileName, QStringLiteral("Кошторис фірми 2-2026"));
     actions[8]->trigger(); // a prepared document is not an item's document
     EXPECT_EQ(previews.size(), 1u);
     EXPECT_TRUE(messages.isEmpty());
@@ -464,7 +477,7 @@ TEST_F(Printing, TheProgramShowsTheDocumentInThePreviewWindowWithPageSetup) {
     auto* preview = main->findChild<report::PreviewWindow*>();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Смета"));
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Кошторис № 2/2026"));
     EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
     // A template can be edited from its preview.
     EXPECT_TRUE(preview->action(report::PreviewWindow::Command::Edit)->isVisible());
@@ -473,6 +486,7 @@ TEST_F(Printing, TheProgramShowsTheDocumentInThePreviewWindowWithPageSetup) {
     ASSERT_FALSE(preview->report().pages.empty());
     EXPECT_TRUE(preview->report().pages.front().landscape);
     EXPECT_EQ(texts(preview->report()).value(0), QStringLiteral("Смета 2/2026 ПДВ 20 ТОВ Межа"));
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Кошторис № 2/2026"));
     preview->close();
 }
 

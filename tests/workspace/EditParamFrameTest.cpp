@@ -37,7 +37,10 @@ class ParamEditor : public DemoMainWindow {
 protected:
     void SetUp() override {
         DemoMainWindow::SetUp();
-        main->showPreview = [this](ReportPreview p) { previewed << p.fileName; };
+        main->showPreview = [this](ReportPreview p) {
+            previewed << p.fileName;
+            titles << p.name.title;
+        };
     }
 
     // Opens the editor from the main window on the current estimate, runs `act` in it once it is
@@ -98,7 +101,7 @@ protected:
 
     sys::PinnedFormatSettings pinned{sys::FormatSettings{}}; // decimal comma
     ModalSteps steps;
-    QStringList previewed;
+    QStringList previewed, titles;
     QStringList boxes;
     ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind, const QString& text) {
         boxes << text;
@@ -366,6 +369,8 @@ TEST_F(ParamEditor, ANewTemplateCancelledMakesNothing) {
 
 // Printing from the editor previews the estimate form asked for.
 TEST_F(ParamEditor, PrintButtonsPreviewTheTwoEstimateForms) {
+    const QString number = dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    ASSERT_FALSE(number.isEmpty());
     inEditor([&](TEditParam& e) {
         e.tbPrint->trigger();
         e.tbPrint2->trigger();
@@ -373,6 +378,9 @@ TEST_F(ParamEditor, PrintButtonsPreviewTheTwoEstimateForms) {
     expectStepsTaken();
     EXPECT_EQ(previewed, (QStringList{main->ReportPath + QStringLiteral("/Смета.fr3"),
                                       main->ReportPath + QStringLiteral("/Смета2.fr3")}));
+    // Named as the main window's print menu names them.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Кошторис № ") + number,
+                                   QStringLiteral("Кошторис (форма 2) № ") + number}));
 }
 
 // The settings window and the header editor answering "Ok": the switches take the settings

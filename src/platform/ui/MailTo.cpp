@@ -7,8 +7,11 @@
 namespace ui {
 
 void SendMailTo(const QString& address, const QString& subject, const QString& name) {
+    // The address in the box lets the user write the letter by hand.
     if (!sys::OpenMailLetter(address, subject, name))
-        ShowMessage(QStringLiteral("Auto method failed."));
+        ShowMessage(QStringLiteral("Не вдалося відкрити поштову програму. Напишіть, будь ласка, "
+                                   "листа на адресу %1.")
+                        .arg(address));
 }
 
 } // namespace ui

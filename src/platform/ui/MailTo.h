@@ -6,7 +6,7 @@
 namespace ui {
 
 // Opens the user's mail program on a letter to the address with the subject, greeting the
-// addressee; a plain box says "Auto method failed." when the desktop cannot.
+// addressee; when the desktop cannot, a plain box says so in Ukrainian and names the address.
 void SendMailTo(const QString& address, const QString& subject, const QString& name);
 
 } // namespace ui

@@ -31,5 +31,6 @@ TEST(MailTo, TheUserIsToldOnlyWhenTheDesktopCannotOpenTheLetter) {
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, ui::MessageBoxKind::Message);
-    EXPECT_EQ(boxes[0].second, QStringLiteral("Auto method failed."));
+    EXPECT_EQ(boxes[0].second, QStringLiteral("Не вдалося відкрити поштову програму. Напишіть, "
+                                              "будь ласка, листа на адресу support@firm.ua."));
 }

@@ -706,9 +706,15 @@ bool DesignerWindow::change(const QString& text, const Edit& edit, int mergeId) 
     return true;
 }
 
+void DesignerWindow::setDocumentName(const QString& title) {
+    documentTitle_ = title;
+    updateTitle();
+}
+
 void DesignerWindow::updateTitle() {
-    const QString name = tmpl_.fileName.isEmpty() ? QStringLiteral("Новий шаблон")
-                                                  : QFileInfo(tmpl_.fileName).fileName();
+    const QString name = !documentTitle_.isEmpty()  ? documentTitle_
+                         : tmpl_.fileName.isEmpty() ? QStringLiteral("Новий шаблон")
+                                                    : QFileInfo(tmpl_.fileName).fileName();
     setWindowTitle(QStringLiteral("Конструктор документів — %1[*]").arg(name));
     setWindowModified(isModified());
 }
@@ -861,7 +867,9 @@ void DesignerWindow::newTemplate() {
     setTemplate(t);
 }
 
+// Another template is no longer the document the designer was opened for.
 void DesignerWindow::setTemplate(const Template& tmpl) {
+    documentTitle_.clear();
     undo_->clear();
     DesignerSelection sel;
     sel.band = tmpl.pages.empty() || tmpl.pages.front().bands.empty() ? -1 : 0;

@@ -111,6 +111,9 @@ public:
     void setFunctions(std::vector<DesignerFunction> functions);
     void setPreview(Preview preview);
     void setFolder(const QString& folder) { folder_ = folder; }
+    // The document the template prints ("Кошторис № 1/2026"), named in the title in place of the
+    // template's file until another template is shown; empty: the file's name.
+    void setDocumentName(const QString& title);
     void setSaveQuestion(SaveQuestion question) { saveQuestion_ = std::move(question); }
     void setFileChoosers(ChooseFile open, ChooseFile save);
     void setPictureChooser(ChooseFile choose) { choosePicture_ = std::move(choose); }
@@ -230,6 +233,7 @@ private:
     SaveQuestion saveQuestion_;
     ChooseFile chooseOpen_, chooseSave_, choosePicture_;
     QString folder_;
+    QString documentTitle_;
     double zoom_ = 1;
     bool applying_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/report/preview/PreviewServices.h"
 #include "platform/report/preview/WindowTeardown.h"
+#include "platform/sys/FileNames.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlace.h"
 
@@ -23,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
@@ -400,9 +402,7 @@ void PreviewWindow::setReport(PreparedReport report) {
 }
 
 void PreviewWindow::showReport() {
-    setWindowTitle(report_.title.isEmpty()
-                       ? QStringLiteral("Попередній перегляд")
-                       : QStringLiteral("Попередній перегляд — %1").arg(report_.title));
+    setWindowTitle(documentTitle());
     view_->setPages(&report_.pages);
     const int count = pageCount();
     {
@@ -521,7 +521,7 @@ void PreviewWindow::zoomTyped() {
 
 void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report_.title);
+    printer.setDocName(documentTitle());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Друк"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -580,11 +580,23 @@ bool PreviewWindow::printTo(QPrinter& printer) {
 
 // ---- files
 
+void PreviewWindow::setDocumentName(const QString& title, const QString& fileName) {
+    documentTitle_ = title;
+    documentFile_ = fileName;
+    setWindowTitle(documentTitle());
+}
+
+QString PreviewWindow::documentTitle() const {
+    if (!documentTitle_.isEmpty()) return documentTitle_;
+    return report_.title.isEmpty() ? QStringLiteral("Попередній перегляд")
+                                   : QStringLiteral("Попередній перегляд — %1").arg(report_.title);
+}
+
+// The name comes from the data (a caption, an estimate number, a report's title): it may hold
+// anything, and must still name one file in the folder.
 QString PreviewWindow::defaultName(const QString& suffix) const {
-    QString name = report_.title.trimmed();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")),
-                 QStringLiteral("_"));
-    if (name.isEmpty()) name = QStringLiteral("Документ");
+    const QString name = sys::safeFileName(documentFile_.isEmpty() ? report_.title : documentFile_,
+                                           QStringLiteral("Документ"));
     return QDir(folder_).filePath(name + QLatin1Char('.') + suffix);
 }
 
@@ -637,6 +649,8 @@ bool PreviewWindow::openFrom(const QString& file) {
     // A document read from a file has no template behind it: nothing to prepare again or edit.
     reprepare_ = nullptr;
     edit_ = nullptr;
+    documentTitle_.clear();
+    documentFile_.clear();
     action(Command::PageSetup)->setVisible(false);
     action(Command::Edit)->setVisible(false);
     setReport(std::move(loaded));
@@ -652,11 +666,19 @@ void PreviewWindow::exportChosen(int index) {
 }
 
 void PreviewWindow::quickExport() {
-    if (formats_.empty()) return;
+    quickExportFile();
+}
+
+// As its tool tip promises: no dialog and no question. An earlier export of the same document is
+// kept, the user having perhaps sent or changed it.
+QString PreviewWindow::quickExportFile() {
+    if (formats_.empty()) return {};
     const ExportFormat& pdf = formats_.front();
-    const QString file =
-        askSaveName(QStringLiteral("Швидкий експорт у PDF"), pdf.filter, pdf.suffix);
-    if (!file.isEmpty()) exportTo(pdf, file);
+    const QString file = sys::unusedFileName(defaultName(pdf.suffix));
+    if (!exportTo(pdf, file)) return {};
+    ui::ShowMessage(
+        QStringLiteral("Документ збережено у файл %1").arg(QDir::toNativeSeparators(file)));
+    return file;
 }
 
 bool PreviewWindow::exportTo(const ExportFormat& format, const QString& file) {

@@ -91,8 +91,12 @@ public:
     void setDocumentFiles(SaveDocument save, LoadDocument load);
     void setExportFormats(std::vector<ExportFormat> formats);
     const std::vector<ExportFormat>& exportFormats() const { return formats_; }
-    // The folder the file dialogs start in.
+    // The folder the file dialogs start in and the quick export writes to.
     void setFolder(const QString& folder) { folder_ = folder; }
+    // What the document is called: the window's title, and the name proposed (made a safe file
+    // name here) when it is saved or exported. Without one, the report's own title serves; a
+    // document opened from a file goes by that file's name.
+    void setDocumentName(const QString& title, const QString& fileName);
 
     QAction* action(Command command) const;
     PageView* pageView() const { return view_; }
@@ -114,6 +118,9 @@ public:
     bool saveTo(const QString& file);
     bool openFrom(const QString& file);
     bool exportTo(const ExportFormat& format, const QString& file);
+    // Writes the first format to the proposed name in the folder, a free "name (2).pdf" when that
+    // file is there already, and tells where it went; the file written, empty when it failed.
+    QString quickExportFile();
     // Prints the pages the printer's range asks for; false (and shown) when printing fails.
     bool printTo(QPrinter& printer);
     // Applies page settings as the page setup dialog's OK does.
@@ -142,6 +149,7 @@ private:
     void findNext();
     QString askSaveName(const QString& title, const QString& filter, const QString& suffix);
     QString defaultName(const QString& suffix) const;
+    QString documentTitle() const;
 
     PreparedReport report_;
     PageSetup setup_;
@@ -152,6 +160,8 @@ private:
     LoadDocument loadDocument_;
     std::vector<ExportFormat> formats_;
     QString folder_;
+    QString documentTitle_;
+    QString documentFile_;
 
     std::vector<QAction*> actions_;
     QToolBar* toolBar_;

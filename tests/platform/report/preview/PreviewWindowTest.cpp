@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -427,6 +428,51 @@ TEST(PreviewWindow, ExportsThroughItsFormatsAndShowsFailures) {
     w->setExportFormats({});
     EXPECT_FALSE(w->action(C::Export)->isVisible());
     EXPECT_FALSE(w->action(C::QuickExport)->isVisible());
+}
+
+// The quick export does what its tool tip says: no dialog, no question. It writes the name the
+// document goes by in the preview's folder, keeps a file of that name already there, and says
+// where the file went.
+TEST(PreviewWindow, QuickExportWritesTheDocumentsNameWithoutAsking) {
+    QTemporaryDir dir;
+    auto w = shown(twoPages());
+    w->setFolder(dir.path());
+    w->setDocumentName(QStringLiteral("Кошторис № 1/2026"), QStringLiteral("Кошторис 1/2026"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Кошторис № 1/2026"));
+    w->setReport(twoPages()); // prepared anew, as after a page setup: still the same document
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Кошторис № 1/2026"));
+
+    const QString earlier = dir.filePath(QStringLiteral("Кошторис 1-2026.pdf"));
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("надіслано замовнику");
+    f.close();
+    QStringList messages;
+    ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& t) {
+        messages << t;
+        return 0;
+    });
+    ModalSteps noDialog;
+    w->action(C::QuickExport)->trigger();
+    w->action(C::QuickExport)->trigger();
+    EXPECT_TRUE(noDialog.finished()) << noDialog.shown().join(QLatin1Char(' ')).toStdString();
+    const QString second = dir.filePath(QStringLiteral("Кошторис 1-2026 (2).pdf"));
+    const QString third = dir.filePath(QStringLiteral("Кошторис 1-2026 (3).pdf"));
+    EXPECT_EQ(pdfPages(second), 2);
+    EXPECT_EQ(pdfPages(third), 2);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("надіслано замовнику"));
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Документ збережено у файл ") +
+                                         QDir::toNativeSeparators(second),
+                                     QStringLiteral("Документ збережено у файл ") +
+                                         QDir::toNativeSeparators(third)}));
+
+    // A folder that cannot take the file: the error, and no word of a file saved.
+    messages.clear();
+    w->setFolder(dir.filePath(QStringLiteral("нема")));
+    EXPECT_TRUE(w->quickExportFile().isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("збережено"))) << messages[0].toStdString();
 }
 
 TEST(PreviewWindow, SavedDocumentOpensWithTheSamePages) {
