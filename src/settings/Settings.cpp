@@ -112,20 +112,28 @@ void checkStorable(const QString& title, const QString& value) {
         throw sys::FileError(refusal);
 }
 
+void checkFirmStorable(const Settings& s) {
+    for (const StringField& f : firmStrings())
+        checkStorable(QString::fromUtf8(f.title), s.*f.field);
+}
+
 void checkStorable(const Settings& s) {
     checkStorable(QStringLiteral("Робоча папка"), s.workPath);
     checkStorable(QStringLiteral("Папка з шаблонами документів"), s.reportPath);
-    for (const StringField& f : firmStrings())
-        checkStorable(QString::fromUtf8(f.title), s.*f.field);
+    checkFirmStorable(s);
     for (const RateField& r : rates())
         if (r.textField) checkStorable(QString::fromUtf8(r.title), s.*r.textField);
+}
+
+void writeFirm(const Settings& s, sys::IniFile& ini) {
+    for (const StringField& f : firmStrings())
+        ini.writeString(f.key.section, f.key.key, s.*f.field);
 }
 
 void writeAll(const Settings& s, sys::IniFile& ini) {
     ini.writeString(kFolders, kWorkFolder, s.workPath);
     ini.writeString(kFolders, TemplateFolder.key, s.reportPath);
-    for (const StringField& f : firmStrings())
-        ini.writeString(f.key.section, f.key.key, s.*f.field);
+    writeFirm(s, ini);
     for (const RateField& r : rates()) {
         if (r.flag)
             ini.writeBool(r.flag->section, r.flag->key, s.*r.flagField);
@@ -242,6 +250,12 @@ void Settings::save(StartPaths& paths) const {
     paths.reportPath = newReports;
     // A store that cannot be written leaves the registry as it was; the files hold the folders.
     sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, paths.startPath);
+}
+
+void Settings::saveFirm(const QString& startPath) const {
+    checkFirmStorable(*this);
+    sys::IniFile ini(settingsFile(startPath));
+    writeFirm(*this, ini);
 }
 
 } // namespace settings

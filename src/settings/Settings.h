@@ -121,6 +121,10 @@ struct Settings {
     // holds characters the file's code page lacks (the message names the setting as the settings
     // window shows it and the characters).
     void save(StartPaths& paths) const;
+    // Writes the firm's details alone into the settings file of the start folder, leaving its
+    // folders, rates, switches and the registry as they are: a work folder made ready for a firm.
+    // Refuses as save does.
+    void saveFirm(const QString& startPath) const;
 };
 
 } // namespace settings

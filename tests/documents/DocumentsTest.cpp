@@ -1,8 +1,9 @@
 // The six document templates prepared on the two demo estimates, as the program prepares them:
 // its variables, its datasets and its report functions. The prepared pages are compared as text
 // with the golden files in golden/ (checked by eye; NOREL_WRITE_GOLDEN=1 writes them anew), and
-// the estimate's PDF read back holds its total in figures and in words. NOREL_DOCUMENTS_PDF=folder
-// also writes every document as PDF there, to look at.
+// the estimate's PDF read back holds its total in figures and in words. Every document also reads
+// whole on a new estimate that has nothing filled in. NOREL_DOCUMENTS_PDF=folder also writes every
+// document as PDF there, to look at.
 
 #include "Admin.h"
 #include "StartupHosts.h"
@@ -15,14 +16,19 @@
 #include "platform/report/export/XlsxExport.h"
 #include "platform/report/Template.h"
 #include "platform/sys/FormatSettings.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/MessageBox.h"
 #include "printing/ReportData.h"
 #include "printing/ReportVariables.h"
 #include "printing/frxQirLib.h"
+#include "workspace/EdCost.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -33,28 +39,6 @@
 using testing_support::TempFolder;
 
 namespace {
-
-// A firm as an estimator would fill the settings window in.
-settings::Settings firmSettings() {
-    settings::Settings s;
-    s.firm = QStringLiteral("ТОВ \"Геодезичне бюро «Меридіан»\"");
-    s.boss = QStringLiteral("Бондаренко Сергій Миколайович");
-    s.bossPos = QStringLiteral("Директор");
-    s.bossPos2 = QStringLiteral("директора");
-    s.bossDoc = QStringLiteral("статуту");
-    s.worker = QStringLiteral("Ткаченко Марина Олегівна");
-    s.workerPos = QStringLiteral("Інженер-землевпорядник");
-    s.code = QStringLiteral("38765432");
-    s.license = QStringLiteral("№ 2024-0153");
-    s.bank =
-        QStringLiteral("IBAN UA213223130000026007233566001 в АТ КБ \"ПриватБанк\", МФО 305299");
-    s.city = QStringLiteral("м. Київ");
-    s.address = QStringLiteral("03150, м. Київ, вул. Велика Васильківська, 100, оф. 12");
-    s.phone = QStringLiteral("+380 44 200 10 20");
-    s.eMail = QStringLiteral("office@meridian.example.com");
-    s.ndsCode = QStringLiteral("387654326591");
-    return s;
-}
 
 // One line per page and per item: "name x y w h |text|", lengths in mm to one decimal.
 QString pagesText(const report::PreparedReport& report) {
@@ -101,7 +85,7 @@ protected:
         dm.DataModuleCreate(host);
         ASSERT_FALSE(host.failed) << host.messages.join(u'\n').toStdString();
         DM4 = &dm;
-        calc::TCostCalc calc(dm, [] { return firmSettings(); });
+        calc::TCostCalc calc(dm, [] { return admin::demoFirm(); });
         for (const char* number : {"1/2026", "2/2026"}) {
             ASSERT_TRUE(
                 dm.TbCost.locate(QStringLiteral("Cost_Number"), QString::fromLatin1(number)));
@@ -115,7 +99,8 @@ protected:
 
     // The document for the estimate, prepared from the template in the demo folder.
     report::PreparedReport prepare(const QString& number, const QString& document,
-                                   QStringList* messages) {
+                                   QStringList* messages,
+                                   const settings::Settings& firm = admin::demoFirm()) {
         EXPECT_TRUE(dm.TbCost.locate(QStringLiteral("Cost_Number"), number));
         const report::Template tmpl =
             report::Template::load(QDir(folder.path()).filePath(document));
@@ -124,12 +109,36 @@ protected:
         report::Variables variables;
         const settings::StartPaths paths{folder.path(), folder.path()};
         for (const auto& [name, value] :
-             printing::reportVariables(firmSettings(), paths, printing::estimateFlags(dm.TbCost)))
+             printing::reportVariables(firm, paths, printing::estimateFlags(dm.TbCost)))
             variables.set(name, script::Value::fromVariant(value));
         printing::EstimateReportData data(dm);
         report::PrepareOptions options;
         options.now = QDateTime(QDate(2026, 6, 1), QTime(10, 0));
         return report::prepare(tmpl, data, engine, variables, messages, options);
+    }
+
+    // A new estimate as the program's "new estimate" command makes it, saved with the number it
+    // proposes and its date box cleared: every optional field empty (no customer, object, dates,
+    // advance or price, empty free fields). Its number goes to *number.
+    void addNewEstimate(QString* number) {
+        QStringList boxes;
+        const ui::ScopedMessageBoxHandler answer{[&](ui::MessageBoxKind, const QString& text) {
+            boxes << text;
+            return 1024; // OK
+        }};
+        const settings::Settings defaults;
+        TNewCost editor(dm, nullptr);
+        editor.setupSettings = [&]() -> const settings::Settings& { return defaults; };
+        dm.TbCost.append();
+        editor.Hint = QStringLiteral("New");
+        editor.show();
+        editor.cbCost_Date->click();
+        ASSERT_FALSE(editor.cbCost_Date->isChecked());
+        editor.sbSave->click();
+        ASSERT_EQ(editor.Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
+        ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        *number = dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+        ASSERT_TRUE(dm.TbCost.fieldByName(QStringLiteral("Cost_Date")).isNull());
     }
 
     const sys::PinnedFormatSettings pinned{ukrainian()};
@@ -254,7 +263,7 @@ TEST_F(Documents, AnEstimateWithoutVatSaysSoOnEveryDocument) {
     dm.TbCost.edit();
     dm.TbCost.fieldByName(QStringLiteral("fPDV")).setAsString(QStringLiteral("F"));
     dm.TbCost.post();
-    calc::TCostCalc(dm, [] { return firmSettings(); }).nCalcClick();
+    calc::TCostCalc(dm, [] { return admin::demoFirm(); }).nCalcClick();
 
     const report::PreparedReport estimate =
         prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
@@ -282,18 +291,86 @@ TEST_F(Documents, AnEstimateWithoutVatSaysSoOnEveryDocument) {
         << itemText(contract, QStringLiteral("PriceText")).toStdString();
 }
 
+// The document as a reader gets it from its PDF: its lines as laid out, no-break spaces as
+// spaces; empty when the PDF could not be written or read.
+QString pdfText(const report::PreparedReport& doc, const QString& pdf) {
+    QString error;
+    EXPECT_TRUE(report::exportPdf(doc, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0x00A0), u' ');
+    return text;
+}
+
+// Every document prepares on a new estimate whose optional fields are all empty, with or
+// without the firm's details; what is missing is a blank to fill in by hand, never a broken
+// sentence, and the firm's VAT status agrees with the VAT the document charges.
+TEST_F(Documents, EveryDocumentReadsWholeOnANewEstimateAndOnTheDemoOnes) {
+    QString fresh;
+    ASSERT_NO_FATAL_FAILURE(addNewEstimate(&fresh));
+    settings::Settings noVat; // a firm that has filled nothing in and charges no VAT
+    noVat.nds = false;
+    const struct {
+        const char* what;
+        QString number;
+        settings::Settings firm;
+        bool vat;
+    } cases[] = {
+        {"new estimate, settings as installed", fresh, {}, true},
+        {"new estimate, VAT off in the settings", fresh, noVat, false},
+        {"demo estimate 1", QStringLiteral("1/2026"), admin::demoFirm(), true},
+        {"demo estimate 2", QStringLiteral("2/2026"), admin::demoFirm(), true},
+    };
+    const QString pdfFolder = qEnvironmentVariable("NOREL_DOCUMENTS_PDF");
+    const QStringList contracts = {printing::kLegalContractTemplate,
+                                   printing::kPersonContractTemplate};
+    for (const auto& c : cases)
+        for (const QString& document : documents()) {
+            SCOPED_TRACE(std::string(c.what) + " " + document.toStdString());
+            QStringList messages;
+            report::PreparedReport doc;
+            try {
+                doc = prepare(c.number, document, &messages, c.firm);
+            } catch (const report::ReportError& e) {
+                ADD_FAILURE() << e.message().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            const QString name = QFileInfo(goldenFile(c.number, document)).completeBaseName() +
+                                 (c.vat ? QString() : QStringLiteral(" без ПДВ"));
+            const QString laidOut = pdfText(
+                doc, QDir(pdfFolder.isEmpty() ? folder.path() : pdfFolder).filePath(name + ".pdf"));
+            const QString text = laidOut.simplified();
+            ASSERT_FALSE(text.isEmpty());
+            // An empty detail leaves its comma or its label alone.
+            EXPECT_FALSE(text.contains(QStringLiteral(" ,"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("– ,"))) << text.toStdString();
+            static const QRegularExpression emptyLabel(QStringLiteral("Виконавець:\\s*$"),
+                                                       QRegularExpression::MultilineOption);
+            EXPECT_FALSE(emptyLabel.match(laidOut).hasMatch()) << laidOut.toStdString();
+            if (document == printing::kInvoiceTemplate || contracts.contains(document)) {
+                EXPECT_EQ(text.contains(QStringLiteral("ПДВ 20 %")), c.vat) << text.toStdString();
+                EXPECT_EQ(text.contains(QStringLiteral("Не є платником ПДВ")), !c.vat)
+                    << text.toStdString();
+                const QString payer =
+                    QStringLiteral("Платник ПДВ, ІПН ") +
+                    (c.firm.ndsCode.isEmpty() ? QStringLiteral("____________") : c.firm.ndsCode);
+                EXPECT_EQ(text.contains(payer), c.vat) << text.toStdString();
+            }
+            if (contracts.contains(document) && c.number == fresh) {
+                EXPECT_TRUE(text.contains(QStringLiteral(
+                    "2.3. Замовник сплачує вартість Робіт протягом п'яти банківських днів")))
+                    << text.toStdString();
+            }
+        }
+}
+
 TEST_F(Documents, TheEstimatePdfHoldsTheTotalInFiguresAndWords) {
     const report::PreparedReport doc =
         prepare(QStringLiteral("1/2026"), printing::kEstimateTemplate, nullptr);
-    const QString pdf = folder.file(QStringLiteral("estimate.pdf"));
-    QString error;
-    ASSERT_TRUE(report::exportPdf(doc, pdf, &error)) << error.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.replace(QChar(0x00A0), u' ');
-    text = text.simplified();
+    const QString text = pdfText(doc, folder.file(QStringLiteral("estimate.pdf"))).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("27 770,70"))) << text.toStdString();
     EXPECT_TRUE(
         text.contains(QStringLiteral("Двадцять сім тисяч сімсот сімдесят гривень 70 копійок")))

@@ -4,6 +4,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/CodePage.h"
+#include "platform/sys/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,44 @@ TEST(Admin, DemoFolderGetsTheSixTemplatesWritableAndAUsersOwnIsKept) {
     own.close();
     // Copying again changes nothing and copies nothing.
     EXPECT_TRUE(admin::copyTemplates(work).isEmpty());
+}
+
+// A new user opens the demo and prints: every firm detail the documents take is there, in the
+// settings file as the program itself writes it.
+TEST(Admin, DemoFolderCarriesAWholeFirmAndKeepsAFirmsOwnSettings) {
+    TempFolder folder;
+    sys::setRegistryFile(folder.file(QStringLiteral("registry.ini")));
+    const QString work = folder.file(QStringLiteral("demo"));
+    admin::createDemo(work);
+    settings::Settings loaded;
+    loaded.load(work);
+    const settings::Settings demo = admin::demoFirm();
+    using S = settings::Settings;
+    for (QString S::*detail : {&S::firm, &S::boss, &S::bossPos, &S::worker, &S::workerPos,
+                               &S::bossPos2, &S::bossDoc, &S::code, &S::license, &S::bank, &S::city,
+                               &S::address, &S::phone, &S::eMail, &S::ndsCode}) {
+        EXPECT_FALSE((demo.*detail).trimmed().isEmpty());
+        EXPECT_EQ(loaded.*detail, demo.*detail);
+    }
+    QFile ini(settings::settingsFile(work));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ini.readAll();
+    EXPECT_TRUE(bytes.contains(sys::toCp1251(demo.boss) + "\r\n"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+
+    // A folder whose settings file is there already (a firm's own) keeps it as it is.
+    const QString own = folder.file(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QByteArray firmsOwn = sys::toCp1251(
+        QStringLiteral("[Организация]\r\nНазвание проектной организации=ФОП Коваль\r\n"));
+    QFile file(settings::settingsFile(own));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(firmsOwn);
+    file.close();
+    admin::createDemo(own);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), firmsOwn);
+    sys::setRegistryFile(QString());
 }
 
 TEST(Admin, NothingIsOverwritten) {

@@ -6,6 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/FileWrite.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,38 @@ QStringList describe(const QString& folder) {
 void createDemo(const QString& folder) {
     make(folder, true);
     copyTemplates(folder);
+    writeDemoSettings(folder);
+}
+
+settings::Settings demoFirm() {
+    settings::Settings s;
+    s.firm = QStringLiteral("ТОВ \"Геодезичне бюро «Меридіан»\"");
+    s.boss = QStringLiteral("Бондаренко Сергій Миколайович");
+    s.bossPos = QStringLiteral("Директор");
+    s.bossPos2 = QStringLiteral("директора");
+    s.bossDoc = QStringLiteral("статуту");
+    s.worker = QStringLiteral("Ткаченко Марина Олегівна");
+    s.workerPos = QStringLiteral("Інженер-землевпорядник");
+    s.code = QStringLiteral("38765432");
+    s.license = QStringLiteral("№ 2024-0153");
+    s.bank =
+        QStringLiteral("IBAN UA213223130000026007233566001 в АТ КБ \"ПриватБанк\", МФО 305299");
+    s.city = QStringLiteral("м. Київ");
+    s.address = QStringLiteral("03150, м. Київ, вул. Велика Васильківська, 100, оф. 12");
+    s.phone = QStringLiteral("+380 44 200 10 20");
+    s.eMail = QStringLiteral("office@meridian.example.com");
+    s.ndsCode = QStringLiteral("387654326591");
+    return s;
+}
+
+void writeDemoSettings(const QString& folder) {
+    // A settings file already there may be a real firm's: it is kept as it is.
+    if (QFileInfo::exists(settings::settingsFile(folder))) return;
+    try {
+        demoFirm().saveFirm(folder);
+    } catch (const sys::FileError& e) {
+        throw db::Error(e.message());
+    }
 }
 
 QStringList templateNames() {

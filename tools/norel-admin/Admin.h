@@ -1,6 +1,8 @@
 #pragma once
 // The database tool's work: create the two empty databases, or create them and fill the demo data.
 
+#include "settings/Settings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,16 @@ QStringList splitSqlScript(const QString& script);
 void createDatabases(const QString& folder);
 
 // As createDatabases, then loads the demo catalogue and estimates and moves every generator past
-// the largest key it loaded, and puts the document templates into the folder (copyTemplates).
+// the largest key it loaded, puts the document templates into the folder (copyTemplates) and
+// gives it the demo firm's settings (writeDemoSettings).
 void createDemo(const QString& folder);
+
+// A fictitious firm with every detail the documents print filled in.
+settings::Settings demoFirm();
+
+// Writes the demo firm into the folder's settings file, unless the folder has one already (it is
+// then kept as it is). Throws db::Error when the file cannot be written.
+void writeDemoSettings(const QString& folder);
 
 // The six document templates the program ships, by file name ("Смета.fr3"...).
 QStringList templateNames();

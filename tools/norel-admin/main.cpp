@@ -15,10 +15,12 @@
 namespace {
 
 int usage() {
-    QTextStream(stderr) << "Використання:\n"
-                           "  norel-admin create ПАПКА   створити порожні service.fdb і norel.fdb\n"
-                           "  norel-admin demo ПАПКА     створити їх з демонстраційними даними і шаблонами документів\n"
-                           "  norel-admin info ПАПКА     показати таблиці обох баз і кількість рядків\n";
+    QTextStream(stderr)
+        << "Використання:\n"
+           "  norel-admin create ПАПКА   створити порожні service.fdb і norel.fdb\n"
+           "  norel-admin demo ПАПКА     створити їх з демонстраційними даними, шаблонами "
+           "документів і фірмою\n"
+           "  norel-admin info ПАПКА     показати таблиці обох баз і кількість рядків\n";
     return 2;
 }
 
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTextStream(stdout) << QDir(folder).absolutePath() << ": service.fdb, norel.fdb"
-                        << (command == QLatin1String("demo") ? ", шаблони документів\n" : "\n");
+                        << (command == QLatin1String("demo")
+                                ? ", шаблони документів, налаштування фірми\n"
+                                : "\n");
     return 0;
 }
