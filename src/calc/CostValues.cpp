@@ -436,7 +436,7 @@ void TCostCalc::beginValueRows(const QVariant& idCostLnk) {
     const qint64 line = idCostLnk.toLongLong();
     if (valueRows_.contains(line)) return;
     LineValueRows& rows = valueRows_[line];
-    const int key = fieldOf(values, kValueKey).index();
+    const int key = values.fieldByName(kValueKey).index();
     for (int r = 0; r < values.recordCount(); ++r)
         rows.keys.push_back(values.valueAt(r, key).toLongLong());
     std::sort(rows.keys.begin(), rows.keys.end());
@@ -465,8 +465,8 @@ bool TCostCalc::locateWrittenRow(const QString& fields, const QVariantList& want
     const auto notTaken = rows.keys.begin() + std::ptrdiff_t(rows.used);
     std::vector<int> columns;
     for (const QString& name : fields.split(u';'))
-        columns.push_back(fieldOf(values, name).index());
-    const int key = fieldOf(values, kValueKey).index();
+        columns.push_back(values.fieldByName(name).index());
+    const int key = values.fieldByName(kValueKey).index();
     for (int r = 0; r < values.recordCount(); ++r) {
         // A row the line had that no row written has taken yet is going.
         if (std::find(notTaken, rows.keys.end(), values.valueAt(r, key).toLongLong()) !=

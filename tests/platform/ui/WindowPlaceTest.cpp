@@ -97,7 +97,9 @@ TEST(WindowPlace, FitsTheFreeAreaAndCentresOverTheOwner) {
         SCOPED_TRACE(c.name);
         const QRect placed = ui::fittedGeometry(c.size, c.minimum, c.frame, c.available, c.owner);
         EXPECT_EQ(text(placed), text(c.expected));
-        if (c.minimum.isEmpty()) EXPECT_TRUE(c.available.contains(placed.marginsAdded(c.frame)));
+        if (c.minimum.isEmpty()) {
+            EXPECT_TRUE(c.available.contains(placed.marginsAdded(c.frame)));
+        }
     }
 }
 
