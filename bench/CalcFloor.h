@@ -17,7 +17,6 @@
 #include "platform/sys/Rounding.h"
 #include "settings/Settings.h"
 
-
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -43,26 +42,24 @@ public:
                                 "\"Parameter6\", A, B, \"DaysA\", \"DaysB\", \"ID_Unit\" FROM "
                                 "\"ServiceTbl\" WHERE \"ID_ServiceList\" = ? "
                                 "ORDER BY \"ID_ServiceList\", \"Number\"")),
-          cNotes(ctx,
-                 QStringLiteral(
-                     "SELECT \"ID_ServiceNote\", \"ID_TypeParameter\", \"ID_TypeCalc\", "
-                     "\"ID_TypeValue\", \"Number\", \"ValueFrom\", \"ValueTo\", \"Kof\", "
-                     "\"Formula\", \"NameTable\", \"CountParameters\", \"ID_TypeKof\", \"Divisor\", "
-                     "\"ID_TypeParameter2\", \"ID_TypeValue2\", \"ValueFrom2\", \"ValueTo2\", "
-                     "\"Divisor2\", \"Operator2\", \"ID_TypeParameter3\", \"ID_TypeValue3\", "
-                     "\"ValueFrom3\", \"ValueTo3\", \"Divisor3\", \"Operator3\", "
-                     "\"ID_TypeParameter4\", \"ID_TypeValue4\", \"ValueFrom4\", \"ValueTo4\", "
-                     "\"Divisor4\", \"Operator4\" FROM \"ServiceNote\" WHERE \"ID_ServiceList\" = ? "
-                     "ORDER BY \"ID_ServiceList\", \"Number\"")),
-          cKinds(ctx,
-                 QStringLiteral("SELECT \"ID_TypeParameter\", \"Name\", \"ID_TypeValue\", "
-                                "\"ID_TypeUnit\" FROM \"TypeParameter\"")),
-          cUnits(ctx,
-                 QStringLiteral("SELECT \"ID_TypeUnit\", \"Name\" FROM \"TypeUnit\"")),
-          cKof(ctx,
-               QStringLiteral("SELECT \"ID_ServiceKof\", \"Name\", \"Description\", \"Kof\", "
-                              "\"Formula\", \"fPassive\" FROM \"ServiceKof\" WHERE "
-                              "\"ID_Service\" = ? ORDER BY \"ID_Service\", \"Date\"")),
+          cNotes(
+              ctx,
+              QStringLiteral(
+                  "SELECT \"ID_ServiceNote\", \"ID_TypeParameter\", \"ID_TypeCalc\", "
+                  "\"ID_TypeValue\", \"Number\", \"ValueFrom\", \"ValueTo\", \"Kof\", "
+                  "\"Formula\", \"NameTable\", \"CountParameters\", \"ID_TypeKof\", \"Divisor\", "
+                  "\"ID_TypeParameter2\", \"ID_TypeValue2\", \"ValueFrom2\", \"ValueTo2\", "
+                  "\"Divisor2\", \"Operator2\", \"ID_TypeParameter3\", \"ID_TypeValue3\", "
+                  "\"ValueFrom3\", \"ValueTo3\", \"Divisor3\", \"Operator3\", "
+                  "\"ID_TypeParameter4\", \"ID_TypeValue4\", \"ValueFrom4\", \"ValueTo4\", "
+                  "\"Divisor4\", \"Operator4\" FROM \"ServiceNote\" WHERE \"ID_ServiceList\" = ? "
+                  "ORDER BY \"ID_ServiceList\", \"Number\"")),
+          cKinds(ctx, QStringLiteral("SELECT \"ID_TypeParameter\", \"Name\", \"ID_TypeValue\", "
+                                     "\"ID_TypeUnit\" FROM \"TypeParameter\"")),
+          cUnits(ctx, QStringLiteral("SELECT \"ID_TypeUnit\", \"Name\" FROM \"TypeUnit\"")),
+          cKof(ctx, QStringLiteral("SELECT \"ID_ServiceKof\", \"Name\", \"Description\", \"Kof\", "
+                                   "\"Formula\", \"fPassive\" FROM \"ServiceKof\" WHERE "
+                                   "\"ID_Service\" = ? ORDER BY \"ID_Service\", \"Date\"")),
           eCost(etx,
                 QStringLiteral("SELECT \"fPDV\", \"fExpert\", \"fEDP\", \"fIndex\", \"fSumParam\", "
                                "\"Sum_Real\", \"PDV\", \"Sum_Full\", \"Sum\" FROM \"Cost\" "
@@ -77,33 +74,30 @@ public:
                                 "\"KofB\", \"Kof\" "
                                 "FROM \"CostLnk\" WHERE \"ID_Cost\" = ? AND \"ID_Service\" = ? "
                                 "ORDER BY \"ID_Cost\", \"ID_Service\", \"Number\"")),
-          eParams(etx,
-                  QStringLiteral("SELECT \"ID_CostParam\", \"Number\", \"ID_TypeParameter\", "
-                                 "\"PValue\", \"ID_ServiceList\", \"ID_TypeKof\" FROM \"CostParam\" "
-                                 "WHERE \"ID_CostLnk\" = ?")),
-          eDeleteValues(etx,
-                        QStringLiteral("DELETE FROM \"CostValue\" WHERE \"ID_CostLnk\" = ?")),
-          eInsertValue(etx,
-                       QStringLiteral(
-                           "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", "
-                           "\"ID_TypeValue\", \"ID_TypeCalc\", \"ID_ServiceTbl\", "
-                           "\"ID_TypeParameter\", \"Name\", A, B, \"DaysA\", \"DaysB\", "
-                           "\"Formula\", \"Kof\", \"ParamA\", \"ParamB\", \"Description\", "
-                           "\"Calculation\", \"ID_ServiceKof\") VALUES (GEN_ID(ID_GEN_COSTVALUE, "
-                           "1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                           "RETURNING \"ID_CostValue\"")),
-          eValueSums(etx,
-                     QStringLiteral("UPDATE \"CostValue\" SET \"Description\" = ?, "
-                                    "\"Calculation\" = ?, \"SumValue\" = ? WHERE "
-                                    "\"ID_CostValue\" = ?")),
-          eLineSums(etx,
-                    QStringLiteral("UPDATE \"CostLnk\" SET \"Sum_Field\" = ?, \"Sum_Cameral\" = ?, "
-                                   "\"Sum\" = ?, \"Calculation\" = ?, \"KofDaysA\" = ?, \"DaysA\" = "
-                                   "?, \"KofDaysB\" = ?, \"DaysB\" = ? WHERE \"ID_CostLnk\" = ?")),
-          eProvisionSums(etx,
-                         QStringLiteral("UPDATE \"CostLnk\" SET \"KofA\" = ?, \"KofB\" = ?, "
-                                        "\"Kof\" = ?, \"Sum_Field\" = ?, \"Sum_Cameral\" = ?, "
-                                        "\"Sum\" = ? WHERE \"ID_CostLnk\" = ?")),
+          eParams(etx, QStringLiteral(
+                           "SELECT \"ID_CostParam\", \"Number\", \"ID_TypeParameter\", "
+                           "\"PValue\", \"ID_ServiceList\", \"ID_TypeKof\" FROM \"CostParam\" "
+                           "WHERE \"ID_CostLnk\" = ?")),
+          eDeleteValues(etx, QStringLiteral("DELETE FROM \"CostValue\" WHERE \"ID_CostLnk\" = ?")),
+          eInsertValue(
+              etx,
+              QStringLiteral("INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", "
+                             "\"ID_TypeValue\", \"ID_TypeCalc\", \"ID_ServiceTbl\", "
+                             "\"ID_TypeParameter\", \"Name\", A, B, \"DaysA\", \"DaysB\", "
+                             "\"Formula\", \"Kof\", \"ParamA\", \"ParamB\", \"Description\", "
+                             "\"Calculation\", \"ID_ServiceKof\") VALUES (GEN_ID(ID_GEN_COSTVALUE, "
+                             "1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                             "RETURNING \"ID_CostValue\"")),
+          eValueSums(etx, QStringLiteral("UPDATE \"CostValue\" SET \"Description\" = ?, "
+                                         "\"Calculation\" = ?, \"SumValue\" = ? WHERE "
+                                         "\"ID_CostValue\" = ?")),
+          eLineSums(
+              etx, QStringLiteral("UPDATE \"CostLnk\" SET \"Sum_Field\" = ?, \"Sum_Cameral\" = ?, "
+                                  "\"Sum\" = ?, \"Calculation\" = ?, \"KofDaysA\" = ?, \"DaysA\" = "
+                                  "?, \"KofDaysB\" = ?, \"DaysB\" = ? WHERE \"ID_CostLnk\" = ?")),
+          eProvisionSums(etx, QStringLiteral("UPDATE \"CostLnk\" SET \"KofA\" = ?, \"KofB\" = ?, "
+                                             "\"Kof\" = ?, \"Sum_Field\" = ?, \"Sum_Cameral\" = ?, "
+                                             "\"Sum\" = ? WHERE \"ID_CostLnk\" = ?")),
           eSrvSum(etx,
                   QStringLiteral("UPDATE \"CostSrv\" SET \"Summ\" = ? WHERE \"ID_CostSrv\" = ?")),
           eCostSums(etx,
@@ -117,8 +111,7 @@ public:
         readKinds();
         eCost.setInt(0, idCost);
         eCost.execute();
-        if (!eCost.fetch())
-            return;
+        if (!eCost.fetch()) return;
         const QVariant fPDV = flag(eCost, "fPDV"), fExpert = flag(eCost, "fExpert"),
                        fEDP = flag(eCost, "fEDP"), fIndex = flag(eCost, "fIndex");
         const bool sumParamStored = vocab::isYes(flag(eCost, "fSumParam"));
@@ -177,8 +170,7 @@ public:
         for (Collection& c : collections) {
             Totals t;
             for (Line& line : c.lines)
-                if (line.type == 0)
-                    priceOrdinaryLine(line, t);
+                if (line.type == 0) priceOrdinaryLine(line, t);
             for (Line& line : c.lines)
                 if (line.type == vocab::SectionType::PercentOfEstimate)
                     priceGeneralProvisions(line, t);
@@ -213,11 +205,23 @@ private:
     };
     struct Line {
         // The line's stored sums, in this order.
-        enum Column { SumField, SumCameral, Sum, KofDaysA, DaysA, KofDaysB, DaysB, KofA, KofB, Kof,
-                      Calculation, ColumnCount };
+        enum Column {
+            SumField,
+            SumCameral,
+            Sum,
+            KofDaysA,
+            DaysA,
+            KofDaysB,
+            DaysB,
+            KofA,
+            KofB,
+            Kof,
+            Calculation,
+            ColumnCount
+        };
         static constexpr const char* kColumns[ColumnCount] = {
-            "Sum_Field", "Sum_Cameral", "Sum", "KofDaysA", "DaysA", "KofDaysB",
-            "DaysB",     "KofA",        "KofB", "Kof",     "Calculation"};
+            "Sum_Field", "Sum_Cameral", "Sum",  "KofDaysA", "DaysA",      "KofDaysB",
+            "DaysB",     "KofA",        "KofB", "Kof",      "Calculation"};
         qint64 id;
         int section, type;
         std::vector<Value> values;
@@ -227,9 +231,9 @@ private:
             for (const auto& [column, now] : sums) {
                 const QVariant& was = stored[size_t(column)];
                 if (was.isNull() != now.isNull() ||
-                    (!now.isNull() && (now.typeId() == QMetaType::QString
-                                           ? was.toString() != now.toString()
-                                           : was.toDouble() != now.toDouble())))
+                    (!now.isNull() &&
+                     (now.typeId() == QMetaType::QString ? was.toString() != now.toString()
+                                                         : was.toDouble() != now.toDouble())))
                     return true;
             }
             return false;
@@ -291,8 +295,7 @@ private:
 
     const Section& section(int id) {
         auto it = sections_.find(id);
-        if (it != sections_.end())
-            return it->second;
+        if (it != sections_.end()) return it->second;
         Section& s = sections_[id];
         cSection.setInt(0, id);
         cSection.execute();
@@ -352,8 +355,7 @@ private:
                 n.from[c] = cNotes.real(QStringLiteral("ValueFrom") + sfx);
                 n.to[c] = cNotes.real(QStringLiteral("ValueTo") + sfx);
                 n.divisor[c] = divisorOf(cNotes.integer(QStringLiteral("Divisor") + sfx));
-                if (c > 1)
-                    n.op[c] = int(cNotes.integer(QStringLiteral("Operator") + sfx));
+                if (c > 1) n.op[c] = int(cNotes.integer(QStringLiteral("Operator") + sfx));
             }
             if (n.calc == vocab::NoteTarget::Text || n.typeKof > 0 ||
                 (n.formula.isEmpty() && n.kof.isNull()))
@@ -382,24 +384,21 @@ private:
 
     static const Param* firstOfKind(const std::vector<Param>& rows, int kind) {
         for (const Param& p : rows)
-            if (p.kind == kind)
-                return &p;
+            if (p.kind == kind) return &p;
         return nullptr;
     }
     // The row of the kind with the lowest key, as the note conditions take it.
     static const Param* lowestKeyOfKind(const std::vector<Param>& rows, int kind) {
         const Param* best = nullptr;
         for (const Param& p : rows)
-            if (p.kind == kind && (!best || p.key < best->key))
-                best = &p;
+            if (p.kind == kind && (!best || p.key < best->key)) best = &p;
         return best;
     }
 
     void insertValue(Line& line, Value v, const QVariant& idKof) {
         // As the program does: an ordinary line's row is written with its description, which
         // the sums pass then finds in place.
-        if (line.type == vocab::SectionType::Sum)
-            v.description = ordinaryText(v).left(100);
+        if (line.type == vocab::SectionType::Sum) v.description = ordinaryText(v).left(100);
         RawStatement& st = eInsertValue;
         st.setInt(0, line.id);
         st.setInt(1, v.typeValue);
@@ -440,20 +439,16 @@ private:
         int priceKind = 0;
         namespace C = vocab::TableColumn;
         auto setQuantity = [&](int code, double x, int kind) {
-            if (code != C::PriceA && code != C::PriceB && code != C::PriceAB)
-                return;
-            if (code != C::PriceB)
-                qA = x;
-            if (code != C::PriceA)
-                qB = x;
+            if (code != C::PriceA && code != C::PriceB && code != C::PriceAB) return;
+            if (code != C::PriceB) qA = x;
+            if (code != C::PriceA) qB = x;
             priceKind = kind;
         };
         for (const SectionParam& sp : sec.params) {
             const Param* row = firstOfKind(params, sp.kind);
-            if (!row)
-                continue;
+            if (!row) continue;
             const double x = row->value / sp.divisor;
-            const int ends[6] = {C::Param1From, C::Param1To, C::Param2From,
+            const int ends[6] = {C::Param1From, C::Param1To,   C::Param2From,
                                  C::Param2To,   C::Param3From, C::Param3To};
             const int* end = std::find(ends, ends + 6, sp.code);
             if (sp.code == C::Category) {
@@ -469,22 +464,18 @@ private:
         auto rangePasses = [&](const TableRow& r, int k, bool fallback) {
             const QVariant& lo = r.bounds[2 * k];
             const QVariant& hi = r.bounds[2 * k + 1];
-            const double l = lo.isNull() ? 0.0 : lo.toDouble(), h = hi.isNull() ? 0.0 : hi.toDouble();
+            const double l = lo.isNull() ? 0.0 : lo.toDouble(),
+                         h = hi.isNull() ? 0.0 : hi.toDouble();
             const double f = from[k], t = to[k];
-            if (fallback)
-                return l > f || (lo.isNull() && h > t);
-            if (!lo.isNull() && !hi.isNull())
-                return l <= f && h >= t;
-            if (!lo.isNull())
-                return l == f;
-            if (!hi.isNull())
-                return h == t;
+            if (fallback) return l > f || (lo.isNull() && h > t);
+            if (!lo.isNull() && !hi.isNull()) return l <= f && h >= t;
+            if (!lo.isNull()) return l == f;
+            if (!hi.isNull()) return h == t;
             return f == 0 || t == 0;
         };
         auto rangesPass = [&](const TableRow& r, bool fallback) {
             for (int k = 0; k < 3; ++k)
-                if ((fromSet[k] || toSet[k]) && !rangePasses(r, k, fallback))
-                    return false;
+                if ((fromSet[k] || toSet[k]) && !rangePasses(r, k, fallback)) return false;
             return true;
         };
         const TableRow* taken = nullptr;
@@ -494,16 +485,14 @@ private:
             byUnit = false;
         } else {
             for (const TableRow& r : sec.table_)
-                if (!taken && double(r.category) == category && rangesPass(r, false))
-                    taken = &r;
+                if (!taken && double(r.category) == category && rangesPass(r, false)) taken = &r;
             if (!taken && !sec.table_.empty()) {
                 if (category == 0) {
                     taken = &sec.table_.front();
                 } else {
                     for (const TableRow& r : sec.table_)
                         if (double(r.category) == category) {
-                            if (rangesPass(r, true))
-                                taken = &r;
+                            if (rangesPass(r, true)) taken = &r;
                             break;
                         }
                 }
@@ -528,10 +517,10 @@ private:
             v.kof = 1.0;
             const auto kind = kinds_.find(priceKind);
             if (priceKind > 0 && kind != kinds_.end() && units_.count(kind->second.unit))
-                v.calculation = (common::FormatFloatFit(QStringLiteral("0.000000"),
-                                                      v.B > 0 ? qB : qA) +
-                               QLatin1Char(' ') + units_[kind->second.unit])
-                                  .left(100);
+                v.calculation =
+                    (common::FormatFloatFit(QStringLiteral("0.000000"), v.B > 0 ? qB : qA) +
+                     QLatin1Char(' ') + units_[kind->second.unit])
+                        .left(100);
             v.serviceTbl = taken->key;
             insertValue(line, v, {});
         }
@@ -546,17 +535,14 @@ private:
             int ofKind = 0;
             for (const Note& n : sec.notes)
                 ofKind += n.kind == p.kind;
-            if (ofKind == 0)
-                continue;
+            if (ofKind == 0) continue;
             if (p.typeKof == vocab::ParamRowKind::Coefficient)
                 throw std::runtime_error("the floor does not do coefficient rows");
             for (const Note& n : sec.notes) {
-                if (n.kind != p.kind)
-                    continue;
+                if (n.kind != p.kind) continue;
                 double values[5] = {};
                 const int key = conditionsHold(n, params, values);
-                if (key > 0)
-                    applyNote(line, n, p, values);
+                if (key > 0) applyNote(line, n, p, values);
             }
         }
     }
@@ -565,16 +551,14 @@ private:
         int results[5] = {};
         for (int c = 1; c <= 4 && n.count > c - 2; ++c) {
             const Param* row = lowestKeyOfKind(params, n.condKind[c]);
-            if (!row)
-                continue;
+            if (!row) continue;
             values[c] = row->value;
-            results[c] = calc::TCostCalc::comparisonHolds(n.condCode[c], row->value, n.from[c],
-                                                          n.to[c])
-                             ? n.key
-                             : 0;
+            results[c] =
+                calc::TCostCalc::comparisonHolds(n.condCode[c], row->value, n.from[c], n.to[c])
+                    ? n.key
+                    : 0;
         }
-        if (n.count < 0)
-            return 0;
+        if (n.count < 0) return 0;
         int r = results[1];
         if (n.count > 0) {
             switch (n.op[2]) {
@@ -600,15 +584,15 @@ private:
     void applyNote(Line& line, const Note& n, const Param& p, const double values[5]) {
         QString formula = n.formula;
         if (formula.contains(u'n', Qt::CaseInsensitive))
-            formula = calc::TCostCalc::SubstituteFormulaVariable(formula, u'n', p.value / n.divisor[1]);
+            formula =
+                calc::TCostCalc::SubstituteFormulaVariable(formula, u'n', p.value / n.divisor[1]);
         const char16_t letters[] = {u'm', u'p', u'o'};
         for (int c = 2; c <= 4 && n.count > c - 2; ++c)
             if (formula.contains(QChar(letters[c - 2]), Qt::CaseInsensitive))
-                formula = calc::TCostCalc::SubstituteFormulaVariable(
-                    formula, letters[c - 2], values[c] / n.divisor[c]);
+                formula = calc::TCostCalc::SubstituteFormulaVariable(formula, letters[c - 2],
+                                                                     values[c] / n.divisor[c]);
         formula.replace(u',', u'.');
-        if (formula.size() > 100)
-            throw std::runtime_error("the floor does not do long formulas");
+        if (formula.size() > 100) throw std::runtime_error("the floor does not do long formulas");
         for (const Value& v : line.values)
             if (v.typeValue == vocab::ValueRowKind::OwnNote && v.typeCalc == n.calc &&
                 v.typeParameter == n.kind)
@@ -624,19 +608,15 @@ private:
     }
 
     void writeIndexation(std::vector<Line>& lines, qint64 service, bool on) {
-        if (!on)
-            return;
+        if (!on) return;
         Line* provisions = nullptr;
         for (Line& l : lines)
-            if (!provisions && l.type == vocab::SectionType::PercentOfEstimate)
-                provisions = &l;
-        if (!provisions)
-            return;
+            if (!provisions && l.type == vocab::SectionType::PercentOfEstimate) provisions = &l;
+        if (!provisions) return;
         cKof.setInt(0, service);
         cKof.execute();
         while (cKof.fetch()) {
-            if (vocab::isYes(flag(cKof, "fPassive")))
-                continue;
+            if (vocab::isYes(flag(cKof, "fPassive"))) continue;
             Value v;
             v.typeValue = vocab::ValueRowKind::OwnNote;
             v.typeCalc = vocab::NoteTarget::PriceAB;
@@ -680,10 +660,8 @@ private:
                 product = P * quantity;
             };
             if (A > 0 || B > 0) {
-                if (A > 0)
-                    price(A, v.paramA, textA, a);
-                if (B > 0)
-                    price(B, v.paramB, textB, b);
+                if (A > 0) price(A, v.paramA, textA, a);
+                if (B > 0) price(B, v.paramB, textB, b);
             } else {
                 enum class Case { X, Y, Z };
                 const QString& F = v.formula;
@@ -707,10 +685,8 @@ private:
                 case N::PriceA:
                 case N::PriceB: {
                     const bool partA = v.typeCalc != N::PriceB, partB = v.typeCalc != N::PriceA;
-                    if (partA)
-                        Ka *= multiplier;
-                    if (partB)
-                        Kb *= multiplier;
+                    if (partA) Ka *= multiplier;
+                    if (partB) Kb *= multiplier;
                     d += addition;
                     extend(v.typeCalc == N::PriceAB ? textAB : partA ? textA : textB);
                     break;
@@ -723,12 +699,9 @@ private:
                     break;
                 }
             }
-            if (t.left(100) != v.description)
-                writeValueSums(v, t, v.calculation, {});
-            if (v.daysA > 0)
-                qA = roundMoney(A / v.daysA);
-            if (v.daysB > 0)
-                qB = roundMoney(B / v.daysB);
+            if (t.left(100) != v.description) writeValueSums(v, t, v.calculation, {});
+            if (v.daysA > 0) qA = roundMoney(A / v.daysA);
+            if (v.daysB > 0) qB = roundMoney(B / v.daysB);
         }
         const Section& section = sections_[line.section];
         const double pF = section.pF, pC = section.pC, pF2 = section.pF2, pC2 = section.pC2;
@@ -798,13 +771,10 @@ private:
                 row = FormatFloatFit(kCoefficient, kof);
             }
             auto multiplyFactors = [&](bool partA, bool partB) {
-                if (k <= 0)
-                    return;
+                if (k <= 0) return;
                 K *= k;
-                if (partA)
-                    Ka *= k;
-                if (partB)
-                    Kb *= k;
+                if (partA) Ka *= k;
+                if (partB) Kb *= k;
             };
             namespace N = vocab::NoteTarget;
             switch (v.typeCalc) {
@@ -870,25 +840,20 @@ private:
                      const QVariant& fExpert, const QVariant& fEDP, double sumReal) {
         using sys::roundMoney;
         double vat = 0, expertise = 0, expertiseMin = 0, singleTax = 0;
-        if (vocab::switchOn(fPDV, s.nds))
-            vat = common::TxtToFloat(s.ndsPercent, 0) / 100;
+        if (vocab::switchOn(fPDV, s.nds)) vat = common::TxtToFloat(s.ndsPercent, 0) / 100;
         if (vocab::switchOn(fExpert, s.expertise)) {
             expertise = common::TxtToFloat(s.expertisePercent, 0) / 100;
             expertiseMin = common::TxtToFloat(s.expertiseMinSum, 0);
         }
-        if (vocab::switchOn(fEDP, s.edp))
-            singleTax = common::TxtToFloat(s.edpPercent, 0) / 100;
+        if (vocab::switchOn(fEDP, s.edp)) singleTax = common::TxtToFloat(s.edpPercent, 0) / 100;
         double E = 0, U = 0, V = 0;
         if (T > 0) {
             if (expertise > 0) {
                 E = roundMoney(T * expertise);
-                if (E < roundMoney(expertiseMin))
-                    E = roundMoney(expertiseMin);
+                if (E < roundMoney(expertiseMin)) E = roundMoney(expertiseMin);
             }
-            if (singleTax > 0)
-                U = roundMoney((T + E) * singleTax);
-            if (vat > 0)
-                V = roundMoney((T + E + U) * vat);
+            if (singleTax > 0) U = roundMoney((T + E) * singleTax);
+            if (vat > 0) V = roundMoney((T + E + U) * vat);
             T = roundMoney(T + E + U + V);
         }
         const QVariant totals[3] = {V > 0 ? QVariant(V) : QVariant(),

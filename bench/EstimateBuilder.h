@@ -9,8 +9,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <functional>
@@ -19,7 +19,8 @@
 namespace benchdb {
 
 // The program's two empty databases in a folder, opened through the two connections given.
-inline void createDatabases(const QString& folder, db::Database& catalogue, db::Database& estimates) {
+inline void createDatabases(const QString& folder, db::Database& catalogue,
+                            db::Database& estimates) {
     schema::createDatabase(catalogue, QDir(folder).filePath(QStringLiteral("service.fdb")),
                            schema::DatabaseKind::Catalogue);
     schema::createDatabase(estimates, QDir(folder).filePath(QStringLiteral("norel.fdb")),

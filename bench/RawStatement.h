@@ -12,8 +12,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QVariant>
 #include <QString>
+#include <QVariant>
 
 #include <cmath>
 #include <cstring>
@@ -31,7 +31,7 @@ public:
           status_(master()->getStatus()) {
         const QByteArray text = sys::toCp1251(sql);
         statement_ = attachment_->prepare(&status_, transaction_.handle(), 0, text.constData(), 3,
-                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         in_ = statement_->getInputMetadata(&status_);
         out_ = statement_->getOutputMetadata(&status_);
         input_.assign(in_->getMessageLength(&status_), 0);
@@ -109,7 +109,8 @@ public:
         ++executed;
         if (select_) {
             close();
-            cursor_ = statement_->openCursor(&status_, transaction_.handle(), in_, input_.data(), out_, 0);
+            cursor_ = statement_->openCursor(&status_, transaction_.handle(), in_, input_.data(),
+                                             out_, 0);
         } else {
             statement_->execute(&status_, transaction_.handle(), in_, input_.data(),
                                 columns_.isEmpty() ? nullptr : out_,
@@ -117,8 +118,7 @@ public:
         }
     }
     bool fetch() {
-        if (!cursor_)
-            return false;
+        if (!cursor_) return false;
         if (cursor_->fetchNext(&status_, output_.data()) == Firebird::IStatus::RESULT_OK)
             return true;
         close();
@@ -134,16 +134,14 @@ public:
     // ---- output of the current row, by column name
     unsigned column(const QString& name) const {
         const auto it = columns_.find(name);
-        if (it == columns_.end())
-            throw std::runtime_error("no such column: " + name.toStdString());
+        if (it == columns_.end()) throw std::runtime_error("no such column: " + name.toStdString());
         return *it;
     }
     bool isNull(const QString& name) { return isNull(column(name)); }
     bool isNull(unsigned i) { return get<short>(out_->getNullOffset(&status_, i)) != 0; }
     qint64 integer(const QString& name) {
         const unsigned i = column(name);
-        if (isNull(i))
-            return 0;
+        if (isNull(i)) return 0;
         switch (out_->getType(&status_, i)) {
         case SQL_SHORT:
             return get<qint16>(out_->getOffset(&status_, i));
@@ -163,8 +161,7 @@ public:
     }
     QString text(const QString& name) {
         const unsigned i = column(name);
-        if (isNull(i))
-            return {};
+        if (isNull(i)) return {};
         const unsigned offset = out_->getOffset(&status_, i);
         return sys::fromCp1251(reinterpret_cast<const char*>(output_.data()) + offset + 2,
                                get<unsigned short>(offset));
@@ -177,12 +174,12 @@ public:
         const unsigned count = unsigned(columns_.size());
         row.assign(count, QVariant());
         for (unsigned i = 0; i < count; ++i) {
-            if (isNull(i))
-                continue;
+            if (isNull(i)) continue;
             const unsigned offset = out_->getOffset(&status_, i);
             const int scale = out_->getScale(&status_, i);
             auto number = [&](qint64 x) {
-                return scale < 0 ? QVariant(double(x) / std::pow(10.0, -scale)) : QVariant(qlonglong(x));
+                return scale < 0 ? QVariant(double(x) / std::pow(10.0, -scale))
+                                 : QVariant(qlonglong(x));
             };
             switch (out_->getType(&status_, i)) {
             case SQL_SHORT:
@@ -216,7 +213,8 @@ public:
             }
             case SQL_BLOB: {
                 auto id = get<ISC_QUAD>(offset);
-                Firebird::IBlob* blob = attachment_->openBlob(&status_, transaction_.handle(), &id, 0, nullptr);
+                Firebird::IBlob* blob =
+                    attachment_->openBlob(&status_, transaction_.handle(), &id, 0, nullptr);
                 QByteArray bytes;
                 char chunk[32768];
                 for (;;) {

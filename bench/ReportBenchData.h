@@ -6,7 +6,6 @@
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryData.h"
 
-
 namespace benchdata {
 
 using namespace report;
@@ -35,7 +34,7 @@ public:
 };
 
 inline ReportObject text(const QString& name, double left, double width, double height,
-                  const QString& content, const QString& format = {}) {
+                         const QString& content, const QString& format = {}) {
     ReportObject o;
     o.name = name;
     o.rect = QRectF(left, 0, width, height);
@@ -46,7 +45,8 @@ inline ReportObject text(const QString& name, double left, double width, double 
     return o;
 }
 
-inline Band band(BandType type, const QString& name, double height, std::vector<ReportObject> objects) {
+inline Band band(BandType type, const QString& name, double height,
+                 std::vector<ReportObject> objects) {
     Band b;
     b.type = type;
     b.name = name;

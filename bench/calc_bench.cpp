@@ -285,8 +285,9 @@ void BM_CalculateEstimate(benchmark::State& state) {
     // runs measured recalculate what the estimator edits.
     calc->nCalcClick();
     dm.ftrNorel.commitRetaining();
-    measureRuns(state, lines, dm.ftrNorel, [] { return db::Statement::executedCount(); },
-                [&] { calc->nCalcClick(); });
+    measureRuns(
+        state, lines, dm.ftrNorel, [] { return db::Statement::executedCount(); },
+        [&] { calc->nCalcClick(); });
     if (dm.TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat() <= 0)
         state.SkipWithError("the estimate was not priced");
     state.counters["other_parameter_rows"] = double(state.range(1));
@@ -315,10 +316,11 @@ std::unique_ptr<benchdb::CalcFloor> checkedFloor(benchmark::State& state, TDM4& 
     // program did.
     run(dm.ftrNorel, QStringLiteral("DELETE FROM \"CostValue\""));
     run(dm.ftrNorel,
-        QStringLiteral("UPDATE \"CostLnk\" SET \"Sum\" = NULL, \"Sum_Field\" = NULL, "
-                       "\"Sum_Cameral\" = NULL, \"Calculation\" = NULL, \"Kof\" = NULL, "
-                       "\"KofA\" = NULL, \"KofB\" = NULL, \"KofDaysA\" = NULL, \"KofDaysB\" = NULL, "
-                       "\"DaysA\" = NULL, \"DaysB\" = NULL"));
+        QStringLiteral(
+            "UPDATE \"CostLnk\" SET \"Sum\" = NULL, \"Sum_Field\" = NULL, "
+            "\"Sum_Cameral\" = NULL, \"Calculation\" = NULL, \"Kof\" = NULL, "
+            "\"KofA\" = NULL, \"KofB\" = NULL, \"KofDaysA\" = NULL, \"KofDaysB\" = NULL, "
+            "\"DaysA\" = NULL, \"DaysB\" = NULL"));
     run(dm.ftrNorel, QStringLiteral("UPDATE \"CostSrv\" SET \"Summ\" = NULL"));
     run(dm.ftrNorel,
         QStringLiteral("UPDATE \"Cost\" SET \"PDV\" = NULL, \"Sum_Full\" = NULL, \"Sum\" = NULL"));
@@ -359,12 +361,13 @@ void BM_CalculateFloor(benchmark::State& state) {
     const int lines = int(state.range(0));
     FloorSetup setup(state, lines);
     if (!setup.floor) return;
-    measureRuns(state, lines, setup.dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
-                [&] {
-                    // Committed as the program's command is.
-                    setup.floor->calculate(1, settings::Settings());
-                    setup.dm.ftrNorel.commit();
-                });
+    measureRuns(
+        state, lines, setup.dm.ftrNorel, [] { return benchdb::RawStatement::executed; },
+        [&] {
+            // Committed as the program's command is.
+            setup.floor->calculate(1, settings::Settings());
+            setup.dm.ftrNorel.commit();
+        });
 }
 BENCHMARK(BM_CalculateFloor)
     ->Arg(50)

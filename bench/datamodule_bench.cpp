@@ -19,19 +19,25 @@ namespace {
 // The databases are made once for the whole run.
 const QString& workFolder() {
     return benchdb::databasesMadeOnce([](db::Transaction& c, db::Transaction& e) {
-        db::executeImmediate(c, QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
-        db::Statement section(c, QStringLiteral(
-            "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceLnk\", \"Number\", \"Name\") "
-            "VALUES (:id, 1, :parent, :n, 'Розділ')"));
+        db::executeImmediate(
+            c, QStringLiteral(
+                   "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
+        db::Statement section(
+            c, QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
+                              "\"ID_ServiceLnk\", \"Number\", \"Name\") "
+                              "VALUES (:id, 1, :parent, :n, 'Розділ')"));
         for (int i = 1; i <= 2000; ++i) {
             section.setParam(QStringLiteral("id"), i);
-            section.setParam(QStringLiteral("parent"), i <= 100 ? QVariant() : QVariant(1 + i % 100));
+            section.setParam(QStringLiteral("parent"),
+                             i <= 100 ? QVariant() : QVariant(1 + i % 100));
             section.setParam(QStringLiteral("n"), i);
             section.execute();
         }
-        db::Statement cost(e, QStringLiteral(
-            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cost_Date\", \"Cust_Name\", \"Address\", "
-            "\"Area\", \"Sum_Full\", \"Note\") VALUES (:id, :n, CURRENT_DATE, 'Замовник', 'Адреса ділянки', 2500, 1000, 'Примітка')"));
+        db::Statement cost(
+            e, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cost_Date\", "
+                              "\"Cust_Name\", \"Address\", "
+                              "\"Area\", \"Sum_Full\", \"Note\") VALUES (:id, :n, CURRENT_DATE, "
+                              "'Замовник', 'Адреса ділянки', 2500, 1000, 'Примітка')"));
         for (int i = 1; i <= 10000; ++i) {
             cost.setParam(QStringLiteral("id"), i);
             cost.setParam(QStringLiteral("n"), QString::number(i));

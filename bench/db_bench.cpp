@@ -23,9 +23,11 @@ struct Fixture {
 };
 
 void insertRows(db::Transaction& tx, int rows, int line) {
-    db::Statement insert(tx, QStringLiteral(
-        "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"Name\", "
-        "\"PValue\") VALUES (GEN_ID(ID_GEN_COSTPARAM, 1), :line, :n, :name, :v)"));
+    db::Statement insert(
+        tx,
+        QStringLiteral(
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"Name\", "
+            "\"PValue\") VALUES (GEN_ID(ID_GEN_COSTPARAM, 1), :line, :n, :name, :v)"));
     for (int i = 0; i < rows; ++i) {
         insert.setParam(QStringLiteral("line"), line);
         insert.setParam(QStringLiteral("n"), i);

@@ -43,7 +43,7 @@ constexpr int kEstimates = 10000;
 constexpr int kWithDetails = 200;
 
 const char* const kSortColumns[] = {"ID_Cost", "Cost_Number", "Cost_Date", "Cust_Name",
-                                    "Address",  "Area",        "Sum_Full"};
+                                    "Address", "Area",        "Sum_Full"};
 
 // That many estimates from a key on, the first ones with details.
 void fillEstimates(db::Transaction& tx, int estimates, int withDetails, int firstKey = 1) {
@@ -89,17 +89,16 @@ BEGIN
     i = i + 1;
   END
 END)")
-                                    .arg(estimates)
-                                    .arg(withDetails)
-                                    .arg(firstKey));
+                                 .arg(estimates)
+                                 .arg(withDetails)
+                                 .arg(firstKey));
 }
 
 // A folder of that many estimates, made once for the run.
 const QString& workFolder(int estimates) {
     static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, QString>> made;
     auto& [dir, path] = made[estimates];
-    if (dir)
-        return path;
+    if (dir) return path;
     dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
     path = dir->path();
     db::Database catalogue, norel;
@@ -120,7 +119,8 @@ struct InFolder {
 // The columns a sort button orders the list by: its own, then the key breaking ties.
 QStringList orderOf(const char* column) {
     const QString c = QString::fromLatin1(column);
-    return c == QLatin1String("ID_Cost") ? QStringList{c} : QStringList{c, QStringLiteral("ID_Cost")};
+    return c == QLatin1String("ID_Cost") ? QStringList{c}
+                                         : QStringList{c, QStringLiteral("ID_Cost")};
 }
 
 // The list's select ordered by a column, as the main window writes it.
@@ -143,8 +143,7 @@ void sortList(TDM4& dm, const char* column) {
     else
         cost.open();
     for (db::DataSet* d : {&dm.TbCostSrv, &dm.TbCostLnk, &dm.TbCostParam, &dm.TbCostValue})
-        if (!d->isActive())
-            d->open();
+        if (!d->isActive()) d->open();
 }
 
 // The main window's three filters: open estimates with a deadline, finished ones, all.
@@ -196,8 +195,7 @@ public:
             const QPartialOrdering c = QVariant::compare(x, y);
             if (c == QPartialOrdering::Less || c == QPartialOrdering::Greater)
                 return c == QPartialOrdering::Less;
-            if (x.isNull() != y.isNull())
-                return x.isNull();
+            if (x.isNull() != y.isNull()) return x.isNull();
             return rows_[a][key_].toInt() < rows_[b][key_].toInt();
         });
         std::vector<QVariantList> sorted;
@@ -266,10 +264,13 @@ void BM_FilterList(benchmark::State& state) {
         state, 1.5, [&](int i) { filterList(dm, (i + 1) % 3); },
         [&](int i) { rows.sort(i % std::size(kSortColumns)); });
     filterList(dm, 2);
-    if (dm.TbCost.recordCount() != estimates / 5)
-        state.SkipWithError("the list was not filtered");
+    if (dm.TbCost.recordCount() != estimates / 5) state.SkipWithError("the list was not filtered");
 }
-BENCHMARK(BM_FilterList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_FilterList)
+    ->Arg(kEstimates)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 // Opening the list in the order by date, beside a raw select and fetch of the columns it shows
 // (with the colours' dates and the sort columns).
@@ -367,8 +368,7 @@ void BM_Start50000BesideDemo(benchmark::State& state) {
     state.counters["goal"] = 1.5;
     state.counters["large_ms"] = median(largeMs);
     state.counters["demo_ms"] = median(demoMs);
-    if (largeRows != demoRows + 50000)
-        state.SkipWithError("the list did not hold the estimates");
+    if (largeRows != demoRows + 50000) state.SkipWithError("the list did not hold the estimates");
 }
 BENCHMARK(BM_Start50000BesideDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -381,8 +381,7 @@ void BM_MoveThroughList(benchmark::State& state) {
     dm.DataModuleCreate(host);
     sortList(dm, "ID_Cost");
     for (db::DataSet* d : {&dm.TbCostField})
-        if (!d->isActive())
-            d->open();
+        if (!d->isActive()) d->open();
     int moves = 0;
     QElapsedTimer timer;
     timer.start();
@@ -407,11 +406,13 @@ void BM_MoveThroughListRaw(benchmark::State& state) {
     auto prepare = [&](const QString& sql) {
         return std::make_unique<benchdb::RawStatement>(dm.ftrNorel, sql);
     };
-    auto srv = prepare(dm.TbCostSrv.selectSQL.replace(QStringLiteral(":ID_Cost"), QStringLiteral("?")));
+    auto srv =
+        prepare(dm.TbCostSrv.selectSQL.replace(QStringLiteral(":ID_Cost"), QStringLiteral("?")));
     auto field =
         prepare(dm.TbCostField.selectSQL.replace(QStringLiteral(":ID_Cost"), QStringLiteral("?")));
-    auto lnk = prepare(dm.TbCostLnk.selectSQL.replace(QStringLiteral(":ID_Cost"), QStringLiteral("?"))
-                           .replace(QStringLiteral(":ID_Service"), QStringLiteral("?")));
+    auto lnk =
+        prepare(dm.TbCostLnk.selectSQL.replace(QStringLiteral(":ID_Cost"), QStringLiteral("?"))
+                    .replace(QStringLiteral(":ID_Service"), QStringLiteral("?")));
     auto param = prepare(
         dm.TbCostParam.selectSQL.replace(QStringLiteral(":ID_CostLnk"), QStringLiteral("?")));
     auto value = prepare(
@@ -453,8 +454,7 @@ BENCHMARK(BM_MoveThroughListRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,8 +17,8 @@
 namespace {
 
 using namespace report;
-using benchdata::Provider;
 using benchdata::estimate;
+using benchdata::Provider;
 
 void BM_PrepareEstimate200Lines(benchmark::State& state) {
     const Template t = estimate();

@@ -8,12 +8,12 @@
 
 void prepareDesktop() {
     static bool prepared = false;
-    if (prepared)
-        return;
+    if (prepared) return;
     prepared = true;
     // Qt's standard texts ("Скасувати" on a Cancel button) come from its own translations.
     static QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QStringLiteral("qtbase_uk"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
     // The same pictures whatever the desktop's own theme is (or when there is none, as on a
     // plain X server, where Qt looks for themes nowhere but in its resources).
@@ -21,8 +21,7 @@ void prepareDesktop() {
     for (const QString& dir :
          QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                    QStandardPaths::LocateDirectory))
-        if (!paths.contains(dir))
-            paths << dir;
+        if (!paths.contains(dir)) paths << dir;
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(QStringLiteral("breeze"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));

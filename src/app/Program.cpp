@@ -2,8 +2,8 @@
 
 #include "app/Desktop.h"
 #include "data/cipher/Notes.h"
-#include "workspace/ProgramTitle.h"
 #include "platform/report/preview/PreviewWindow.h"
+#include "workspace/ProgramTitle.h"
 
 #include <QApplication>
 

@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
         // Opening a group failed: the log says so; the program goes on with what opened.
         ui::ShowError(e);
     }
-    if (about->StartFailed)
-        return 1;
+    if (about->StartFailed) return 1;
 
     // Asked to end by the system or the terminal: the program closes as on the user's confirmed
     // exit, without the question. The database client's own handlers, which would only cut the
@@ -75,17 +74,16 @@ int main(int argc, char** argv) {
     QObject::connect(&endRequests, &sys::TerminationSignals::received, &main, &TMain::endSession);
     // The desktop session saves the work whenever it saves itself, and ends the program by
     // quitting it: the window is then closed the same way.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
-                     [&main](QSessionManager&) { main.saveSession(); }, Qt::DirectConnection);
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &main,
+        [&main](QSessionManager&) { main.saveSession(); }, Qt::DirectConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] {
-        if (main.isVisible())
-            main.endSession();
+        if (main.isVisible()) main.endSession();
     });
 
     about->hide();
     main.show();
     // Ended while the first-run settings window was open, before the message loop ran.
-    if (main.sessionEnded())
-        return 0;
+    if (main.sessionEnded()) return 0;
     return QApplication::exec();
 }

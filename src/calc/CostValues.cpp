@@ -229,8 +229,7 @@ void TCostCalc::PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>&
         if (integer(sp, "ID_Unit") != idUnit) continue;
         const int kind = integer(sp, "ID_TypeParameter");
         if (const ParamRow* row = firstOfKind(params, kind))
-            v.setQuantity(integer(sp, "ID_TypeValue"),
-                          row->value / divisor(sp, "Divisor"), kind);
+            v.setQuantity(integer(sp, "ID_TypeValue"), row->value / divisor(sp, "Divisor"), kind);
     }
 }
 
@@ -339,16 +338,14 @@ void TCostCalc::applyNote(int Count, bool ancestor, double parameterValue) {
     double kof = num(note, "Kof");
     const double p = parameterValue;
     if (formula.contains(u'n', Qt::CaseInsensitive))
-        formula =
-            SubstituteFormulaVariable(formula, u'n', p / divisor(note, "Divisor"));
+        formula = SubstituteFormulaVariable(formula, u'n', p / divisor(note, "Divisor"));
     const char16_t letters[] = {u'm', u'p', u'o'};
     for (int condition = 2; condition <= 4 && Count > condition - 2; ++condition) {
         const QChar letter = letters[condition - 2];
         if (formula.contains(letter, Qt::CaseInsensitive))
             formula = SubstituteFormulaVariable(
                 formula, letter,
-                conditionValue(condition) /
-                    divisor(note, noteCondition(condition).divisor));
+                conditionValue(condition) / divisor(note, noteCondition(condition).divisor));
     }
     formula.replace(u',', u'.');
 

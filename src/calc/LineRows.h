@@ -28,7 +28,7 @@ struct TCostCalc::ParamRow {
 // and kept up to date as rows are added, so that completing the line needs no search of its rows
 // for every parameter and note.
 struct TCostCalc::LineKinds {
-    using Key = std::optional<qint64>; // nullopt: NULL
+    using Key = std::optional<qint64>;     // nullopt: NULL
     std::vector<std::pair<Key, Key>> rows; // ID_TypeParameter, ID_TypeKof
 
     // As a search of the rows finds a value: NULL (or an empty text) finds NULL, numbers by

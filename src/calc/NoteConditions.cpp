@@ -107,10 +107,9 @@ int TCostCalc::NoteConditionsHold(int Source) {
     const int key = integer(note, "ID_ServiceNote");
     db::DataSet& params = dm_.TsCostParam;
     for (int condition = 1; condition <= 4 && count > condition - 2; ++condition) {
-        const std::optional<double> v = conditionRowValue(
-            params, integer(note, noteCondition(condition).kind));
-        if (!v)
-            continue; // no row of that kind: the condition is false whatever its comparison
+        const std::optional<double> v =
+            conditionRowValue(params, integer(note, noteCondition(condition).kind));
+        if (!v) continue; // no row of that kind: the condition is false whatever its comparison
         conditionValues_[condition] = *v;
         results[condition] = conditionHolds(note, condition, conditionValues_[condition]);
     }

@@ -26,8 +26,8 @@ public:
     // The catalogue's sections and their details: the calculation changes nothing there.
     static RowCache catalogue(TDM4& dm) {
         return RowCache({&dm.TbServiceLnk, &dm.TbSrvCat, &dm.TbSrvParam, &dm.TbSrvTable,
-                         &dm.TbSrvNote, &dm.TlSrvNote, &dm.TsSrvCat, &dm.TsSrvParam,
-                         &dm.TsSrvTable, &dm.TsSrvNote, &dm.TiSrvNote});
+                         &dm.TbSrvNote, &dm.TlSrvNote, &dm.TsSrvCat, &dm.TsSrvParam, &dm.TsSrvTable,
+                         &dm.TsSrvNote, &dm.TiSrvNote});
     }
     // The estimate's working rows, for the length of a command. The parameter rows are read
     // again only by a second values pass: kept only when one is likely.

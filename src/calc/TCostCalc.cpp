@@ -120,8 +120,8 @@ void followAgain(const std::vector<IdleDetail>& idle) {
     std::vector<db::DataSet*> toOpen;
     for (const IdleDetail& d : idle) {
         d.dataSet->setMaster(d.master);
-        const bool same = d.wasOpen && d.dataSet->isActive() &&
-                          !differs(masterSection(d.master), d.section);
+        const bool same =
+            d.wasOpen && d.dataSet->isActive() && !differs(masterSection(d.master), d.section);
         if (same) continue;
         if (d.wasOpen || d.dataSet->isActive()) toOpen.push_back(d.dataSet);
         d.dataSet->close();
@@ -153,8 +153,8 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
         }
         const RowCache cache = RowCache::catalogue(dm_);
         // An estimate marked as having sum parameters is valued twice (see valuesAndSums).
-        const RowCache working = RowCache::working(
-            dm_, cost.isActive() && !cost.isEmpty() && sumParamFromEstimate());
+        const RowCache working =
+            RowCache::working(dm_, cost.isActive() && !cost.isEmpty() && sumParamFromEstimate());
         body();
     } catch (const std::exception& e) {
         const QString detail = describe(e);
@@ -192,8 +192,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
         // A hard commit, not a retaining one: the row versions the command replaced are left to
         // no running transaction, so the engine can collect them (and on a server the estimate's
         // lock ends here). The datasets hold their rows; the next statement starts anew.
-        if (depth.depth == 1)
-            dm_.ftrNorel.commit();
+        if (depth.depth == 1) dm_.ftrNorel.commit();
     } catch (...) {
         followAgain(idle);
         throw;
@@ -203,8 +202,8 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
 
 void TCostCalc::lockEstimate(const QVariant& idCost) {
     // Prepared once: every command asks for it.
-    const QString sql = QStringLiteral(
-        "SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = :ID_Cost WITH LOCK");
+    const QString sql =
+        QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = :ID_Cost WITH LOCK");
     if (!lock_ || &lock_->transaction() != &dm_.ftrNorel)
         lock_ = std::make_unique<db::Statement>(dm_.ftrNorel, sql);
     else if (!lock_->isPrepared()) // the connection was closed and opened again
@@ -326,9 +325,9 @@ void reopenSection(db::DataSet& lnk, const QString& select) {
 void TCostCalc::bindSection(int idServiceList) {
     dm_.CurrentServiceList = idServiceList;
     dm_.TbServiceLnk.setParam(QStringLiteral("CalcSection"), idServiceList);
-    reopenSection(dm_.TbServiceLnk,
-                  QStringLiteral(
-                      "Select * From \"ServiceList\" Where \"ID_ServiceList\" = :CalcSection"));
+    reopenSection(
+        dm_.TbServiceLnk,
+        QStringLiteral("Select * From \"ServiceList\" Where \"ID_ServiceList\" = :CalcSection"));
 }
 
 void TCostCalc::restoreSection(const SectionBinding& binding) {
@@ -339,8 +338,7 @@ void TCostCalc::restoreSection(const SectionBinding& binding) {
 void TCostCalc::reopenWorking(bool withValues) {
     closeWorking();
     for (db::DataSet* ds : {&dm_.TsCostSrv, &dm_.TsCostLnk, &dm_.TsCostParam, &dm_.TsCostValue})
-        if (withValues || ds != &dm_.TsCostValue)
-            ds->open();
+        if (withValues || ds != &dm_.TsCostValue) ds->open();
 }
 
 void TCostCalc::closeWorking() {
@@ -373,8 +371,7 @@ void TCostCalc::reopenBrowse() {
 
 BrowseKeys TCostCalc::rememberBrowse() const {
     return {currentKey(dm_.TbCost, "ID_Cost"), currentKey(dm_.TbCostSrv, "ID_CostSrv"),
-            currentKey(dm_.TbCostLnk, "ID_CostLnk"),
-            currentKey(dm_.TbCostParam, "ID_CostParam"),
+            currentKey(dm_.TbCostLnk, "ID_CostLnk"), currentKey(dm_.TbCostParam, "ID_CostParam"),
             currentKey(dm_.TbCostValue, "ID_CostValue")};
 }
 

@@ -21,7 +21,7 @@ class TDM4;
 namespace db {
 class DataSet;
 class Statement;
-}
+} // namespace db
 
 namespace calc {
 

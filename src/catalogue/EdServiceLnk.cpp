@@ -33,7 +33,8 @@ namespace {
 
 bool rowExists(db::Transaction& transaction, const QString& table, const QString& key,
                const QVariant& value) {
-    db::Statement s(transaction, QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = :Code").arg(table, key));
+    db::Statement s(transaction,
+                    QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = :Code").arg(table, key));
     s.setParam(QStringLiteral("Code"), value);
     s.execute();
     const bool found = s.fetch();
@@ -45,8 +46,7 @@ bool rowExists(db::Transaction& transaction, const QString& table, const QString
 bool isWithin(db::Transaction& transaction, QVariant row, const QVariant& section) {
     QList<QVariant> passed; // a loop already stored must not hold the walk
     while (!row.isNull() && !passed.contains(row)) {
-        if (row == section)
-            return true;
+        if (row == section) return true;
         passed << row;
         db::Statement s(transaction, QStringLiteral("SELECT \"ID_ServiceLnk\" FROM \"ServiceList\" "
                                                     "WHERE \"ID_ServiceList\" = :Code"));
@@ -61,35 +61,39 @@ bool isWithin(db::Transaction& transaction, QVariant row, const QVariant& sectio
 } // namespace
 
 bool TNewServiceLnk::checkRow() {
-    if (!TSectionEdit::checkRow())
-        return false;
+    if (!TSectionEdit::checkRow()) return false;
     db::DataSet& ds = dataSet();
     const db::Field& service = ds.fieldByName(QStringLiteral("ID_Service"));
     const db::Field& parent = ds.fieldByName(QStringLiteral("ID_ServiceLnk"));
     try {
-        if (service.isNull() ||
-            !rowExists(dm.ftrService, QStringLiteral("Service"), QStringLiteral("ID_Service"), service.value())) {
-            ui::ErrorBox(QStringLiteral("Збірника цін з кодом \"%1\" немає. Вкажіть у полі \"Код збірника\" "
-                                        "код наявного збірника.").arg(service.asString()));
+        if (service.isNull() || !rowExists(dm.ftrService, QStringLiteral("Service"),
+                                           QStringLiteral("ID_Service"), service.value())) {
+            ui::ErrorBox(
+                QStringLiteral("Збірника цін з кодом \"%1\" немає. Вкажіть у полі \"Код збірника\" "
+                               "код наявного збірника.")
+                    .arg(service.asString()));
             return false;
         }
-        if (parent.isNull())
-            return true; // a section of the first level
+        if (parent.isNull()) return true; // a section of the first level
         if (parent.value() == ds.fieldByName(QStringLiteral("ID_ServiceList")).value()) {
             ui::ErrorBox(QStringLiteral("Розділ не може бути пунктом самого себе. Вкажіть у полі "
                                         "\"Код пункту\" код іншого розділу."));
             return false;
         }
-        if (!rowExists(dm.ftrService, QStringLiteral("ServiceList"), QStringLiteral("ID_ServiceList"),
-                       parent.value())) {
-            ui::ErrorBox(QStringLiteral("Розділу з кодом \"%1\" немає. Вкажіть у полі \"Код пункту\" "
-                                        "код наявного розділу.").arg(parent.asString()));
+        if (!rowExists(dm.ftrService, QStringLiteral("ServiceList"),
+                       QStringLiteral("ID_ServiceList"), parent.value())) {
+            ui::ErrorBox(
+                QStringLiteral("Розділу з кодом \"%1\" немає. Вкажіть у полі \"Код пункту\" "
+                               "код наявного розділу.")
+                    .arg(parent.asString()));
             return false;
         }
         // A parent below the row itself would cut both off from every list.
-        if (isWithin(dm.ftrService, parent.value(), ds.fieldByName(QStringLiteral("ID_ServiceList")).value())) {
-            ui::ErrorBox(QStringLiteral("Розділ не може бути пунктом власного підрозділу. Вкажіть у полі "
-                                        "\"Код пункту\" код іншого розділу."));
+        if (isWithin(dm.ftrService, parent.value(),
+                     ds.fieldByName(QStringLiteral("ID_ServiceList")).value())) {
+            ui::ErrorBox(
+                QStringLiteral("Розділ не може бути пунктом власного підрозділу. Вкажіть у полі "
+                               "\"Код пункту\" код іншого розділу."));
             return false;
         }
     } catch (const std::exception& e) {

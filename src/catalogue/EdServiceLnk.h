@@ -9,7 +9,7 @@
 namespace ui {
 class DbEdit;
 class DbRadioGroup;
-}
+} // namespace ui
 
 class TNewServiceLnk : public TSectionEdit {
     Q_OBJECT

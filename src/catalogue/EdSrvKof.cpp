@@ -18,12 +18,13 @@ TNewSrvKof::TNewSrvKof(TDM4& dm, QWidget* parent) : TCatalogueEdit(dm, "TNewSrvK
 }
 
 void TNewSrvKof::loadRow() {
-    cbActive->setCurrentIndex(dataSet().fieldByName(kPassive).asString() == QLatin1String("T") ? 1 : 0);
+    cbActive->setCurrentIndex(dataSet().fieldByName(kPassive).asString() == QLatin1String("T") ? 1
+                                                                                               : 0);
 }
 
 void TNewSrvKof::beforePost() {
-    dataSet().fieldByName(kPassive).setValue(
-        cbActive->currentIndex() == 1 ? QStringLiteral("T") : QStringLiteral("F"));
+    dataSet().fieldByName(kPassive).setValue(cbActive->currentIndex() == 1 ? QStringLiteral("T")
+                                                                           : QStringLiteral("F"));
 }
 
 void TNewSrvKof::afterPost() {

@@ -41,20 +41,21 @@ void TNewTemplateLst::loadRow() {
 
 void TNewTemplateLst::beforePost() {
     db::DataSet& line = dataSet();
-    if (common::trimBlanks(line.fieldByName(kName).asString()).isEmpty() && DBLookupListBox1->currentItem())
+    if (common::trimBlanks(line.fieldByName(kName).asString()).isEmpty() &&
+        DBLookupListBox1->currentItem())
         line.fieldByName(kName).setValue(DBLookupListBox1->currentItem()->text());
     // The kind of the section comes from the sections of the line's own collection.
     db::DataSet& sections = dm.TbServiceList;
     if (sections.isActive() && sections.locate(kSection, {line.fieldByName(kSection).value()}))
         line.fieldByName(kSectionType).setValue(sections.fieldByName(kSectionType).value());
     if (line.fieldByName(kNumber).asInt() == 0) {
-        db::Statement last(dm.ftrNorel, QStringLiteral("SELECT MAX(\"Number\") FROM \"ListServiceLnk\" "
-                                                       "WHERE \"ID_ListService\" = :Template"));
+        db::Statement last(dm.ftrNorel,
+                           QStringLiteral("SELECT MAX(\"Number\") FROM \"ListServiceLnk\" "
+                                          "WHERE \"ID_ListService\" = :Template"));
         last.setParam(QStringLiteral("Template"),
                       dm.TbListService.fieldByName(QStringLiteral("ID_ListService")).value());
         last.execute();
-        if (last.fetch())
-            line.fieldByName(kNumber).setValue(last.value(0).toInt() + 1);
+        if (last.fetch()) line.fieldByName(kNumber).setValue(last.value(0).toInt() + 1);
         last.close();
     }
 }

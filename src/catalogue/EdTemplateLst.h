@@ -9,15 +9,15 @@
 namespace ui {
 class DbLookupCombo;
 class DbLookupListBox;
-}
+} // namespace ui
 
 class TNewTemplateLst : public TCatalogueEdit {
     Q_OBJECT
 public:
     TNewTemplateLst(TDM4& dm, QWidget* parent);
 
-    ui::DbLookupCombo* DBLookupComboBox1;   // the collection
-    ui::DbLookupListBox* DBLookupListBox1;  // its sections
+    ui::DbLookupCombo* DBLookupComboBox1;  // the collection
+    ui::DbLookupListBox* DBLookupListBox1; // its sections
 
 protected:
     void loadRow() override;

@@ -33,8 +33,7 @@ ui::ModalForm& TListService::editWindow() {
 }
 
 void TListService::ToolButton5Click() {
-    if (!hasRows())
-        return;
+    if (!hasRows()) return;
     TListSrvKof& list = ui::formInstance(ListSrvKof, dm, this);
     list.Hint = QStringLiteral("Edit");
     list.ShowModal();

@@ -26,18 +26,18 @@ TListServiceLnk::TListServiceLnk(TDM4& dm, QWidget* parent)
                 QStringLiteral("Note"));
 
     // The sub-section's own lists, shown without a mode word: they are kept, never chosen from.
-    ToolButton8 = addToolButton("ToolButton8", QStringLiteral("Категорії"), "view-list-tree", [this] {
-        showSubList(ui::formInstance(ListSrvCat, this->dm, this));
-    });
-    ToolButton6 = addToolButton("ToolButton6", QStringLiteral("Параметри"), "view-list-details", [this] {
-        showSubList(ui::formInstance(ListSrvParam, this->dm, this));
-    });
+    ToolButton8 =
+        addToolButton("ToolButton8", QStringLiteral("Категорії"), "view-list-tree",
+                      [this] { showSubList(ui::formInstance(ListSrvCat, this->dm, this)); });
+    ToolButton6 =
+        addToolButton("ToolButton6", QStringLiteral("Параметри"), "view-list-details",
+                      [this] { showSubList(ui::formInstance(ListSrvParam, this->dm, this)); });
     ToolButton5 = addToolButton("ToolButton5", QStringLiteral("Таблиця значень"), "table", [this] {
         showSubList(ui::formInstance(ListSrvTable, this->dm, this));
     });
-    ToolButton9 = addToolButton("ToolButton9", QStringLiteral("Примітки"), "view-pim-notes", [this] {
-        showSubList(ui::formInstance(ListSrvNote, this->dm, this));
-    });
+    ToolButton9 =
+        addToolButton("ToolButton9", QStringLiteral("Примітки"), "view-pim-notes",
+                      [this] { showSubList(ui::formInstance(ListSrvNote, this->dm, this)); });
     ToolButton10 = addToolButton("ToolButton10", QStringLiteral("Зберегти"), "document-save",
                                  [this] { ToolButton10Click(); });
     resize(1100, 560);
@@ -50,8 +50,7 @@ ui::ModalForm& TListServiceLnk::editWindow() {
 void TListServiceLnk::showSubList(ui::ModalForm& list) {
     // Without a sub-section there is nothing for the list to belong to: a row created there
     // would belong to no section.
-    if (!ownDataSet().isActive() || ownDataSet().isEmpty())
-        return;
+    if (!ownDataSet().isActive() || ownDataSet().isEmpty()) return;
     list.ShowModal();
 }
 
@@ -59,8 +58,7 @@ void TListServiceLnk::ToolButton10Click() {
     try {
         for (db::DataSet* ds : {&dm.TbService, &dm.TbServiceLst, &dm.TbServiceLnk, &dm.TbSrvCat,
                                 &dm.TbSrvParam, &dm.TbSrvTable, &dm.TbSrvNote, &dm.TbTypeParameter})
-            if (ds->isActive())
-                ds->fullRefresh();
+            if (ds->isActive()) ds->fullRefresh();
         dm.ftrService.commit();
     } catch (const std::exception& e) {
         ui::ShowError(e);

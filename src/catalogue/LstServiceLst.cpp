@@ -6,7 +6,8 @@
 
 QPointer<TListServiceLst> ListServiceLst;
 
-TListServiceLst::TListServiceLst(TDM4& dm, QWidget* parent) : TNoteList(dm, "TListServiceLst", parent) {
+TListServiceLst::TListServiceLst(TDM4& dm, QWidget* parent)
+    : TNoteList(dm, "TListServiceLst", parent) {
     setWindowTitle(QStringLiteral("Список розділів збірника цін"));
     auto* body = new QWidget(this);
     Ui::TListServiceLst().setupUi(body);

@@ -13,7 +13,8 @@
 
 QPointer<TListTemplate> ListTemplate;
 
-TListTemplate::TListTemplate(TDM4& dm, QWidget* parent) : TCatalogueList(dm, "TListTemplate", parent) {
+TListTemplate::TListTemplate(TDM4& dm, QWidget* parent)
+    : TCatalogueList(dm, "TListTemplate", parent) {
     setWindowTitle(QStringLiteral("Список шаблонів кошторисів"));
     auto* body = new QWidget(this);
     Ui::TListTemplate form;
@@ -23,12 +24,14 @@ TListTemplate::TListTemplate(TDM4& dm, QWidget* parent) : TCatalogueList(dm, "TL
     PopupMenu1->setObjectName(QStringLiteral("pmService"));
 
     DBGridList = form.DBGridList;
-    DBGridList->setDataSource(&dm.DbListServiceLnk, {{QStringLiteral("Number"), QStringLiteral("Номер"), 60},
-                                                     {QStringLiteral("Name"), QStringLiteral("Найменування"), 540}});
+    DBGridList->setDataSource(&dm.DbListServiceLnk,
+                              {{QStringLiteral("Number"), QStringLiteral("Номер"), 60},
+                               {QStringLiteral("Name"), QStringLiteral("Найменування"), 540}});
     DBGridList->setReadOnly(true);
     DBGridList->horizontalHeader()->setStretchLastSection(true);
 
-    nList = new QAction(QIcon::fromTheme(QStringLiteral("view-list-details")), QStringLiteral("Розділи шаблону"), this);
+    nList = new QAction(QIcon::fromTheme(QStringLiteral("view-list-details")),
+                        QStringLiteral("Розділи шаблону"), this);
     nList->setObjectName(QStringLiteral("nList"));
     nList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     nList->setShortcutContext(Qt::WidgetShortcut);
@@ -41,7 +44,8 @@ TListTemplate::TListTemplate(TDM4& dm, QWidget* parent) : TCatalogueList(dm, "TL
     // The line grid's own menu, without short-cuts: the keys belong to the template grid.
     pmList = new QMenu(this);
     pmList->setObjectName(QStringLiteral("pmList"));
-    const auto lineCommand = [this](const char* name, const QString& text, const char* icon, void (TCatalogueList::*command)()) {
+    const auto lineCommand = [this](const char* name, const QString& text, const char* icon,
+                                    void (TCatalogueList::*command)()) {
         auto* a = pmList->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, command] {
@@ -50,11 +54,15 @@ TListTemplate::TListTemplate(TDM4& dm, QWidget* parent) : TCatalogueList(dm, "TL
         });
         return a;
     };
-    nListAppend = lineCommand("nListAppend", QStringLiteral("Створити"), "document-new", &TCatalogueList::Create);
-    nListEdit = lineCommand("nListEdit", QStringLiteral("Змінити"), "document-edit", &TCatalogueList::Change);
-    nListDelete = lineCommand("nListDelete", QStringLiteral("Видалити"), "edit-delete", &TCatalogueList::Delete);
+    nListAppend = lineCommand("nListAppend", QStringLiteral("Створити"), "document-new",
+                              &TCatalogueList::Create);
+    nListEdit = lineCommand("nListEdit", QStringLiteral("Змінити"), "document-edit",
+                            &TCatalogueList::Change);
+    nListDelete = lineCommand("nListDelete", QStringLiteral("Видалити"), "edit-delete",
+                              &TCatalogueList::Delete);
     DBGridList->setPopupMenu(pmList);
-    connect(DBGridList, &ui::DbGrid::doubleClickedAnywhere, this, &TListTemplate::DBGridListDblClick);
+    connect(DBGridList, &ui::DbGrid::doubleClickedAnywhere, this,
+            &TListTemplate::DBGridListDblClick);
 
     // The grid that receives the focus decides what the tool bar and the navigator act on.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -5,7 +5,8 @@
 #include <QAction>
 #include <QSplitter>
 
-void TNoteList::setNoteBody(QWidget* body, std::vector<ui::GridColumn> columns, const QString& noteField) {
+void TNoteList::setNoteBody(QWidget* body, std::vector<ui::GridColumn> columns,
+                            const QString& noteField) {
     setBody(body, std::move(columns));
     Panel2 = body->findChild<NotePane*>(QStringLiteral("Panel2"));
     Panel2->follow(this, noteField);

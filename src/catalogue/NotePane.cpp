@@ -30,16 +30,14 @@ void NotePane::follow(TCatalogueList* list, const QString& noteField) {
     key_ = new ui::DbEdit(this);
     key_->setObjectName(QStringLiteral("DBEdit1"));
     key_->hide();
-    const QString keyField = list->dataSet().isActive() ? list->dataSet().field(0).fieldName()
-                                                         : QString();
+    const QString keyField =
+        list->dataSet().isActive() ? list->dataSet().field(0).fieldName() : QString();
     key_->setDataSource(&list->dataSource(), keyField);
-    connect(key_, &QLineEdit::textChanged, this, [this] {
-        ShowNote(list_ && list_->isVisible() && list_->isActiveWindow());
-    });
+    connect(key_, &QLineEdit::textChanged, this,
+            [this] { ShowNote(list_ && list_->isVisible() && list_->isActiveWindow()); });
     // The grid gets the focus back from the document view at a click on it.
     connect(list->DBGrid1, &ui::DbGrid::mouseReleased, this, [this] {
-        if (list_ && !list_->DBGrid1->hasFocus())
-            list_->DBGrid1->setFocus(Qt::MouseFocusReason);
+        if (list_ && !list_->DBGrid1->hasFocus()) list_->DBGrid1->setFocus(Qt::MouseFocusReason);
     });
 }
 
@@ -54,8 +52,7 @@ bool NotePane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NotePane::ShowNote(bool show) {
-    if (!show || !list_)
-        return;
+    if (!show || !list_) return;
     const db::DataSet& ds = list_->dataSet();
     const db::Field* f = ds.isActive() && !ds.isEmpty() ? ds.findField(field_) : nullptr;
     showText(f ? cipher::LoadNote(f->asBytes(), NoteKey) : QString());

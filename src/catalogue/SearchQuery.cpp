@@ -23,8 +23,7 @@ void runSearch(db::DataSet& query, QWidget* findNext, const QString& sql,
 }
 
 void stepToNextHit(db::DataSet& query) {
-    if (!query.isActive() || query.isEmpty())
-        return;
+    if (!query.isActive() || query.isEmpty()) return;
     if (query.recNo() >= query.recordCount())
         query.first();
     else

@@ -12,10 +12,11 @@ void TSectionEdit::loadRow() {
 
 bool TSectionEdit::checkRow() {
     const QString lacking = sys::unstorableCharacters(Memo1->toPlainText());
-    if (lacking.isEmpty())
-        return true;
-    ui::ErrorBox(QStringLiteral("Коментарі містять символи, яких не можна зберегти: %1. Замініть або "
-                                "вилучіть їх.").arg(lacking));
+    if (lacking.isEmpty()) return true;
+    ui::ErrorBox(
+        QStringLiteral("Коментарі містять символи, яких не можна зберегти: %1. Замініть або "
+                       "вилучіть їх.")
+            .arg(lacking));
     return false;
 }
 

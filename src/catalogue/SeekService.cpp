@@ -36,10 +36,11 @@ TSeekService::TSeekService(TDM4& dm, QWidget* parent) : ui::ModalForm(parent), d
     QbSelect->fieldDef(QStringLiteral("Date")).displayFormat = QStringLiteral("dd.mm.yyyy");
     source_ = std::make_unique<db::DataSource>(QbSelect);
     DbSelect = source_.get();
-    DBGridSelect->setDataSource(DbSelect, {{QStringLiteral("Date"), QStringLiteral("Дата"), 80},
-                                           {QStringLiteral("Name"), QStringLiteral("Збірник"), 220},
-                                           {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110},
-                                           {QStringLiteral("Name_1"), QStringLiteral("Розділ"), 420}});
+    DBGridSelect->setDataSource(DbSelect,
+                                {{QStringLiteral("Date"), QStringLiteral("Дата"), 80},
+                                 {QStringLiteral("Name"), QStringLiteral("Збірник"), 220},
+                                 {QStringLiteral("Table"), QStringLiteral("Таблиця"), 110},
+                                 {QStringLiteral("Name_1"), QStringLiteral("Розділ"), 420}});
     DBGridSelect->setReadOnly(true);
     FindNext->setEnabled(false);
 
@@ -61,17 +62,17 @@ TSeekService::~TSeekService() = default;
 QString TSeekService::searchStatement(QVariantMap& params) const {
     const QString crlf = QStringLiteral("\r\n");
     QString sql = QStringLiteral("Select S.\"ID_Service\", S.\"Date\", S.\"Name\", L.\"Number\", "
-                                 "L.\"Name\", L.\"Table\"") + crlf +
-                  QStringLiteral("From \"ServiceList\" L, \"Service\" S") + crlf +
+                                 "L.\"Name\", L.\"Table\"") +
+                  crlf + QStringLiteral("From \"ServiceList\" L, \"Service\" S") + crlf +
                   QStringLiteral("Where L.\"ID_Service\" = S.\"ID_Service\"") + crlf;
     params.clear();
-    const std::pair<const QComboBox*, const char*> criteria[] = {
-        {cbService, "S.\"Name\""}, {cbName, "L.\"Name\""}, {cbSmall, "L.\"Small\""},
-        {cbTable, "L.\"Table\""}};
+    const std::pair<const QComboBox*, const char*> criteria[] = {{cbService, "S.\"Name\""},
+                                                                 {cbName, "L.\"Name\""},
+                                                                 {cbSmall, "L.\"Small\""},
+                                                                 {cbTable, "L.\"Table\""}};
     for (const auto& [box, column] : criteria) {
         const QString text = box->currentText();
-        if (text.isEmpty())
-            continue;
+        if (text.isEmpty()) continue;
         const QString param = QStringLiteral("Seek%1").arg(params.size() + 1);
         sql +=
             QStringLiteral(" And ") + db::likeContains(QString::fromLatin1(column), param) + crlf;
@@ -109,7 +110,8 @@ bool TSeekService::event(QEvent* event) {
         const QString typed = cbService->currentText();
         QStringList names;
         try {
-            dm.FillStrings(QStringLiteral("Select \"Name\" From \"Service\" Order by \"Name\""), names);
+            dm.FillStrings(QStringLiteral("Select \"Name\" From \"Service\" Order by \"Name\""),
+                           names);
         } catch (const std::exception& e) {
             ui::ShowError(e);
         }
@@ -124,8 +126,7 @@ bool TSeekService::event(QEvent* event) {
 bool TSeekService::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            sbSeekClick();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) sbSeekClick();
     }
     return ui::ModalForm::eventFilter(watched, event);
 }

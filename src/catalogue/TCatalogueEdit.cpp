@@ -79,21 +79,18 @@ void TCatalogueEdit::showEvent(QShowEvent* event) {
         setWindowTitle(QString::fromUtf8(pair.captionNew));
     else if (Hint == QLatin1String("Edit"))
         setWindowTitle(QString::fromUtf8(pair.captionEdit));
-    if (auto* first = findChild<QWidget*>(QStringLiteral("DBEdit1")))
-        first->setFocus();
+    if (auto* first = findChild<QWidget*>(QStringLiteral("DBEdit1"))) first->setFocus();
     loadRow();
 }
 
 void TCatalogueEdit::Save() {
     // What is still being typed reaches its field first.
-    if (!ui::updateRecord(this))
-        return;
+    if (!ui::updateRecord(this)) return;
     if (catalogue::firstEmptyField(pair, dataSet())) {
         ui::ErrorBox(QString::fromUtf8(pair.refusal));
         return;
     }
-    if (!checkRow())
-        return;
+    if (!checkRow()) return;
     try {
         beforePost();
         dataSet().post();
@@ -120,8 +117,7 @@ void TCatalogueEdit::Cancel() {
 
 void TCatalogueEdit::cancelRow() {
     db::DataSet& ds = dataSet();
-    if (editing(ds))
-        ds.cancel();
+    if (editing(ds)) ds.cancel();
 }
 
 void TCatalogueEdit::formClosing() {

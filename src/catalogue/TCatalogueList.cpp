@@ -19,15 +19,16 @@ namespace {
 
 // What goes with a collection or section, for the delete question; one line per kind present.
 QString dependantsText(const module::BranchCount& c) {
-    const std::pair<int, const char*> kinds[] = {
-        {c.sections, "розділів"},           {c.subSections, "підрозділів"},
-        {c.coefficients, "коефіцієнтів індексації"}, {c.parameters, "параметрів"},
-        {c.categories, "категорій"},        {c.notes, "приміток"},
-        {c.tableRows, "рядків таблиць значень"}};
+    const std::pair<int, const char*> kinds[] = {{c.sections, "розділів"},
+                                                 {c.subSections, "підрозділів"},
+                                                 {c.coefficients, "коефіцієнтів індексації"},
+                                                 {c.parameters, "параметрів"},
+                                                 {c.categories, "категорій"},
+                                                 {c.notes, "приміток"},
+                                                 {c.tableRows, "рядків таблиць значень"}};
     QString text = QStringLiteral("\n\nРазом з ним буде видалено:");
     for (const auto& [n, what] : kinds)
-        if (n > 0)
-            text += QStringLiteral("\n- %1: %2").arg(QString::fromUtf8(what)).arg(n);
+        if (n > 0) text += QStringLiteral("\n- %1: %2").arg(QString::fromUtf8(what)).arg(n);
     text += QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: %1.")
                 .arg(c.estimateLines);
     if (c.estimateLines > 0)
@@ -49,8 +50,11 @@ QAction* gridAction(QWidget* owner, const char* name, const QString& text, const
 } // namespace
 
 TCatalogueList::TCatalogueList(TDM4& dm, const char* className, QWidget* parent)
-    : ui::ModalForm(parent), dm(dm), pair(catalogue::windowPair(className)),
-      target_{&(dm.*(pair.source)), &pair, [this]() -> ui::ModalForm& { return editWindow(); }} {
+    : ui::ModalForm(parent), dm(dm),
+      pair(catalogue::windowPair(className)), target_{&(dm.*(pair.source)), &pair,
+                                                      [this]() -> ui::ModalForm& {
+                                                          return editWindow();
+                                                      }} {
     setObjectName(QString::fromLatin1(className));
     HelpContext = pair.listHelp;
 
@@ -185,18 +189,15 @@ bool TCatalogueList::guarded(const std::function<void()>& command) {
 
 void TCatalogueList::Create() {
     ui::ModalForm& edit = target_.editor();
-    if (!guarded([this] { dataSet().append(); }))
-        return;
+    if (!guarded([this] { dataSet().append(); })) return;
     edit.Hint = QStringLiteral("New");
     edit.ShowModal();
 }
 
 void TCatalogueList::Change() {
-    if (!hasRows())
-        return;
+    if (!hasRows()) return;
     ui::ModalForm& edit = target_.editor();
-    if (!guarded([this] { dataSet().edit(); }))
-        return;
+    if (!guarded([this] { dataSet().edit(); })) return;
     edit.Hint = QStringLiteral("Edit");
     edit.ShowModal();
     afterChange(edit.Hint == QLatin1String("Ok"));
@@ -205,24 +206,20 @@ void TCatalogueList::Change() {
 void TCatalogueList::afterChange(bool) {}
 
 void TCatalogueList::Delete() {
-    if (!hasRows() || !mayDelete())
-        return;
+    if (!hasRows() || !mayDelete()) return;
     // A collection or section goes with everything under it, after a question that says what.
     std::optional<module::BranchRoot> root;
     module::BranchCount dependants;
     if (!guarded([&] {
             root = module::branchRootOf(dm, dataSet());
-            if (root)
-                dependants = module::countBranch(dm, *root);
+            if (root) dependants = module::countBranch(dm, *root);
         }))
         return;
     const bool branch = root && dependants.hasDependants();
     QString question =
         QString::fromUtf8(target_.pair->deleteQuestion) + rowName() + QStringLiteral(" ?");
-    if (branch)
-        question += dependantsText(dependants);
-    if (!ui::ConfirmOkCancel(question))
-        return;
+    if (branch) question += dependantsText(dependants);
+    if (!ui::ConfirmOkCancel(question)) return;
     if (branch)
         guarded([&] { module::deleteBranch(dm, *root); });
     else
@@ -232,8 +229,7 @@ void TCatalogueList::Delete() {
 bool TCatalogueList::unlessInUse(const std::function<QString()>& refusal) {
     try {
         const QString text = refusal();
-        if (text.isEmpty())
-            return true;
+        if (text.isEmpty()) return true;
         ui::ErrorBox(text);
     } catch (const std::exception& e) {
         ui::ShowError(e);
@@ -246,8 +242,7 @@ QString TCatalogueList::rowName() const {
 }
 
 void TCatalogueList::Choose() {
-    if (!ownDataSet().isActive() || ownDataSet().isEmpty())
-        return;
+    if (!ownDataSet().isActive() || ownDataSet().isEmpty()) return;
     Hint = QStringLiteral("Ok");
     close();
 }
@@ -264,20 +259,16 @@ void TCatalogueList::GridDblClick() {
 void TCatalogueList::showEvent(QShowEvent* event) {
     // Every command of the tool bar in sight, none behind its extension button.
     const int wanted = ToolBar1->sizeHint().width() + 24;
-    if (width() < wanted)
-        resize(wanted, height());
+    if (width() < wanted) resize(wanted, height());
     ui::ModalForm::showEvent(event);
     resetTarget();
-    if (DBGrid1)
-        DBGrid1->setFocus();
+    if (DBGrid1) DBGrid1->setFocus();
     // An empty list opens the edit window for its first row at once, over the list.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && ownDataSet().isActive() && ownDataSet().isEmpty())
-            Create();
+        if (isVisible() && ownDataSet().isActive() && ownDataSet().isEmpty()) Create();
     });
 }
 
 void TCatalogueList::formClosing() {
-    if (Hint != QLatin1String("Ok"))
-        Hint = QStringLiteral("Cancel");
+    if (Hint != QLatin1String("Ok")) Hint = QStringLiteral("Cancel");
 }

@@ -52,7 +52,8 @@ public:
 
 protected:
     // Puts the window's form under the tool bar; the form's grid of that name shows the dataset.
-    void setBody(QWidget* body, std::vector<ui::GridColumn> columns, const char* gridName = "DBGrid1");
+    void setBody(QWidget* body, std::vector<ui::GridColumn> columns,
+                 const char* gridName = "DBGrid1");
     // Adds a command of the window's own to the tool bar, before the navigator.
     QToolButton* addToolButton(const char* objectName, const QString& text, const char* icon,
                                std::function<void()> run);

@@ -15,7 +15,8 @@ const std::vector<WindowPair>& pairs() {
     using F = Filled;
     const std::vector<Required> name{{"Name", F::NotBlank}};
     const std::vector<Required> dateAndName{{"Date", F::NotZero}, {"Name", F::NotBlank}};
-    const std::vector<Required> numberAndKind{{"Number", F::NotZero}, {"ID_TypeParameter", F::NotZero}};
+    const std::vector<Required> numberAndKind{{"Number", F::NotZero},
+                                              {"ID_TypeParameter", F::NotZero}};
     static const std::vector<WindowPair> table{
         {"TListService", "TNewService", &TDM4::DbService, "Бажаєте видалити збірник цін - ",
          "Створення нового збірника цін", "Зміна збірника цін", 81, 81, dateAndName,
@@ -35,31 +36,42 @@ const std::vector<WindowPair>& pairs() {
         {"TListSrvParam", "TNewSrvParam", &TDM4::DbSrvParam, "Бажаєте видалити параметер - ",
          "Створення нового параметра для розділу", "Зміна параметра для розділу", 83, 83,
          numberAndKind, kNumberAndKind},
-        {"TListSrvCat", "TNewSrvCat", &TDM4::DbSrvCat, "Бажаєте видалити категорію - ",
-         "Створення нової категорії для розділу", "Зміна категорії для розділу", 82, 82,
+        {"TListSrvCat",
+         "TNewSrvCat",
+         &TDM4::DbSrvCat,
+         "Бажаєте видалити категорію - ",
+         "Створення нової категорії для розділу",
+         "Зміна категорії для розділу",
+         82,
+         82,
          {{"Number", F::NotZero}, {"Name", F::NotBlank}},
          "Перед збереженням необхідно заповнити поля \"Номер\" и \"Найменування\" !"},
         {"TListSrvNote", "TNewSrvNote", &TDM4::DbSrvNote, "Бажаєте видалити примітку - ",
          "Створення нової примітки для розділу", "Зміна примітки для розділу", 85, 85,
          numberAndKind, kNumberAndKind},
-        {"TListTemplate", "TNewTemplate", &TDM4::DbListService, "Бажаєте видалити шаблон кошторису - ",
-         "Створення нового шаблона кошторису", "Зміна шаблона кошторису", 87, 0, name,
-         kNameRequired, true},
-        {"TListTemplateLst", "TNewTemplateLst", &TDM4::DbListServiceLnk, "Бажаєте видалити розділ - ",
-         "Створення нового параметра для шаблону", "Зміна параметра для шаблону", 0, 0,
+        {"TListTemplate", "TNewTemplate", &TDM4::DbListService,
+         "Бажаєте видалити шаблон кошторису - ", "Створення нового шаблона кошторису",
+         "Зміна шаблона кошторису", 87, 0, name, kNameRequired, true},
+        {"TListTemplateLst",
+         "TNewTemplateLst",
+         &TDM4::DbListServiceLnk,
+         "Бажаєте видалити розділ - ",
+         "Створення нового параметра для шаблону",
+         "Зміна параметра для шаблону",
+         0,
+         0,
          {{"ID_Service", F::NotZero}, {"ID_ServiceList", F::NotZero}},
          "Перед збереженням необхідно заповнити поля \"Збірник\" та \"Параметр\" !"},
         {"TListTypeUnit", "TNewTypeUnit", &TDM4::DbTypeUnit, "Бажаєте видалити запис - ",
-         "Створення одиниці виміру", "Зміна одиниці виміру", 0, 0, name, kNameRequired, true, false},
+         "Створення одиниці виміру", "Зміна одиниці виміру", 0, 0, name, kNameRequired, true,
+         false},
     };
     return table;
 }
 
 bool isFilled(const db::Field& f, Filled check) {
-    if (f.isNull())
-        return false;
-    if (check == Filled::NotBlank)
-        return !common::trimBlanks(f.asString()).isEmpty();
+    if (f.isNull()) return false;
+    if (check == Filled::NotBlank) return !common::trimBlanks(f.asString()).isEmpty();
     if (f.dataType() == db::FieldType::Date || f.dataType() == db::FieldType::Timestamp)
         return true;
     return f.asFloat() != 0;
@@ -69,16 +81,14 @@ bool isFilled(const db::Field& f, Filled check) {
 
 const WindowPair& windowPair(std::string_view className) {
     for (const WindowPair& p : pairs())
-        if (className == p.list || className == p.edit)
-            return p;
+        if (className == p.list || className == p.edit) return p;
     throw std::logic_error("no catalogue window pair for " + std::string(className));
 }
 
 const Required* firstEmptyField(const WindowPair& pair, const db::DataSet& dataSet) {
     for (const Required& r : pair.required) {
         const db::Field* f = dataSet.findField(QString::fromLatin1(r.field));
-        if (!f || !isFilled(*f, r.check))
-            return &r;
+        if (!f || !isFilled(*f, r.check)) return &r;
     }
     return nullptr;
 }

@@ -12,13 +12,12 @@
 
 namespace common {
 
-using sys::roundHalfEven;
 using sys::ConversionError;
 using sys::floatToText;
 using sys::formatFloat;
 using sys::formatSettings;
 using sys::parseFloat;
-
+using sys::roundHalfEven;
 
 namespace {
 

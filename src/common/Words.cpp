@@ -10,18 +10,16 @@
 
 namespace common {
 
-using sys::roundHalfEven;
 using sys::ConversionError;
 using sys::floatToText;
-
+using sys::roundHalfEven;
 
 namespace {
 
 // Written in Ukrainian orthography: the sum in words is a legal text of the contract, the
 // invoice and the act, so the apostrophe is the typographic one (’), never a grave accent.
-const char* const hundredWords[] = {"",           "сто ",      "двісті ",  "триста ",
-                                    "чотириста ", "п’ятсот ",  "шістсот ", "сімсот ",
-                                    "вісімсот ",  "дев’ятсот "};
+const char* const hundredWords[] = {"",         "сто ",     "двісті ", "триста ",   "чотириста ",
+                                    "п’ятсот ", "шістсот ", "сімсот ", "вісімсот ", "дев’ятсот "};
 const char* const tenWords[] = {
     "",           "",           "двадцять ", "тридцять ",   "сорок ",
     "п’ятдесят ", "шістдесят ", "сімдесят ", "вісімдесят ", "дев’яносто "};

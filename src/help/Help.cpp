@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentWidget>
-#include <QHelpEvent>
 #include <QHelpEngine>
+#include <QHelpEvent>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QHelpSearchEngine>

@@ -10,11 +10,14 @@ namespace {
 
 TDM4& dataModule() {
     if (!DM4)
-        throw script::Error(script::Error::Kind::Runtime, QStringLiteral("Дані програми недоступні"));
+        throw script::Error(script::Error::Kind::Runtime,
+                            QStringLiteral("Дані програми недоступні"));
     return *DM4;
 }
 
-QString text(script::Arguments p, size_t i) { return script::toText(p[i]); }
+QString text(script::Arguments p, size_t i) {
+    return script::toText(p[i]);
+}
 
 } // namespace
 
@@ -49,14 +52,15 @@ Value TfrxQirLib::CallMethod(const QString& MethodName, script::Arguments Params
     if (std::optional<Value> pure = common::callPureReportFunction(m, Params, AScript))
         return *pure;
     if (m == QLatin1String("LOCATEDATA"))
-        return Value(dataModule().DataLocate(text(Params, 0), text(Params, 1), Params[2].toVariant()));
+        return Value(
+            dataModule().DataLocate(text(Params, 0), text(Params, 1), Params[2].toVariant()));
     if (m == QLatin1String("FILTERDATA"))
         return Value(dataModule().DataFilter(text(Params, 0), text(Params, 1)));
-    if (m == QLatin1String("QUERYSQL"))
-        return Value(dataModule().OpenSQL(text(Params, 0)));
+    if (m == QLatin1String("QUERYSQL")) return Value(dataModule().OpenSQL(text(Params, 0)));
     if (m == QLatin1String("RECORDCOUNT"))
         return Value(qint64(dataModule().DataRecordCount(text(Params, 0))));
-    const char* navigation[] = {"DATANEXT", "DATAPRIOR", "DATAEOF", "DATABOF", "DATAFIRST", "DATALAST"};
+    const char* navigation[] = {"DATANEXT", "DATAPRIOR", "DATAEOF",
+                                "DATABOF",  "DATAFIRST", "DATALAST"};
     for (int op = 1; op <= 6; ++op)
         if (m == QLatin1String(navigation[op - 1]))
             return Value::fromVariant(dataModule().DataNavigate(text(Params, 0), op));

@@ -135,10 +135,8 @@ void writeAll(const Settings& s, sys::IniFile& ini) {
     ini.writeString(kFolders, TemplateFolder.key, s.reportPath);
     writeFirm(s, ini);
     for (const RateField& r : rates()) {
-        if (r.flag)
-            ini.writeBool(r.flag->section, r.flag->key, s.*r.flagField);
-        if (r.textField)
-            ini.writeString(r.text.section, r.text.key, s.*r.textField);
+        if (r.flag) ini.writeBool(r.flag->section, r.flag->key, s.*r.flagField);
+        if (r.textField) ini.writeString(r.text.section, r.text.key, s.*r.textField);
     }
 }
 
@@ -153,16 +151,20 @@ const IntKey CurrentCost{kInterface, QStringLiteral("Код записи"), 0};
 const IntKey SortOrder{kInterface, QStringLiteral("Сортировка записей"), 2};
 const BoolKey ShowBottomPanel{kInterface, QStringLiteral("Отображение нижней панели"), false};
 const ColumnWidthKeys CostColumns{kWidthsCost, {82, 94, 305, 292, 88, 93}};
-const ColumnWidthKeys CostSrvColumns{QStringLiteral("Таблица сборников - ширина поля "), {40, 200, 64}};
-const ColumnWidthKeys CostLnkColumns{QStringLiteral("Таблица разделов - ширина поля "), {40, 200, 64, 64}};
-const ColumnWidthKeys CostParamColumns{QStringLiteral("Таблица параметров - ширина поля "), {40, 200, 64}};
+const ColumnWidthKeys CostSrvColumns{QStringLiteral("Таблица сборников - ширина поля "),
+                                     {40, 200, 64}};
+const ColumnWidthKeys CostLnkColumns{QStringLiteral("Таблица разделов - ширина поля "),
+                                     {40, 200, 64, 64}};
+const ColumnWidthKeys CostParamColumns{QStringLiteral("Таблица параметров - ширина поля "),
+                                       {40, 200, 64}};
 const ColumnWidthKeys CostValueColumns{QStringLiteral("Таблица значений - ширина поля "),
                                        {310, 64, 64, 64, 64, 64, 64, 64, 147, 64}};
 const IntKey ParamListHeight{kFirm, QStringLiteral("Высота списка параметров"), 345};
 const StringKey TemplateFolder{kFolders, QStringLiteral("Папка с шаблонами"), {}};
 const StringKey FirmName{kFirm, QStringLiteral("Название проектной организации"), {}};
 const StringKey SiteAddress{kLinks, QStringLiteral("Сайт"), QStringLiteral("https://example.org")};
-const StringKey ForumAddress{kLinks, QStringLiteral("Форум"), QStringLiteral("https://example.org")};
+const StringKey ForumAddress{kLinks, QStringLiteral("Форум"),
+                             QStringLiteral("https://example.org")};
 const StringKey SupportMail{kLinks, QStringLiteral("Почта поддержки"),
                             QStringLiteral("support@example.org")};
 const BoolKey Nds{kFirm, QStringLiteral("НДС"), switchDefault::nds};
@@ -174,7 +176,9 @@ int ColumnWidthKeys::def(int column) const {
     return column >= 1 && column <= static_cast<int>(defaults.size()) ? defaults[column - 1] : 0;
 }
 
-QString settingsFile(const QString& startPath) { return QDir(startPath).filePath(kFileName); }
+QString settingsFile(const QString& startPath) {
+    return QDir(startPath).filePath(kFileName);
+}
 
 SettingsFile::SettingsFile(QString startPath) : fileName_(settingsFile(startPath)) {}
 
@@ -216,7 +220,8 @@ Settings::Settings() {
 
 void Settings::load(const QString& startPath) {
     const sys::IniFile ini(settingsFile(startPath));
-    QString registered = sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, startPath);
+    QString registered =
+        sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, startPath);
     if (registered.contains(QLatin1Char('~'))) {
         registered = startPath;
         sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, kWorkPathKey, kWorkPathName, registered);
@@ -226,15 +231,15 @@ void Settings::load(const QString& startPath) {
     for (const StringField& f : firmStrings())
         this->*f.field = ini.readString(f.key.section, f.key.key, f.key.def);
     for (const RateField& r : rates()) {
-        if (r.flag)
-            this->*r.flagField = ini.readBool(r.flag->section, r.flag->key, r.flag->def);
+        if (r.flag) this->*r.flagField = ini.readBool(r.flag->section, r.flag->key, r.flag->def);
         if (r.textField)
             this->*r.textField = ini.readString(r.text.section, r.text.key, r.text.def);
     }
 }
 
 void Settings::save(StartPaths& paths) const {
-    const QString newStart = workPath.trimmed().isEmpty() ? paths.startPath : common::TrimPathDelimiter(workPath);
+    const QString newStart =
+        workPath.trimmed().isEmpty() ? paths.startPath : common::TrimPathDelimiter(workPath);
     const QString newReports =
         reportPath.trimmed().isEmpty() ? paths.reportPath : common::TrimPathDelimiter(reportPath);
     checkStorable(*this);
@@ -242,7 +247,8 @@ void Settings::save(StartPaths& paths) const {
     writeAll(*this, current);
     // A work folder that has no settings file yet starts with the ones just saved; one that has
     // its own keeps them: it may well be another firm's.
-    if (settingsFile(newStart) != current.fileName() && !QFileInfo::exists(settingsFile(newStart))) {
+    if (settingsFile(newStart) != current.fileName() &&
+        !QFileInfo::exists(settingsFile(newStart))) {
         sys::IniFile next(settingsFile(newStart));
         writeAll(*this, next);
     }

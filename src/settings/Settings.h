@@ -40,8 +40,8 @@ struct ColumnWidthKeys {
 };
 
 // "Интерфейс": the main window's layout.
-extern const IntKey BottomPanelHeight, ValuesPanelHeight, SectionsPanelWidth,
-    CollectionsPanelWidth, ParamsPanelWidth, CurrentCost, SortOrder;
+extern const IntKey BottomPanelHeight, ValuesPanelHeight, SectionsPanelWidth, CollectionsPanelWidth,
+    ParamsPanelWidth, CurrentCost, SortOrder;
 extern const BoolKey ShowBottomPanel;
 extern const ColumnWidthKeys CostColumns, CostSrvColumns, CostLnkColumns, CostParamColumns,
     CostValueColumns;

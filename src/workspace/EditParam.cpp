@@ -42,7 +42,6 @@ private:
     std::function<void()> react_;
 };
 
-
 // A select's column as text; a number as the general form writes it.
 QString cellText(const QVariant& v) {
     if (v.isNull()) return {};
@@ -167,7 +166,8 @@ bool TEditParam::locateCatalogueSection() const {
     const int ancestor = currentKey(dm_.TbCostParam, "ID_ServiceList");
     const int section = ancestor > 0 ? ancestor : currentKey(dm_.TbCostLnk, "ID_ServiceList");
     if (!dm_.TbService.isActive() || dm_.TbCostLnk.isEmpty() ||
-        !dm_.TbService.locate(QStringLiteral("ID_Service"), currentKey(dm_.TbCostLnk, "ID_Service")))
+        !dm_.TbService.locate(QStringLiteral("ID_Service"),
+                              currentKey(dm_.TbCostLnk, "ID_Service")))
         return false;
     for (db::DataSet* ds : {&dm_.TsServiceLst, &dm_.TsSrvParam, &dm_.TsSrvCat, &dm_.TsSrvNote})
         if (!ds->isActive()) ds->open();
@@ -254,8 +254,8 @@ void TEditParam::StoreSectionParams() {
                                     : paramtext::storedValue(row.valueKind, text, old);
         } catch (const sys::ConversionError& e) {
             // Text that is no number keeps the stored value; the row shows it again.
-            refused << QStringLiteral("«%1»: %2").arg(form->ListEdit->key(static_cast<int>(i)),
-                                                      e.message());
+            refused << QStringLiteral("«%1»: %2")
+                           .arg(form->ListEdit->key(static_cast<int>(i)), e.message());
             form->ListEdit->setValue(static_cast<int>(i), row.loadedText);
             continue;
         }

@@ -88,8 +88,8 @@ public:
     std::unique_ptr<Ui::TEditParam> form;
     QToolBar* ToolBar1;
     QAction *tbEdit, *ToolButton3, *tbNew, *tbDelete, *tbCreateList, *tbCalc, *tbPrint, *tbPrint2,
-        *tbFROpen, *tbFREdit, *tbListService, *tbListTemplate, *tbSetup, *tbPDV, *tbEDP,
-        *tbExpert, *tbIndex;
+        *tbFROpen, *tbFREdit, *tbListService, *tbListTemplate, *tbSetup, *tbPDV, *tbEDP, *tbExpert,
+        *tbIndex;
     ui::DbLabel* DBText1;
     QComboBox *cbSum_Real, *cbArea, *cbPerimetr, *cbCountObject, *cbCountPoint;
     QMenu* pMenu;

@@ -200,8 +200,8 @@ void TEditParam::buildFrame() {
                   QKeySequence(Qt::CTRL | Qt::Key_P));
     pMenu->addSeparator();
     // These two run what their captions say.
-    nEdit = item("nEdit", QStringLiteral("Додати розділи з шаблону"),
-                 &TEditParam::ToolButton3Click);
+    nEdit =
+        item("nEdit", QStringLiteral("Додати розділи з шаблону"), &TEditParam::ToolButton3Click);
     N1 = item("N1", QStringLiteral("Параметри кошторису"), &TEditParam::tbEditClick);
     // The short-cuts work anywhere in the window, not only while the menu is open.
     addActions({nCalc, nPrint});
@@ -279,12 +279,9 @@ void TEditParam::buildHeader() {
 }
 
 QStringList TEditParam::priceItems(double s) {
-    const double values[] = {std::trunc(s),
-                             std::trunc(s / 10) * 10,
-                             std::trunc(s / 100) * 100,
-                             sys::roundHalfEven(s),
-                             sys::roundHalfEven(s / 10) * 10,
-                             sys::roundHalfEven(s / 100) * 100};
+    const double values[] = {
+        std::trunc(s),         std::trunc(s / 10) * 10,         std::trunc(s / 100) * 100,
+        sys::roundHalfEven(s), sys::roundHalfEven(s / 10) * 10, sys::roundHalfEven(s / 100) * 100};
     QStringList items;
     for (double v : values)
         items << sys::formatFloat(QStringLiteral("0.00"), v);
@@ -309,8 +306,10 @@ struct HeaderField {
 };
 
 const HeaderField kHeader[] = {
-    {&TEditParam::cbSum_Real, "Sum_Real", true},   {&TEditParam::cbArea, "Area", true},
-    {&TEditParam::cbPerimetr, "Perimetr", true},   {&TEditParam::cbCountObject, "CountObject", false},
+    {&TEditParam::cbSum_Real, "Sum_Real", true},
+    {&TEditParam::cbArea, "Area", true},
+    {&TEditParam::cbPerimetr, "Perimetr", true},
+    {&TEditParam::cbCountObject, "CountObject", false},
     {&TEditParam::cbCountPoint, "CountPoint", false},
 };
 
@@ -335,7 +334,8 @@ void TEditParam::SyncHeaderField(int N) {
     guarded([&] {
         const QString text = (this->*h.combo)->currentText();
         // Read before the row is touched: text that is no number changes nothing.
-        const QVariant value = h.money ? QVariant(common::TxtToFloat(text, 0)) : QVariant(common::TxtToInt(text));
+        const QVariant value =
+            h.money ? QVariant(common::TxtToFloat(text, 0)) : QVariant(common::TxtToInt(text));
         cost.edit();
         db::Field& f = cost.fieldByName(QString::fromLatin1(h.field));
         if (N == 1 && value.toDouble() == 0)
@@ -355,7 +355,8 @@ void TEditParam::writeFlags() {
     db::DataSet& cost = dm_.TbCost;
     cost.edit();
     for (const Switch& s : switches())
-        cost.fieldByName(QString::fromLatin1(s.flag)).setValue(yesNo((this->*s.action)->isChecked()));
+        cost.fieldByName(QString::fromLatin1(s.flag))
+            .setValue(yesNo((this->*s.action)->isChecked()));
     cost.post();
 }
 
@@ -506,8 +507,8 @@ void TEditParam::tbCreateListClick() {
             for (collections.first(); !collections.eof(); collections.next())
                 for (lines.first(); !lines.eof(); lines.next()) {
                     templateLines.append();
-                    for (const char* name :
-                         {"ID_Service", "ID_ServiceList", "ID_ServiceType", "Number", "Name", "Note"}) {
+                    for (const char* name : {"ID_Service", "ID_ServiceList", "ID_ServiceType",
+                                             "Number", "Name", "Note"}) {
                         const QString field = QString::fromLatin1(name);
                         templateLines.fieldByName(field).setValue(lines.fieldByName(field).value());
                     }
@@ -553,8 +554,8 @@ void TEditParam::showEvent(QShowEvent* event) {
 
 bool TEditParam::event(QEvent* event) {
     const bool handled = ui::ModalForm::event(event);
-    if (!inEvent_ && (event->type() == QEvent::WindowActivate ||
-                      event->type() == QEvent::WindowDeactivate)) {
+    if (!inEvent_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)) {
         inEvent_ = true;
         if (event->type() == QEvent::WindowActivate)
             FormActivate();

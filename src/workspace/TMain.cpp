@@ -10,8 +10,8 @@
 #include "TSetup.h"
 
 #include "data/module/TDM4.h"
-#include "platform/ui/DbGrid.h"
 #include "platform/sys/RunLog.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/HelpRequest.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
@@ -56,9 +56,7 @@ TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Ver
         sys::appendToLog(QDir(StartPath).filePath(QStringLiteral("norel.log")), text);
     });
     setWindowTitle(programTitle(version));
-    chooseColor = [this] {
-        return QColorDialog::getColor(Qt::white, this, QString());
-    };
+    chooseColor = [this] { return QColorDialog::getColor(Qt::white, this, QString()); };
     buildToolBar();
     buildMenus();
     buildPanels();
@@ -69,28 +67,61 @@ TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Ver
 // The pictures of the actions, from the desktop's icon theme; captions stay as tool tips.
 void TMain::givePictures() {
     static const std::pair<const char*, const char*> pictures[] = {
-        {"tbDelete", "edit-delete"}, {"tbFirst", "go-first"}, {"tbPrior", "go-previous"},
-        {"tbNext", "go-next"}, {"tbLast", "go-last"}, {"tbAppend", "document-new"},
-        {"tbEdit", "document-edit"}, {"tbEditParam", "document-properties"},
-        {"tbFind", "edit-find"}, {"tbSave", "document-save"}, {"tbCalc", "accessories-calculator"},
-        {"tbShowDownTable", "view-split-top-bottom"}, {"aPrint1", "document-print"},
-        {"aPrint2", "document-multiple"}, {"aPrintScore", "wallet-open"},
-        {"aPrintAgreement", "document-sign"}, {"aPrintAkt", "view-certificate"},
-        {"tbFROpen", "document-open"}, {"tbFREdit", "document-edit-sign"},
-        {"tbListService", "view-catalog"}, {"tbListTemplate", "document-new-from-template"},
-        {"N16", "document-new"}, {"N17", "document-edit"}, {"N18", "edit-delete"},
-        {"N30", "edit-copy"}, {"N15", "document-properties"}, {"N19", "edit-find"},
-        {"N20", "go-down-search"}, {"nListService", "view-catalog"},
-        {"nListTemplate", "document-new-from-template"}, {"N1", "view-list-details"},
-        {"N29", "measure"}, {"nPrintNorel", "document-print"}, {"nPrintNorel2", "document-multiple"},
-        {"nFROpen", "document-open"}, {"nFREdit", "document-edit-sign"}, {"nFRCreate", "document-new"},
-        {"N12", "configure"}, {"N23", "help-contents"}, {"N42", "help-contextual"},
-        {"N43", "system-software-update"}, {"N41", "internet-web-browser"},
-        {"N45", "mail-message-new"}, {"N40", "help-about"}, {"N3", "accessories-calculator"},
-        {"N32", "format-fill-color"}, {"N33", "edit-clear"}, {"N4", "document-new-from-template"},
-        {"N5", "list-add"}, {"N6", "list-remove"}, {"nEditParam", "document-properties"},
-        {"N26", "list-remove"}, {"nImportTemplates", "document-import"},
-        {"nImportCosts", "document-import"}, {"nExportTemplates", "document-export"},
+        {"tbDelete", "edit-delete"},
+        {"tbFirst", "go-first"},
+        {"tbPrior", "go-previous"},
+        {"tbNext", "go-next"},
+        {"tbLast", "go-last"},
+        {"tbAppend", "document-new"},
+        {"tbEdit", "document-edit"},
+        {"tbEditParam", "document-properties"},
+        {"tbFind", "edit-find"},
+        {"tbSave", "document-save"},
+        {"tbCalc", "accessories-calculator"},
+        {"tbShowDownTable", "view-split-top-bottom"},
+        {"aPrint1", "document-print"},
+        {"aPrint2", "document-multiple"},
+        {"aPrintScore", "wallet-open"},
+        {"aPrintAgreement", "document-sign"},
+        {"aPrintAkt", "view-certificate"},
+        {"tbFROpen", "document-open"},
+        {"tbFREdit", "document-edit-sign"},
+        {"tbListService", "view-catalog"},
+        {"tbListTemplate", "document-new-from-template"},
+        {"N16", "document-new"},
+        {"N17", "document-edit"},
+        {"N18", "edit-delete"},
+        {"N30", "edit-copy"},
+        {"N15", "document-properties"},
+        {"N19", "edit-find"},
+        {"N20", "go-down-search"},
+        {"nListService", "view-catalog"},
+        {"nListTemplate", "document-new-from-template"},
+        {"N1", "view-list-details"},
+        {"N29", "measure"},
+        {"nPrintNorel", "document-print"},
+        {"nPrintNorel2", "document-multiple"},
+        {"nFROpen", "document-open"},
+        {"nFREdit", "document-edit-sign"},
+        {"nFRCreate", "document-new"},
+        {"N12", "configure"},
+        {"N23", "help-contents"},
+        {"N42", "help-contextual"},
+        {"N43", "system-software-update"},
+        {"N41", "internet-web-browser"},
+        {"N45", "mail-message-new"},
+        {"N40", "help-about"},
+        {"N3", "accessories-calculator"},
+        {"N32", "format-fill-color"},
+        {"N33", "edit-clear"},
+        {"N4", "document-new-from-template"},
+        {"N5", "list-add"},
+        {"N6", "list-remove"},
+        {"nEditParam", "document-properties"},
+        {"N26", "list-remove"},
+        {"nImportTemplates", "document-import"},
+        {"nImportCosts", "document-import"},
+        {"nExportTemplates", "document-export"},
         {"nExportCosts", "document-export"},
     };
     for (const auto& [name, picture] : pictures)
@@ -100,8 +131,7 @@ void TMain::givePictures() {
 
 TMain::~TMain() {
     ui::setEndingMessageSink({});
-    if (Main == this)
-        Main = nullptr;
+    if (Main == this) Main = nullptr;
 }
 
 TSetup* TMain::setupWindow() {
@@ -168,8 +198,8 @@ void TMain::buildToolBar() {
     label->setFont(bold);
     cbFilter = new QComboBox(panel3);
     cbFilter->setObjectName(QStringLiteral("cbFilter"));
-    cbFilter->addItems({QStringLiteral("весь список"), QStringLiteral("в роботі"),
-                        QStringLiteral("виконані")});
+    cbFilter->addItems(
+        {QStringLiteral("весь список"), QStringLiteral("в роботі"), QStringLiteral("виконані")});
     box->addWidget(label);
     box->addWidget(cbFilter);
     ToolBar2->addWidget(panel3);
@@ -262,13 +292,30 @@ void TMain::buildMenus() {
     N40 = help->addAction(QStringLiteral("Розробник"));
     N40->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F1));
 
-    const std::pair<QAction**, const char*> names[] = {
-        {&N16, "N16"}, {&N17, "N17"}, {&N18, "N18"}, {&N30, "N30"}, {&N15, "N15"},
-        {&N19, "N19"}, {&N20, "N20"}, {&nCalc, "nCalc"}, {&nListService, "nListService"},
-        {&nListTemplate, "nListTemplate"}, {&N1, "N1"}, {&N29, "N29"},
-        {&nPrintNorel, "nPrintNorel"}, {&nPrintNorel2, "nPrintNorel2"}, {&nFROpen, "nFROpen"},
-        {&nFREdit, "nFREdit"}, {&nFRCreate, "nFRCreate"}, {&N12, "N12"}, {&N23, "N23"},
-        {&N42, "N42"}, {&N43, "N43"}, {&N41, "N41"}, {&N45, "N45"}, {&N40, "N40"}};
+    const std::pair<QAction**, const char*> names[] = {{&N16, "N16"},
+                                                       {&N17, "N17"},
+                                                       {&N18, "N18"},
+                                                       {&N30, "N30"},
+                                                       {&N15, "N15"},
+                                                       {&N19, "N19"},
+                                                       {&N20, "N20"},
+                                                       {&nCalc, "nCalc"},
+                                                       {&nListService, "nListService"},
+                                                       {&nListTemplate, "nListTemplate"},
+                                                       {&N1, "N1"},
+                                                       {&N29, "N29"},
+                                                       {&nPrintNorel, "nPrintNorel"},
+                                                       {&nPrintNorel2, "nPrintNorel2"},
+                                                       {&nFROpen, "nFROpen"},
+                                                       {&nFREdit, "nFREdit"},
+                                                       {&nFRCreate, "nFRCreate"},
+                                                       {&N12, "N12"},
+                                                       {&N23, "N23"},
+                                                       {&N42, "N42"},
+                                                       {&N43, "N43"},
+                                                       {&N41, "N41"},
+                                                       {&N45, "N45"},
+                                                       {&N40, "N40"}};
     for (const auto& [a, name] : names)
         (*a)->setObjectName(QString::fromLatin1(name));
     nPrint->setObjectName(QStringLiteral("nPrint"));
@@ -335,8 +382,8 @@ void TMain::buildPanels() {
     Panel1->setFixedHeight(11);
     sortButtons = new QButtonGroup(this);
     sortButtons->setExclusive(true);
-    QToolButton** buttonSlots[] = {&sbSortID, &sbSortNumber, &sbSortDate, &sbSortName,
-                             &sbSortAddress, &sbSortArea, &sbSortSum};
+    QToolButton** buttonSlots[] = {&sbSortID,      &sbSortNumber, &sbSortDate, &sbSortName,
+                                   &sbSortAddress, &sbSortArea,   &sbSortSum};
     for (int i = 0; i < 7; ++i) {
         auto* b = new QToolButton(Panel1);
         b->setObjectName(QString::fromLatin1(kSortButtons[i].name));
@@ -425,29 +472,42 @@ void TMain::FormCreate() {
     if (DM4) {
         // A width of 0: none is given; the column fits its title and values when shown.
         using C = ui::GridColumn;
-        DBGridCost->setDataSource(&DM4->DbCost, {
-            C{"Cost_Number", QStringLiteral("Номер"), 82}, C{"Cost_Date", QStringLiteral("Дата"), 94},
-            C{"Cust_Name", QStringLiteral("Замовник"), 305},
-            C{"Address", QStringLiteral("Адреса земельної ділянки"), 292},
-            C{"Area", QStringLiteral("Площа, кв.м"), 88}, C{"Sum", QStringLiteral("Сума, грн."), 93}});
-        DBGridCostSrv->setDataSource(&DM4->DbCostSrv, {
-            C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Збірник"), 200, true},
-            C{"Summ", QStringLiteral("Сума"), 0}});
-        DBGridCostLnk->setDataSource(&DM4->DbCostLnk, {
-            C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Назва разділу"), 200, true},
-            C{"Sum", QStringLiteral("Сума"), 0}, C{"Sum_Field", QStringLiteral("Польові"), 0},
-            C{"Sum_Cameral", QStringLiteral("Камеральні"), 0}, C{"Kof", QStringLiteral("Коефіцієнт"), 0},
-            C{"KofA", QStringLiteral("Коеф.польові"), 64}, C{"KofB", QStringLiteral("Коеф.кам-ні"), 64},
-            C{"DaysA", QStringLiteral("Люд/дні пол-ві"), 64}, C{"DaysB", QStringLiteral("Люд/дні кам-ні"), 64}});
-        DBGridCostParam->setDataSource(&DM4->DbCostParam, {
-            C{"Number", QStringLiteral("Номер"), 40}, C{"Name", QStringLiteral("Назва параметру"), 200, true},
-            C{"PValue", QStringLiteral("Значення"), 0}});
-        DBGridCostValue->setDataSource(&DM4->DbCostValue, {
-            C{"FullName", QStringLiteral("Найменування значення"), 310}, C{"ID_TypeCalc", QStringLiteral("Вид"), 0},
-            C{"A", QStringLiteral("A"), 0}, C{"ParamA", QStringLiteral("Параметр"), 0},
-            C{"DaysA", QStringLiteral("Людино/дні"), 0}, C{"B", QStringLiteral("B"), 0},
-            C{"ParamB", QStringLiteral("Параметр"), 0}, C{"DaysB", QStringLiteral("Людино/дні"), 0},
-            C{"Formula", QStringLiteral("Формула"), 147}, C{"Kof", QStringLiteral("Коефіцієнт"), 0}});
+        DBGridCost->setDataSource(&DM4->DbCost,
+                                  {C{"Cost_Number", QStringLiteral("Номер"), 82},
+                                   C{"Cost_Date", QStringLiteral("Дата"), 94},
+                                   C{"Cust_Name", QStringLiteral("Замовник"), 305},
+                                   C{"Address", QStringLiteral("Адреса земельної ділянки"), 292},
+                                   C{"Area", QStringLiteral("Площа, кв.м"), 88},
+                                   C{"Sum", QStringLiteral("Сума, грн."), 93}});
+        DBGridCostSrv->setDataSource(&DM4->DbCostSrv,
+                                     {C{"Number", QStringLiteral("Номер"), 40},
+                                      C{"Name", QStringLiteral("Збірник"), 200, true},
+                                      C{"Summ", QStringLiteral("Сума"), 0}});
+        DBGridCostLnk->setDataSource(&DM4->DbCostLnk,
+                                     {C{"Number", QStringLiteral("Номер"), 40},
+                                      C{"Name", QStringLiteral("Назва разділу"), 200, true},
+                                      C{"Sum", QStringLiteral("Сума"), 0},
+                                      C{"Sum_Field", QStringLiteral("Польові"), 0},
+                                      C{"Sum_Cameral", QStringLiteral("Камеральні"), 0},
+                                      C{"Kof", QStringLiteral("Коефіцієнт"), 0},
+                                      C{"KofA", QStringLiteral("Коеф.польові"), 64},
+                                      C{"KofB", QStringLiteral("Коеф.кам-ні"), 64},
+                                      C{"DaysA", QStringLiteral("Люд/дні пол-ві"), 64},
+                                      C{"DaysB", QStringLiteral("Люд/дні кам-ні"), 64}});
+        DBGridCostParam->setDataSource(&DM4->DbCostParam,
+                                       {C{"Number", QStringLiteral("Номер"), 40},
+                                        C{"Name", QStringLiteral("Назва параметру"), 200, true},
+                                        C{"PValue", QStringLiteral("Значення"), 0}});
+        DBGridCostValue->setDataSource(
+            &DM4->DbCostValue,
+            {C{"FullName", QStringLiteral("Найменування значення"), 310},
+             C{"ID_TypeCalc", QStringLiteral("Вид"), 0}, C{"A", QStringLiteral("A"), 0},
+             C{"ParamA", QStringLiteral("Параметр"), 0},
+             C{"DaysA", QStringLiteral("Людино/дні"), 0}, C{"B", QStringLiteral("B"), 0},
+             C{"ParamB", QStringLiteral("Параметр"), 0},
+             C{"DaysB", QStringLiteral("Людино/дні"), 0},
+             C{"Formula", QStringLiteral("Формула"), 147},
+             C{"Kof", QStringLiteral("Коефіцієнт"), 0}});
         // The names and addresses are the long texts: the width a large screen leaves free is
         // theirs.
         DBGridCost->setStretchColumns({2, 3});
@@ -457,12 +517,12 @@ void TMain::FormCreate() {
     }
     readLayout();
     AlignSortButtons();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize());
     // Un-maximised, the window keeps inside the screen with its frame.
     ui::placeWindow(this);
     setWindowState(Qt::WindowMaximized);
 }
 
-
-void TMain::N12Click() { setupWindow()->exec(); }
+void TMain::N12Click() {
+    setupWindow()->exec();
+}

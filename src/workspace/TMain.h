@@ -59,7 +59,8 @@ struct ReportPreview {
     QMarginsF margins{10, 10, 10, 10};
     // Empty for a prepared document, which has no template to prepare again. Raises the engine's
     // errors as preparing does.
-    std::function<report::PreparedReport(const QSizeF& paper, bool landscape, const QMarginsF& margins)>
+    std::function<report::PreparedReport(const QSizeF& paper, bool landscape,
+                                         const QMarginsF& margins)>
         prepareOn;
     // Opens the template in the designer; the pages prepared anew when it was saved, nullopt
     // otherwise. Empty for a prepared document.
@@ -247,8 +248,8 @@ public:
     QButtonGroup* sortButtons;
     QMenu *pMenuCost, *pMenuCostLnk, *pmCostSrv, *pmPrint;
     QAction *N16, *N17, *N18, *N30, *N15, *N19, *N20, *nCalc, *nListService, *nListTemplate, *N1,
-        *N29, *nPrintNorel, *nPrintNorel2, *nFROpen, *nFREdit, *nFRCreate, *N12, *N23, *N42,
-        *N43, *N41, *N45, *N40, *N32, *N33, *N3, *N4, *N5, *N6, *N26, *nEditParam;
+        *N29, *nPrintNorel, *nPrintNorel2, *nFROpen, *nFREdit, *nFRCreate, *N12, *N23, *N42, *N43,
+        *N41, *N45, *N40, *N32, *N33, *N3, *N4, *N5, *N6, *N26, *nEditParam;
     QMenu* nPrint;
     QLabel* StatusPanels[5];
 

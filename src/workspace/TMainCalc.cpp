@@ -11,11 +11,9 @@
 #include "platform/ui/ModalForm.h"
 
 void TMain::nCalcClick() {
-    if (!calculate)
-        return;
+    if (!calculate) return;
     // The calculation reads what the lower grids hold, edits still being typed included.
-    if (!ui::postRecord(this))
-        return;
+    if (!ui::postRecord(this)) return;
     try {
         calculate(*this);
     } catch (const std::exception& e) {
@@ -23,12 +21,13 @@ void TMain::nCalcClick() {
     }
 }
 
-void TMain::nEditParamClick() { editParams(false); }
+void TMain::nEditParamClick() {
+    editParams(false);
+}
 
 void TMain::editParams(bool fully) {
     TDM4& dm = *DM4;
-    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty() || !ui::postRecord(this))
-        return;
+    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty() || !ui::postRecord(this)) return;
     try {
         if (calculator)
             asOneCommand([this] { calculator->FillHeaderParams(); },
@@ -39,8 +38,7 @@ void TMain::editParams(bool fully) {
         return;
     }
     // A program ending while the editor was open does no more work.
-    if (!calculator || ui::ModalForm::ending())
-        return;
+    if (!calculator || ui::ModalForm::ending()) return;
     try {
         if (fully)
             calculator->nCalcClick();

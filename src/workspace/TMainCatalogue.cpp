@@ -4,6 +4,7 @@
 
 #include "EditParam.h"
 
+#include "calc/TCostCalc.h"
 #include "catalogue/LstService.h"
 #include "catalogue/LstServiceLnk.h"
 #include "catalogue/LstServiceLst.h"
@@ -11,7 +12,6 @@
 #include "catalogue/LstTemplateLst.h"
 #include "catalogue/LstTypeParameter.h"
 #include "catalogue/LstTypeUnit.h"
-#include "calc/TCostCalc.h"
 #include "platform/ui/MessageBox.h"
 
 #include <functional>
@@ -38,8 +38,7 @@ public:
         do {
             collections.Hint = kSelect;
             collections.ShowModal();
-            if (collections.Hint == kOk)
-                sections();
+            if (collections.Hint == kOk) sections();
         } while (collections.Hint != kCancel);
     }
 
@@ -70,11 +69,11 @@ private:
             }
             // Browsing opens the deepest level on its first row.
             if (lastChosen.toInt() > 0 && (add_ || level < kDeepestLevel))
-                ds.locate(QStringLiteral("ID_ServiceList"), {lastChosen}, db::LocateOptions{true, false});
+                ds.locate(QStringLiteral("ID_ServiceList"), {lastChosen},
+                          db::LocateOptions{true, false});
             list.Hint = kSelect;
             list.ShowModal();
-            if (list.Hint != kOk)
-                continue;
+            if (list.Hint != kOk) continue;
             candidate_ = candidateOf(ds);
             lastChosen = candidate_.idServiceList;
             if (level < kDeepestLevel)
@@ -111,8 +110,7 @@ void TMain::nListServiceClick() {
 
 void TMain::N5Click() {
     TDM4& dm = *DM4;
-    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty())
-        return;
+    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty()) return;
     try {
         CatalogueDrill(*this, dm, [this](const SectionCandidate& c) { AddCostSection(c); }).run();
         // One recalculation at the end, also when nothing was added; none once the program ends.
@@ -133,7 +131,8 @@ void TMain::AddCostSection(const SectionCandidate& candidate) {
     EnsureCostSrv(dm.TbService.fieldByName(QStringLiteral("ID_Service")).asInt());
     db::DataSet& lines = dm.TbCostLnk;
     lines.append();
-    lines.fieldByName(QStringLiteral("ID_Service")).setValue(dm.TbService.fieldByName(QStringLiteral("ID_Service")).value());
+    lines.fieldByName(QStringLiteral("ID_Service"))
+        .setValue(dm.TbService.fieldByName(QStringLiteral("ID_Service")).value());
     lines.fieldByName(QStringLiteral("ID_ServiceList")).setValue(candidate.idServiceList);
     lines.fieldByName(QStringLiteral("ID_ServiceType")).setValue(candidate.idServiceType);
     lines.fieldByName(QStringLiteral("Name")).setValue(candidate.name);
@@ -142,9 +141,9 @@ void TMain::AddCostSection(const SectionCandidate& candidate) {
         EditParam->FillSectionTree(lines.fieldByName(QStringLiteral("ID_Service")).asInt(),
                                    lines.fieldByName(QStringLiteral("ID_CostLnk")).asInt());
     // Every level of the drill-down ends after an addition, except the one the user is in.
-    for (ui::ModalForm* list : std::initializer_list<ui::ModalForm*>{ListServiceLnk, ListServiceLst, ListService})
-        if (list)
-            list->Hint = kCancel;
+    for (ui::ModalForm* list :
+         std::initializer_list<ui::ModalForm*>{ListServiceLnk, ListServiceLst, ListService})
+        if (list) list->Hint = kCancel;
 }
 
 void TMain::nListTemplateClick() {

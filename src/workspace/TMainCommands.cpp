@@ -43,11 +43,9 @@ std::vector<Row> readRows(db::Transaction& transaction, const QString& sql, cons
 void copyFields(db::DataSet& ds, const Row& source, const QStringList& except) {
     for (int i = 0; i < ds.fieldCount(); ++i) {
         db::Field& f = ds.field(i);
-        if (f.isCalculated() || except.contains(f.fieldName(), Qt::CaseInsensitive))
-            continue;
+        if (f.isCalculated() || except.contains(f.fieldName(), Qt::CaseInsensitive)) continue;
         const QVariant value = source.value(f.fieldName());
-        if (!value.isNull())
-            f.setValue(value);
+        if (!value.isNull()) f.setValue(value);
     }
 }
 
@@ -65,15 +63,13 @@ TNewCost& TMain::headerEditor() {
 
 void TMain::nCostAppendClick() {
     TDM4& dm = *DM4;
-    if (!dm.TbCost.isActive() || !ui::postRecord(this))
-        return;
+    if (!dm.TbCost.isActive() || !ui::postRecord(this)) return;
     try {
         TNewCost& editor = headerEditor();
         dm.TbCost.append();
         editor.Hint = QStringLiteral("New");
         editor.ShowModal();
-        if (editor.Hint == QLatin1String("Ok"))
-            addChosenTemplate();
+        if (editor.Hint == QLatin1String("Ok")) addChosenTemplate();
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -81,8 +77,7 @@ void TMain::nCostAppendClick() {
 
 void TMain::nCostEditClick() {
     TDM4& dm = *DM4;
-    if (!dm.TbCost.isActive() || !ui::postRecord(this))
-        return;
+    if (!dm.TbCost.isActive() || !ui::postRecord(this)) return;
     try {
         TNewCost& editor = headerEditor();
         // An empty list has nothing to change: a new estimate is made instead.
@@ -99,10 +94,10 @@ void TMain::nCostEditClick() {
 
 void TMain::nCostDeleteClick() {
     db::DataSet& cost = DM4->TbCost;
-    if (!cost.isActive() || cost.isEmpty())
-        return;
+    if (!cost.isActive() || cost.isEmpty()) return;
     if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити кошторис - ") +
-                             cost.fieldByName(QStringLiteral("Cost_Number")).asString() + QStringLiteral(" ?")))
+                             cost.fieldByName(QStringLiteral("Cost_Number")).asString() +
+                             QStringLiteral(" ?")))
         return;
     try {
         asOneCommand([&] { cost.remove(); }, QStringLiteral("Кошторис не видалено."));
@@ -114,8 +109,7 @@ void TMain::nCostDeleteClick() {
 void TMain::nCostCopyClick() {
     TDM4& dm = *DM4;
     db::DataSet& cost = dm.TbCost;
-    if (!cost.isActive() || !ui::postRecord(this))
-        return;
+    if (!cost.isActive() || !ui::postRecord(this)) return;
     // One command: a failure part-way leaves no half copy behind.
     const auto copy = [&] {
         // The source as it is stored, read before the copy is made.
@@ -126,10 +120,16 @@ void TMain::nCostCopyClick() {
                 estimate.insert(cost.field(i).fieldName(), cost.field(i).value());
             oldKey = cost.fieldByName(kIdCost).value();
         }
-        const std::vector<Row> collections = readRows(
-            dm.ftrNorel, QStringLiteral("SELECT * FROM \"CostSrv\" WHERE \"ID_Cost\" = :Key ORDER BY \"Number\""), oldKey);
-        const std::vector<Row> lines = readRows(
-            dm.ftrNorel, QStringLiteral("SELECT * FROM \"CostLnk\" WHERE \"ID_Cost\" = :Key ORDER BY \"Number\""), oldKey);
+        const std::vector<Row> collections =
+            readRows(dm.ftrNorel,
+                     QStringLiteral(
+                         "SELECT * FROM \"CostSrv\" WHERE \"ID_Cost\" = :Key ORDER BY \"Number\""),
+                     oldKey);
+        const std::vector<Row> lines =
+            readRows(dm.ftrNorel,
+                     QStringLiteral(
+                         "SELECT * FROM \"CostLnk\" WHERE \"ID_Cost\" = :Key ORDER BY \"Number\""),
+                     oldKey);
 
         cost.append();
         copyFields(cost, estimate, {kIdCost});
@@ -141,18 +141,21 @@ void TMain::nCostCopyClick() {
         }
         for (const Row& source : lines) {
             // A line whose collection the estimate does not have is left out with its parameters.
-            if (!dm.TbCostSrv.locate(kIdService, {source.value(kIdService)}, db::LocateOptions{true, false}))
+            if (!dm.TbCostSrv.locate(kIdService, {source.value(kIdService)},
+                                     db::LocateOptions{true, false}))
                 continue;
             dm.TbCostLnk.append();
             copyFields(dm.TbCostLnk, source, {QStringLiteral("ID_CostLnk"), kIdCost});
             dm.TbCostLnk.post();
             const std::vector<Row> params = readRows(
                 dm.ftrNorel,
-                QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :Key ORDER BY \"Number\""),
+                QStringLiteral(
+                    "SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :Key ORDER BY \"Number\""),
                 source.value(QStringLiteral("ID_CostLnk")));
             for (const Row& param : params) {
                 dm.TbCostParam.append();
-                copyFields(dm.TbCostParam, param, {QStringLiteral("ID_CostParam"), QStringLiteral("ID_CostLnk")});
+                copyFields(dm.TbCostParam, param,
+                           {QStringLiteral("ID_CostParam"), QStringLiteral("ID_CostLnk")});
                 dm.TbCostParam.post();
             }
         }
@@ -170,13 +173,13 @@ void TMain::nCostCopyClick() {
 void TMain::tbSave2Click() {
     TDM4& dm = *DM4;
     db::DataSet& cost = dm.TbCost;
-    const QVariant current = cost.isActive() && !cost.isEmpty() ? cost.fieldByName(kIdCost).value() : QVariant();
+    const QVariant current =
+        cost.isActive() && !cost.isEmpty() ? cost.fieldByName(kIdCost).value() : QVariant();
     try {
         // Both databases: the estimates' work as well as the catalogue's.
-        for (auto [database, transaction] : {std::pair{&dm.fdbService, &dm.ftrService},
-                                             std::pair{&dm.fdbNorel, &dm.ftrNorel}})
-            if (database->isConnected())
-                transaction->commit();
+        for (auto [database, transaction] :
+             {std::pair{&dm.fdbService, &dm.ftrService}, std::pair{&dm.fdbNorel, &dm.ftrNorel}})
+            if (database->isConnected()) transaction->commit();
         if (!current.isNull() && cost.fieldByName(kIdCost).value() != current)
             cost.locate(kIdCost, {current}, db::LocateOptions{true, false});
     } catch (const std::exception& e) {
@@ -188,18 +191,18 @@ void TMain::EnsureCostSrv(int ServiceID) {
     TDM4& dm = *DM4;
     db::DataSet& collections = dm.TbCostSrv;
     if (!collections.isEmpty()) {
-        if (collections.fieldByName(kIdService).asInt() == ServiceID)
-            return;
+        if (collections.fieldByName(kIdService).asInt() == ServiceID) return;
         if (collections.locate(kIdService, QVariantList{ServiceID}, db::LocateOptions{true, false}))
             return;
     }
     collections.append();
     collections.fieldByName(kIdService).setValue(ServiceID);
-    db::Statement name(dm.ftrService, QStringLiteral("SELECT \"Name\" FROM \"Service\" WHERE \"ID_Service\" = :Id"));
+    db::Statement name(
+        dm.ftrService,
+        QStringLiteral("SELECT \"Name\" FROM \"Service\" WHERE \"ID_Service\" = :Id"));
     name.setParam(QStringLiteral("Id"), ServiceID);
     name.execute();
-    if (name.fetch())
-        collections.fieldByName(QStringLiteral("Name")).setValue(name.value(0));
+    if (name.fetch()) collections.fieldByName(QStringLiteral("Name")).setValue(name.value(0));
     name.close();
     collections.post();
 }
@@ -216,27 +219,29 @@ void TMain::asOneCommand(const std::function<void()>& body, const QString& cance
 void TMain::AddTemplateSections() {
     TDM4& dm = *DM4;
     // One command: the template's sections come in whole or not at all.
-    asOneCommand([&] {
-        db::DataSet& cost = dm.TbCost;
-        db::DataSet& lines = dm.TbListServiceLnk;
-        cost.edit();
-        cost.fieldByName(QStringLiteral("Agreement")).setValue(dm.TbListService.fieldByName(QStringLiteral("Name")).value());
-        cost.post();
-        for (lines.first(); !lines.eof(); lines.next()) {
-            EnsureCostSrv(lines.fieldByName(kIdService).asInt());
-            dm.TbCostLnk.append();
-            for (const char* name : {"Number", "ID_Service", "ID_ServiceList", "ID_ServiceType", "Name", "Note"}) {
-                const QString field = QString::fromLatin1(name);
-                dm.TbCostLnk.fieldByName(field).setValue(lines.fieldByName(field).value());
+    asOneCommand(
+        [&] {
+            db::DataSet& cost = dm.TbCost;
+            db::DataSet& lines = dm.TbListServiceLnk;
+            cost.edit();
+            cost.fieldByName(QStringLiteral("Agreement"))
+                .setValue(dm.TbListService.fieldByName(QStringLiteral("Name")).value());
+            cost.post();
+            for (lines.first(); !lines.eof(); lines.next()) {
+                EnsureCostSrv(lines.fieldByName(kIdService).asInt());
+                dm.TbCostLnk.append();
+                for (const char* name :
+                     {"Number", "ID_Service", "ID_ServiceList", "ID_ServiceType", "Name", "Note"}) {
+                    const QString field = QString::fromLatin1(name);
+                    dm.TbCostLnk.fieldByName(field).setValue(lines.fieldByName(field).value());
+                }
+                dm.TbCostLnk.post();
             }
-            dm.TbCostLnk.post();
-        }
-        if (calculator)
-            calculator->BuildCostParams(true);
-    }, QStringLiteral("Розділи шаблону не додано, кошторис залишився без змін."));
+            if (calculator) calculator->BuildCostParams(true);
+        },
+        QStringLiteral("Розділи шаблону не додано, кошторис залишився без змін."));
     // Started from the parameter editor, the command returns there.
-    if (EditParam && EditParam->isVisible())
-        return;
+    if (EditParam && EditParam->isVisible()) return;
     // The preview shows the estimate as Calculate leaves it, general provisions included.
     editParams(true);
     tbPrint->click();
@@ -244,8 +249,7 @@ void TMain::AddTemplateSections() {
 
 void TMain::N4Click() {
     TDM4& dm = *DM4;
-    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty())
-        return;
+    if (!dm.TbCost.isActive() || dm.TbCost.isEmpty()) return;
     try {
         addChosenTemplate();
     } catch (const std::exception& e) {
@@ -257,8 +261,7 @@ void TMain::addChosenTemplate() {
     TListTemplate& templates = ui::formInstance(ListTemplate, *DM4, this);
     templates.Hint = QStringLiteral("Select");
     templates.ShowModal();
-    if (templates.Hint == QLatin1String("Ok"))
-        AddTemplateSections();
+    if (templates.Hint == QLatin1String("Ok")) AddTemplateSections();
 }
 
 void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully) {
@@ -266,22 +269,22 @@ void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool
     const QString keyField = ds.keyField;
     const QVariant key = keyField.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
     try {
-        asOneCommand([&] {
-            ds.remove();
-            if (!calculator)
-                return;
-            if (fully)
-                calculator->Calculate();
-            else
-                calculator->RecalculateAfterParamEdit();
-        }, QStringLiteral("Кошторис не перераховано."));
+        asOneCommand(
+            [&] {
+                ds.remove();
+                if (!calculator) return;
+                if (fully)
+                    calculator->Calculate();
+                else
+                    calculator->RecalculateAfterParamEdit();
+            },
+            QStringLiteral("Кошторис не перераховано."));
         return;
     } catch (const calc::CalcError& e) {
         // A calculation that fails (often because of the very line whose catalogue section is
         // gone) must not keep the user from deleting the row: it goes alone, and the user reads
         // why the estimate was not recalculated.
-        if (key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false}))
-            throw;
+        if (key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false})) throw;
         asOneCommand([&] { ds.remove(); }, cancelled);
         ui::ErrorBox(e.message() + QStringLiteral("\nЗапис видалено; обчисліть кошторис, коли "
                                                   "причину буде усунено."));
@@ -290,8 +293,7 @@ void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool
 
 void TMain::N6Click() {
     db::DataSet& lines = DM4->TbCostLnk;
-    if (!lines.isActive() || lines.isEmpty())
-        return;
+    if (!lines.isActive() || lines.isEmpty()) return;
     try {
         deleteAndRecalculate(lines, QStringLiteral("Розділ не видалено."));
     } catch (const std::exception& e) {
@@ -301,10 +303,8 @@ void TMain::N6Click() {
 
 void TMain::N26Click() {
     db::DataSet& collections = DM4->TbCostSrv;
-    if (!collections.isActive() || collections.isEmpty())
-        return;
-    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?")))
-        return;
+    if (!collections.isActive() || collections.isEmpty()) return;
+    if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?"))) return;
     try {
         deleteAndRecalculate(collections, QStringLiteral("Розділи не видалено."));
     } catch (const std::exception& e) {

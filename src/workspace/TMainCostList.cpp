@@ -38,7 +38,6 @@ QStringList sortOrder(int code) {
 
 } // namespace mainwindow
 
-
 namespace {
 
 // Colours as the settings and the database store them: $BBGGRR, blue in the high byte.
@@ -49,12 +48,10 @@ QColor bgr(unsigned value) {
 } // namespace
 
 void TMain::SortCostList() {
-    if (!DM4)
-        return;
+    if (!DM4) return;
     db::DataSet& cost = DM4->TbCost;
     // Sorting moves the rows below the list's current one: what is typed there is posted first.
-    if (!ui::postRecord(this))
-        return;
+    if (!ui::postRecord(this)) return;
     const QStringList order = mainwindow::sortOrder(sortCode());
     QString sql = cost.selectSQL;
     const qsizetype at = sql.indexOf(QLatin1String("Order By"));
@@ -78,8 +75,7 @@ void TMain::SortCostList() {
             cost.locate(QStringLiteral("ID_Cost"), remembered, db::LocateOptions{true, false});
     }
     for (db::DataSet* d : {&DM4->TbCostSrv, &DM4->TbCostLnk, &DM4->TbCostParam, &DM4->TbCostValue})
-        if (!d->isActive())
-            d->open();
+        if (!d->isActive()) d->open();
 }
 
 void TMain::applyFilter(int code) {
@@ -100,8 +96,7 @@ void TMain::applyFilter(int code) {
 }
 
 void TMain::cbFilterSelect() {
-    if (!DM4)
-        return;
+    if (!DM4) return;
     try {
         applyFilter(cbFilter->currentIndex());
     } catch (const db::Error& e) {
@@ -111,8 +106,7 @@ void TMain::cbFilterSelect() {
 
 void TMain::markSelected(const QVariant& color) {
     db::DataSet& cost = DM4->TbCost;
-    if (cost.isEmpty())
-        return;
+    if (cost.isEmpty()) return;
     auto mark = [&] {
         cost.edit();
         cost.fieldByName(QStringLiteral("Color")).setValue(color);
@@ -120,15 +114,12 @@ void TMain::markSelected(const QVariant& color) {
     };
     try {
         const std::vector<db::Bookmark> rows = DBGridCost->selectedBookmarks();
-        if (rows.empty())
-            mark();
+        if (rows.empty()) mark();
         for (db::Bookmark b : rows) {
-            if (!cost.bookmarkValid(b))
-                continue;
+            if (!cost.bookmarkValid(b)) continue;
             cost.gotoBookmark(b);
             const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
-            if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false}))
-                mark();
+            if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false})) mark();
         }
         DM4->ftrNorel.commit();
     } catch (const db::Error& e) {
@@ -138,25 +129,21 @@ void TMain::markSelected(const QVariant& color) {
 }
 
 void TMain::N32Click() {
-    if (!DM4)
-        return;
+    if (!DM4) return;
     const QColor c = chooseColor ? chooseColor() : QColor();
-    if (!c.isValid())
-        return;
+    if (!c.isValid()) return;
     // Stored as the colour value: blue in the high byte.
     const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
     markSelected(value);
 }
 
 void TMain::N33Click() {
-    if (DM4)
-        markSelected(QVariant());
+    if (DM4) markSelected(QVariant());
 }
 
 void TMain::costCellColors(int row, int column, QStyle::State state, QColor& background,
                            QColor& text) const {
-    if (!DM4)
-        return;
+    if (!DM4) return;
     const db::DataSet& cost = DM4->TbCost;
     auto value = [&](const char* field) {
         const db::Field* f = cost.findField(QString::fromLatin1(field));
@@ -185,23 +172,31 @@ void TMain::costCellColors(int row, int column, QStyle::State state, QColor& bac
     }
 }
 
-void TMain::tbFirstClick() { if (DM4) DM4->TbCost.first(); }
-void TMain::tbPriorClick() { if (DM4) DM4->TbCost.prior(); }
-void TMain::tbNextClick() { if (DM4) DM4->TbCost.next(); }
-void TMain::tbLastClick() { if (DM4) DM4->TbCost.last(); }
+void TMain::tbFirstClick() {
+    if (DM4) DM4->TbCost.first();
+}
+void TMain::tbPriorClick() {
+    if (DM4) DM4->TbCost.prior();
+}
+void TMain::tbNextClick() {
+    if (DM4) DM4->TbCost.next();
+}
+void TMain::tbLastClick() {
+    if (DM4) DM4->TbCost.last();
+}
 
 void TMain::DBGridCostDblClick() {
-    if (!DM4)
-        return;
+    if (!DM4) return;
     if (!DM4->TbCost.isEmpty())
         tbEditParam->trigger();
     else
         N16->trigger();
 }
 
-void TMain::N19Click() { seekWindow()->exec(); }
+void TMain::N19Click() {
+    seekWindow()->exec();
+}
 
 void TMain::N20Click() {
-    if (seek_)
-        seek_->findNext();
+    if (seek_) seek_->findNext();
 }

@@ -16,9 +16,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QApplication>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QToolButton>
@@ -34,13 +34,12 @@ struct GridKeys {
 
 void TMain::readLayout() {
     settings::SettingsFile file(StartPath);
-    const QString reports = common::TrimPathDelimiter(
-        file.read(settings::StringKey{settings::kFolders, settings::TemplateFolder.key, ReportPath}));
-    if (!reports.isEmpty())
-        ReportPath = reports;
+    const QString reports = common::TrimPathDelimiter(file.read(
+        settings::StringKey{settings::kFolders, settings::TemplateFolder.key, ReportPath}));
+    if (!reports.isEmpty()) ReportPath = reports;
     panelSizes_ = {file.read(settings::BottomPanelHeight), file.read(settings::ValuesPanelHeight),
-                   file.read(settings::CollectionsPanelWidth), file.read(settings::SectionsPanelWidth),
-                   file.read(settings::ParamsPanelWidth)};
+                   file.read(settings::CollectionsPanelWidth),
+                   file.read(settings::SectionsPanelWidth), file.read(settings::ParamsPanelWidth)};
     SelectedCostID = file.read(settings::CurrentCost);
     setSortCode(file.read(settings::SortOrder));
     // A width the user left in the file stays; the others fit their titles and values when the
@@ -51,14 +50,17 @@ void TMain::readLayout() {
                               GridKeys{DBGridCostLnk, &settings::CostLnkColumns},
                               GridKeys{DBGridCostParam, &settings::CostParamColumns},
                               GridKeys{DBGridCostValue, &settings::CostValueColumns}}) {
-        const int columns = g.grid->dataModel() ? static_cast<int>(g.grid->dataModel()->columns().size()) : 0;
+        const int columns =
+            g.grid->dataModel() ? static_cast<int>(g.grid->dataModel()->columns().size()) : 0;
         for (int n = 1; n <= columns; ++n) {
             const int designed = g.grid->dataModel()->columns()[n - 1].width;
             if (n <= static_cast<int>(g.keys->defaults.size()) && file.hasColumnWidth(*g.keys, n)) {
                 g.grid->setColumnWidth(n - 1, file.columnWidth(*g.keys, n));
                 continue;
             }
-            g.grid->setColumnWidth(n - 1, designed > 0 ? designed : g.keys->def(n) > 0 ? g.keys->def(n) : 64);
+            g.grid->setColumnWidth(n - 1, designed > 0         ? designed
+                                          : g.keys->def(n) > 0 ? g.keys->def(n)
+                                                               : 64);
             columnsToFit_.push_back({g.grid, n - 1, designed});
         }
     }
@@ -70,11 +72,12 @@ void TMain::readLayout() {
 // cut; numbers are measured against a sum of millions, which the rows shown may not hold yet.
 void TMain::fitColumns() {
     for (const ColumnToFit& c : columnsToFit_) {
-        if (!c.grid)
-            continue;
+        if (!c.grid) continue;
         // A column designed with a width keeps it, widened only when its title would be cut.
         if (c.designed > 0) {
-            c.grid->setColumnWidth(c.column, std::max(c.designed, c.grid->horizontalHeader()->sectionSizeHint(c.column)));
+            c.grid->setColumnWidth(
+                c.column,
+                std::max(c.designed, c.grid->horizontalHeader()->sectionSizeHint(c.column)));
             continue;
         }
         c.grid->resizeColumnToContents(c.column); // the title and the rows shown
@@ -82,7 +85,8 @@ void TMain::fitColumns() {
         const db::Field* field = c.grid->dataModel()->fieldOf(c.column);
         const db::FieldType type = field ? field->dataType() : db::FieldType::Text;
         if (type == db::FieldType::Float || type == db::FieldType::Integer) {
-            const QString widest = type == db::FieldType::Float ? QStringLiteral("9999999.99") : QStringLiteral("99999");
+            const QString widest = type == db::FieldType::Float ? QStringLiteral("9999999.99")
+                                                                : QStringLiteral("99999");
             width = std::max(width, c.grid->fontMetrics().horizontalAdvance(widest) + 12);
         }
         c.grid->setColumnWidth(c.column, width);
@@ -94,13 +98,12 @@ void TMain::fitColumns() {
 // The panels take their remembered sizes once they are laid out and visible; the list above and
 // the section grid take what is left.
 void TMain::applyPanelSizes() {
-    if (!PanelBottom->isVisible())
-        return;
+    if (!PanelBottom->isVisible()) return;
     const int handle = Splitter3->handleWidth();
-    Splitter3->setSizes({std::max(1, Splitter3->height() - panelSizes_.bottom - handle),
-                         panelSizes_.bottom});
-    Splitter1->setSizes({std::max(1, Splitter1->height() - panelSizes_.values - handle),
-                         panelSizes_.values});
+    Splitter3->setSizes(
+        {std::max(1, Splitter3->height() - panelSizes_.bottom - handle), panelSizes_.bottom});
+    Splitter1->setSizes(
+        {std::max(1, Splitter1->height() - panelSizes_.values - handle), panelSizes_.values});
     const int middle = SplitterLower->width() - panelSizes_.collections - panelSizes_.params -
                        2 * SplitterLower->handleWidth();
     SplitterLower->setSizes({panelSizes_.collections, std::max(1, middle), panelSizes_.params});
@@ -108,8 +111,7 @@ void TMain::applyPanelSizes() {
 
 // What the panels measure now, while they are shown; hidden, they keep what they had.
 void TMain::takePanelSizes() {
-    if (!PanelBottom->isVisible() || !shown_)
-        return;
+    if (!PanelBottom->isVisible() || !shown_) return;
     panelSizes_ = {PanelBottom->height(), DBGridCostValue->height(), DBGridCostSrv->width(),
                    DBGridCostLnk->width(), DBGridCostParam->width()};
 }
@@ -123,7 +125,8 @@ void TMain::saveLayout() {
     file.write(settings::CollectionsPanelWidth, panelSizes_.collections);
     file.write(settings::ParamsPanelWidth, panelSizes_.params);
     if (DM4 && DM4->fdbService.isConnected() && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty())
-        file.write(settings::CurrentCost, DM4->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
+        file.write(settings::CurrentCost,
+                   DM4->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
     file.write(settings::SortOrder, sortCode());
     file.write(settings::ShowBottomPanel, tbShowDownTable->isChecked());
     for (const GridKeys& g : {GridKeys{DBGridCost, &settings::CostColumns},
@@ -143,8 +146,7 @@ int TMain::sortCode() const {
 }
 
 void TMain::setSortCode(int code) {
-    if (QAbstractButton* b = sortButtons->button(code))
-        b->setChecked(true);
+    if (QAbstractButton* b = sortButtons->button(code)) b->setChecked(true);
 }
 
 void TMain::AlignSortButtons() {
@@ -166,8 +168,7 @@ void TMain::AlignSortButtons() {
         else if (field == QLatin1String("sum"))
             b = sbSortSum;
         const int width = DBGridCost->columnWidth(logical);
-        if (b)
-            b->setGeometry(edge + 2, 0, std::max(0, width - 4), 10);
+        if (b) b->setGeometry(edge + 2, 0, std::max(0, width - 4), 10);
         edge += width + 1;
     }
 }
@@ -184,7 +185,8 @@ void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        QMetaObject::invokeMethod(this, [this] { applyPanelSizes(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { applyPanelSizes(); }, Qt::QueuedConnection);
         FormShow();
     }
 }
@@ -193,14 +195,13 @@ void TMain::FormShow() {
     fitColumns();
     loadReportsList();
     if (DM4 && DM4->TbCost.isActive()) {
-        if (sortCode() != 2)
-            SortCostList();
-        DM4->TbCost.locate(QStringLiteral("ID_Cost"), SelectedCostID, db::LocateOptions{true, false});
+        if (sortCode() != 2) SortCostList();
+        DM4->TbCost.locate(QStringLiteral("ID_Cost"), SelectedCostID,
+                           db::LocateOptions{true, false});
     }
     if (DM4 && DM4->TbCost.isActive() && DM4->TbCost.isEmpty()) {
         const settings::SettingsFile file(StartPath);
-        if (file.read(settings::FirmName).isEmpty())
-            setupWindow()->exec();
+        if (file.read(settings::FirmName).isEmpty()) setupWindow()->exec();
     }
 }
 
@@ -236,21 +237,18 @@ void TMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMain::endSession() {
-    if (sessionEnded_)
-        return;
+    if (sessionEnded_) return;
     endRequested_ = true;
     // The windows open over this one keep what they can and close (the exit question among
     // them, when it is open), before the databases are committed; from now on no box waits for
     // an answer.
     ui::ModalForm::endAll();
-    if (closing_)
-        return; // the close under way goes on without an answer
+    if (closing_) return; // the close under way goes on without an answer
     close();
 }
 
 void TMain::saveSession() {
-    if (sessionEnded_ || (startFailed && startFailed()))
-        return;
+    if (sessionEnded_ || (startFailed && startFailed())) return;
     // A layout that cannot be written is told at the exit; the work is what matters here.
     QString layoutError;
     saveWork(layoutError);
@@ -267,20 +265,20 @@ bool TMain::saveWork(QString& layoutError) {
     } catch (const sys::FileError& e) {
         layoutError = e.message();
     }
-    if (!DM4)
-        return posted;
+    if (!DM4) return posted;
     const struct {
         db::Database* database;
         db::Transaction* transaction;
         const char* unsaved;
     } databases[] = {
-        {&DM4->fdbService, &DM4->ftrService, "зміни в збірниках цін, зроблені після останнього збереження"},
-        {&DM4->fdbNorel, &DM4->ftrNorel, "зміни в кошторисах, зроблені після останньої завершеної дії"},
+        {&DM4->fdbService, &DM4->ftrService,
+         "зміни в збірниках цін, зроблені після останнього збереження"},
+        {&DM4->fdbNorel, &DM4->ftrNorel,
+         "зміни в кошторисах, зроблені після останньої завершеної дії"},
     };
     QStringList lost;
     for (const auto& d : databases) {
-        if (!d.database->isConnected())
-            continue;
+        if (!d.database->isConnected()) continue;
         try {
             d.transaction->commit();
         } catch (const db::Error& e) {
@@ -291,8 +289,7 @@ bool TMain::saveWork(QString& layoutError) {
             lost << QString::fromUtf8(d.unsaved);
         }
     }
-    if (lost.isEmpty())
-        return posted;
+    if (lost.isEmpty()) return posted;
     // A broken connection stays broken, also once the server is back: there is nothing left to
     // wait for, and the program may close.
     ui::ErrorBox(QStringLiteral("З'єднання з сервером бази даних розірвано, тому не збережено %1. "
@@ -305,10 +302,10 @@ bool TMain::saveWork(QString& layoutError) {
 // written costs the layout only, and the user is told so.
 bool TMain::leave() {
     QString layoutError;
-    if (!saveWork(layoutError))
-        return false;
+    if (!saveWork(layoutError)) return false;
     if (!layoutError.isEmpty())
         ui::ErrorBox(QStringLiteral("Зміни збережено в базах даних, але розташування вікон не "
-                                    "збережено.\n") + layoutError);
+                                    "збережено.\n") +
+                     layoutError);
     return true;
 }

@@ -12,8 +12,8 @@
 #include "platform/report/Template.h"
 #include "platform/report/designer/DesignerWindow.h"
 #include "platform/script/Value.h"
-#include "platform/ui/DbControls.h"
 #include "platform/sys/FormatSettings.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 #include "printing/ReportData.h"
 #include "printing/ReportsList.h"
@@ -345,7 +345,8 @@ QString TMain::designTemplate(const QString& fileName, const printing::DocumentN
     designer.setFolder(ReportPath);
     designer.setDatasets(designerDatasets());
     QStringList variables;
-    for (const auto& [name, value] : reportVariables_) variables << name;
+    for (const auto& [name, value] : reportVariables_)
+        variables << name;
     designer.setVariables(variables);
     designer.setFunctions(designerFunctions());
     designer.setPreview([this, fileName, document](const report::Template& tmpl) {

@@ -54,8 +54,7 @@ const Criterion kCriteria[TSeekCost::kRows] = {
 QVariant criterionValue(Kind kind, const QString& text) {
     if (kind == Kind::Date) return sys::textToDate(common::trimBlanks(text));
     const double v = common::TxtToFloat(text, std::nan(""));
-    if (std::isnan(v))
-        throw sys::ConversionError::notANumber(text);
+    if (std::isnan(v)) throw sys::ConversionError::notANumber(text);
     return v;
 }
 
@@ -91,11 +90,13 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
     DBGrid1 = new ui::DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     using C = ui::GridColumn;
-    DBGrid1->setDataSource(source_.get(), {
-        C{"Cost_Number", QStringLiteral("Рахунок"), 68}, C{"Cost_Date", QStringLiteral("Дата"), 82},
-        C{"Cust_Name", QStringLiteral("Замовник"), 172}, C{"Address", QStringLiteral("Адреса"), 169},
-        C{"Area", QStringLiteral("Площа, кв.м"), 80}, C{"Sum_Full", QStringLiteral("Кошторис"), 77},
-        C{"Sum_Real", QStringLiteral("Договірна"), 77}});
+    DBGrid1->setDataSource(source_.get(), {C{"Cost_Number", QStringLiteral("Рахунок"), 68},
+                                           C{"Cost_Date", QStringLiteral("Дата"), 82},
+                                           C{"Cust_Name", QStringLiteral("Замовник"), 172},
+                                           C{"Address", QStringLiteral("Адреса"), 169},
+                                           C{"Area", QStringLiteral("Площа, кв.м"), 80},
+                                           C{"Sum_Full", QStringLiteral("Кошторис"), 77},
+                                           C{"Sum_Real", QStringLiteral("Договірна"), 77}});
     DBGrid1->setReadOnly(true);
     // No title is cut; the customer and the address take what a wider window gives.
     QHeaderView* titles = DBGrid1->horizontalHeader();
@@ -148,7 +149,8 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
     aHelp->setObjectName(QStringLiteral("aHelp"));
     aHelp->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(aHelp);
-    connect(aHelp, &QAction::triggered, this, [this] { emit helpRequested(QStringLiteral("Seek")); });
+    connect(aHelp, &QAction::triggered, this,
+            [this] { emit helpRequested(QStringLiteral("Seek")); });
     connect(sbFind, &QPushButton::clicked, this, &TSeekCost::sbFindClick);
     connect(sbFindNext, &QPushButton::clicked, this, &TSeekCost::sbFindNextClick);
     connect(sbClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -162,8 +164,7 @@ void TSeekCost::setCriterion(int row, const QString& text) {
 }
 
 bool TSeekCost::HasCriterion(int row) const {
-    if (row < 1 || row > kRows)
-        return false;
+    if (row < 1 || row > kRows) return false;
     const QTableWidgetItem* item = ValueListEdit->item(row - 1, 1);
     return item && !common::trimBlanks(item->text()).isEmpty();
 }
@@ -177,8 +178,7 @@ QString TSeekCost::searchStatement(QVariantMap& params) const {
                       QStringLiteral("Where (1=1)"), QStringLiteral("Order BY \"ID_Cost\"")};
     params.clear();
     for (int row = 1; row <= kRows; ++row) {
-        if (!HasCriterion(row))
-            continue;
+        if (!HasCriterion(row)) continue;
         const Criterion& c = kCriteria[row - 1];
         const QString column = QLatin1Char('"') + QString::fromLatin1(c.column) + QLatin1Char('"');
         const QString text = CriterionText(row);
@@ -242,8 +242,7 @@ void TSeekCost::sbFindClick() {
 }
 
 void TSeekCost::sbFindNextClick() {
-    if (!QbSelect->isActive() || QbSelect->isEmpty())
-        return;
+    if (!QbSelect->isActive() || QbSelect->isEmpty()) return;
     if (const db::Field* id = QbSelect->findField(QStringLiteral("ID_Cost")))
         DM4->TbCost.locate(QStringLiteral("ID_Cost"), id->value(), db::LocateOptions{true, false});
     if (QbSelect->recNo() >= QbSelect->recordCount())
@@ -254,13 +253,11 @@ void TSeekCost::sbFindNextClick() {
 
 void TSeekCost::findNext() {
     sbFindNext->setEnabled(QbSelect->isActive());
-    if (sbFindNext->isEnabled())
-        sbFindNextClick();
+    if (sbFindNext->isEnabled()) sbFindNextClick();
 }
 
 void TSeekCost::DBGrid1DblClick() {
-    if (!QbSelect->isActive() || QbSelect->isEmpty())
-        return;
+    if (!QbSelect->isActive() || QbSelect->isEmpty()) return;
     DM4->TbCost.locate(QStringLiteral("ID_Cost"),
                        QbSelect->fieldByName(QStringLiteral("ID_Cost")).value(),
                        db::LocateOptions{true, false});

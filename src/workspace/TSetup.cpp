@@ -30,8 +30,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-template <typename W>
-W* named(W* w, const char* name) {
+template <typename W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -116,10 +115,12 @@ void TSetup::buildForm() {
     lbExpertiseMinSum1 = label("lbExpertiseMinSum1", QStringLiteral("Мінімальна сума"));
     edExpertiseMinSum = percentCombo(this, "edExpertiseMinSum", {QStringLiteral("20")});
     lbExpertiseMinSum2 = label("lbExpertiseMinSum2", QStringLiteral("грн."));
-    cbAutoAppend = check("cbAutoAppend", QStringLiteral("Автоматичне створення загальних положень"));
+    cbAutoAppend =
+        check("cbAutoAppend", QStringLiteral("Автоматичне створення загальних положень"));
     cbIndex = check("cbIndex", QStringLiteral("Використання коефіцієнтів індексації"));
     cbWorkStart = check("cbWorkStart", QStringLiteral("Автоматичне заповнення дати початку робіт"));
-    cbWorkFinish = check("cbWorkFinish", QStringLiteral("Автоматичне заповнення дати закінчення робіт"));
+    cbWorkFinish =
+        check("cbWorkFinish", QStringLiteral("Автоматичне заповнення дати закінчення робіт"));
 
     auto* right = new QFormLayout;
     right->setRowWrapPolicy(QFormLayout::WrapAllRows);
@@ -180,7 +181,8 @@ void TSetup::buildForm() {
     aHelp->setObjectName(QStringLiteral("aHelp"));
     aHelp->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(aHelp);
-    connect(aHelp, &QAction::triggered, this, [this] { emit helpRequested(QStringLiteral("Setup")); });
+    connect(aHelp, &QAction::triggered, this,
+            [this] { emit helpRequested(QStringLiteral("Setup")); });
 
     connect(BitBtn1, &QPushButton::clicked, this, &TSetup::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TSetup::BitBtn2Click);
@@ -193,12 +195,12 @@ void TSetup::buildForm() {
 
 std::vector<std::pair<QLineEdit*, QString settings::Settings::*>> TSetup::textFields() const {
     using S = settings::Settings;
-    return {{edWorkPath, &S::workPath}, {edReportPath, &S::reportPath}, {edFirm, &S::firm},
-            {edBoss, &S::boss},         {edBossPos, &S::bossPos},       {edWorker, &S::worker},
-            {edWorkerPos, &S::workerPos}, {edBossPos2, &S::bossPos2},   {edBossDoc, &S::bossDoc},
-            {edCode, &S::code},         {edLicense, &S::license},       {edBank, &S::bank},
-            {edCity, &S::city},         {edAddress, &S::address},       {edPhone, &S::phone},
-            {edeMail, &S::eMail},       {edNDSCode, &S::ndsCode}};
+    return {{edWorkPath, &S::workPath},   {edReportPath, &S::reportPath}, {edFirm, &S::firm},
+            {edBoss, &S::boss},           {edBossPos, &S::bossPos},       {edWorker, &S::worker},
+            {edWorkerPos, &S::workerPos}, {edBossPos2, &S::bossPos2},     {edBossDoc, &S::bossDoc},
+            {edCode, &S::code},           {edLicense, &S::license},       {edBank, &S::bank},
+            {edCity, &S::city},           {edAddress, &S::address},       {edPhone, &S::phone},
+            {edeMail, &S::eMail},         {edNDSCode, &S::ndsCode}};
 }
 
 std::vector<std::pair<QComboBox*, QString settings::Settings::*>> TSetup::comboFields() const {
@@ -211,8 +213,12 @@ std::vector<std::pair<QComboBox*, QString settings::Settings::*>> TSetup::comboF
 
 std::vector<std::pair<QCheckBox*, bool settings::Settings::*>> TSetup::checkFields() const {
     using S = settings::Settings;
-    return {{cbNDS, &S::nds},          {cbEDP, &S::edp},        {cbExpertise, &S::expertise},
-            {cbAutoAppend, &S::autoAppend}, {cbIndex, &S::index}, {cbWorkStart, &S::workStart},
+    return {{cbNDS, &S::nds},
+            {cbEDP, &S::edp},
+            {cbExpertise, &S::expertise},
+            {cbAutoAppend, &S::autoAppend},
+            {cbIndex, &S::index},
+            {cbWorkStart, &S::workStart},
             {cbWorkFinish, &S::workFinish}};
 }
 
@@ -248,7 +254,8 @@ void TSetup::TransferSettings(int Mode) {
 }
 
 void TSetup::cbNDSClick() {
-    for (QWidget* w : std::initializer_list<QWidget*>{lbNDS, edNDS, lbPercent, lbNDSCode, edNDSCode})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lbNDS, edNDS, lbPercent, lbNDSCode, edNDSCode})
         w->setVisible(cbNDS->isChecked());
 }
 
@@ -276,7 +283,9 @@ void TSetup::BitBtn1Click() {
     accept();
 }
 
-void TSetup::BitBtn2Click() { reject(); }
+void TSetup::BitBtn2Click() {
+    reject();
+}
 
 void TSetup::showEvent(QShowEvent* event) {
     // A window restored from the task bar keeps what is being typed.
@@ -297,8 +306,7 @@ void TSetup::done(int result) {
 
 void TSetup::pickFolder(QLineEdit* edit, const QString& filter, const QString& title) {
     const QString file = QFileDialog::getOpenFileName(this, title, edit->text(), filter);
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     edit->setText(QFileInfo(file).absolutePath());
 }
 

@@ -182,8 +182,9 @@ TEST_F(StartLog, AStartWithoutDatabasesShowsTheErrorLogsItAndEndsTheProgram) {
     // The header, the server's text, and the closing lines.
     ASSERT_GT(lines.size(), 8 + 3);
     EXPECT_TRUE(lines[8].contains(QStringLiteral("service.fdb"))) << lines[8].toStdString();
-    EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({QStringLiteral("Программа не смогла открыть базу данных"),
-                                                        QString(), QStringLiteral(" ")}));
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              QStringList({QStringLiteral("Программа не смогла открыть базу данных"), QString(),
+                           QStringLiteral(" ")}));
 
     // The message loop, started after the failure, ends at once.
     QTimer guard;

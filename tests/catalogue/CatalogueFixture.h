@@ -31,7 +31,8 @@ protected:
     // Re-reads every open catalogue dataset, as after a start.
     void reread() {
         for (db::DataSet* ds : dm->dataSets())
-            if (ds->isActive() && &ds->transaction() == &dm->ftrService && ds->name() != QLatin1String("QuerySQL"))
+            if (ds->isActive() && &ds->transaction() == &dm->ftrService &&
+                ds->name() != QLatin1String("QuerySQL"))
                 ds->fullRefresh();
     }
 

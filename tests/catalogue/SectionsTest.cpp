@@ -524,17 +524,22 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
 TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
     sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceParam\" (\"ID_ServiceParam\", "
                                        "\"ID_ServiceList\", \"Number\") VALUES (1, 13, 1)"));
-    sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceKof\" (\"ID_ServiceKof\", \"ID_Service\", "
-                                       "\"Name\") VALUES (1, 1, 'Індекс')"));
-    sql(dm->ftrNorel, QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
-                                     "\"ID_Service\", \"ID_ServiceList\", \"Number\") VALUES (1, 1, 1, 12, 1)"));
+    sql(dm->ftrService,
+        QStringLiteral("INSERT INTO \"ServiceKof\" (\"ID_ServiceKof\", \"ID_Service\", "
+                       "\"Name\") VALUES (1, 1, 'Індекс')"));
+    sql(dm->ftrNorel,
+        QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
+                       "\"ID_Service\", \"ID_ServiceList\", \"Number\") VALUES (1, 1, 1, 12, 1)"));
     const auto rows = [this](const QString& table) {
-        return db::selectValue(dm->ftrService, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt();
+        return db::selectValue(dm->ftrService,
+                               QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))
+            .toInt();
     };
     const QString lines = QStringLiteral(
         "\n\nРядків кошторисів, що використовують видалені записи: 1. Такі рядки залишаться в "
         "кошторисах і обчислюватимуться як рядки, розділу яких немає.");
-    const QString noLines = QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: 0.");
+    const QString noLines =
+        QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: 0.");
 
     struct Case {
         const char* what;
@@ -552,23 +557,38 @@ TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
              openSubSections(10);
              return ui::formInstance(ListServiceLnk, *dm, owner.get());
          },
-         &dm->TbServiceLnk, 11,
+         &dm->TbServiceLnk,
+         11,
          QStringLiteral("Бажаєте видалити розділ збірника цін - Організація робіт ?\n\nРазом з ним "
-                        "буде видалено:\n- підрозділів: 1\n- параметрів: 1") + noLines,
-         4, 0, 2, {12}},
+                        "буде видалено:\n- підрозділів: 1\n- параметрів: 1") +
+             noLines,
+         4,
+         0,
+         2,
+         {12}},
         {"section",
          [&]() -> TCatalogueList& { return ui::formInstance(ListServiceLst, *dm, owner.get()); },
-         &dm->TbServiceLst, 10,
+         &dm->TbServiceLst,
+         10,
          QStringLiteral("Бажаєте видалити підрозділ збірника цін - Загальні положення ?\n\nРазом з "
-                        "ним буде видалено:\n- підрозділів: 3\n- параметрів: 1") + lines,
-         2, 0, 2, {20, 30}},
+                        "ним буде видалено:\n- підрозділів: 3\n- параметрів: 1") +
+             lines,
+         2,
+         0,
+         2,
+         {20, 30}},
         {"collection",
          [&]() -> TCatalogueList& { return ui::formInstance(ListService, *dm, owner.get()); },
-         &dm->TbService, 1,
+         &dm->TbService,
+         1,
          QStringLiteral("Бажаєте видалити збірник цін - Збірник ?\n\nРазом з ним буде видалено:"
                         "\n- розділів: 3\n- підрозділів: 3\n- коефіцієнтів індексації: 1\n- "
-                        "параметрів: 1") + lines,
-         0, 0, 1, {2}},
+                        "параметрів: 1") +
+             lines,
+         0,
+         0,
+         1,
+         {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,7 +611,9 @@ TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
         EXPECT_EQ(rows(QStringLiteral("ServiceParam")), c.paramsLeft);
         EXPECT_EQ(rows(QStringLiteral("Service")), c.collectionsLeft);
         EXPECT_EQ(rows(QStringLiteral("ServiceKof")), collection ? 0 : 1);
-        EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\"")).toInt(), 1);
+        EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\""))
+                      .toInt(),
+                  1);
         std::vector<int> shown;
         for (int r = 0; r < c.rows->recordCount(); ++r)
             shown.push_back(c.rows->valueAt(r, c.rows->fieldByName(key).index()).toInt());
@@ -602,7 +624,8 @@ TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
             boxes.clear();
             const QString name = c.rows->fieldByName(QStringLiteral("Name")).asString();
             list.Delete();
-            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(list.pair.deleteQuestion) + name + QStringLiteral(" ?")});
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(list.pair.deleteQuestion) + name +
+                                         QStringLiteral(" ?")});
             EXPECT_EQ(rows(QStringLiteral("ServiceList")), c.sectionsLeft - 1);
         }
         undo.rollback();

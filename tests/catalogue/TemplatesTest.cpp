@@ -15,15 +15,18 @@ protected:
     void SetUp() override {
         CatalogueWindows::SetUp();
         fill(*dm);
-        sql(dm->ftrService, QStringLiteral("INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (2, 'Другий')"));
-        sql(dm->ftrService, QStringLiteral(
-            "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceType\", \"Number\", "
-            "\"Name\") VALUES (10, 1, 1, 1, 'Розділ А')"));
-        sql(dm->ftrService, QStringLiteral(
-            "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceType\", \"Number\", "
-            "\"Name\") VALUES (20, 2, 2, 1, 'Розділ Б')"));
-        sql(dm->ftrNorel, QStringLiteral(
-            "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')"));
+        sql(dm->ftrService,
+            QStringLiteral(
+                "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (2, 'Другий')"));
+        sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", "
+                                           "\"ID_Service\", \"ID_ServiceType\", \"Number\", "
+                                           "\"Name\") VALUES (10, 1, 1, 1, 'Розділ А')"));
+        sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", "
+                                           "\"ID_Service\", \"ID_ServiceType\", \"Number\", "
+                                           "\"Name\") VALUES (20, 2, 2, 1, 'Розділ Б')"));
+        sql(dm->ftrNorel,
+            QStringLiteral(
+                "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')"));
         for (db::DataSet* ds : {&dm->TbService, &dm->TbListService})
             ds->fullRefresh();
         dm->TbService.first(); // the catalogue stands on the first collection
@@ -31,14 +34,14 @@ protected:
 
     // A new line through the line editor: the collection and section chosen, the number typed
     // when given, saved.
-    static void newLine(TNewTemplateLst& edit, int collection, int sectionRow, const QString& number) {
+    static void newLine(TNewTemplateLst& edit, int collection, int sectionRow,
+                        const QString& number) {
         ui::DbLookupCombo* combo = edit.DBLookupComboBox1;
         const int index = combo->findData(collection);
         combo->setCurrentIndex(index);
         emit combo->activated(index);
         edit.DBLookupListBox1->setCurrentRow(sectionRow);
-        if (!number.isEmpty())
-            type(edit.findChild<ui::DbEdit*>(QStringLiteral("DBEdit1")), number);
+        if (!number.isEmpty()) type(edit.findChild<ui::DbEdit*>(QStringLiteral("DBEdit1")), number);
         edit.Save();
     }
 
@@ -49,8 +52,9 @@ protected:
     };
     std::vector<Line> storedLines() {
         std::vector<Line> lines;
-        db::Statement s(dm->ftrNorel, QStringLiteral(
-            "SELECT \"Number\", \"Name\", \"ID_ServiceType\" FROM \"ListServiceLnk\" ORDER BY \"ID_ListServiceLnk\""));
+        db::Statement s(dm->ftrNorel,
+                        QStringLiteral("SELECT \"Number\", \"Name\", \"ID_ServiceType\" FROM "
+                                       "\"ListServiceLnk\" ORDER BY \"ID_ListServiceLnk\""));
         s.execute();
         while (s.fetch())
             lines.push_back({s.value(0).toInt(), s.value(1).toString(), s.value(2).toInt()});
@@ -62,9 +66,14 @@ TEST_F(Templates, NewLinesAreNumberedNamedAndTakeTheKindOfTheirOwnCollection) {
     TListTemplate& list = ui::formInstance(ListTemplate, *dm, owner.get());
     ModalSteps steps;
     steps.then("TListTemplate", [](QWidget&) {})
-        .then("TNewTemplateLst", [](QWidget& w) { newLine(static_cast<TNewTemplateLst&>(w), 2, 0, {}); })
-        .then("TNewTemplateLst", [](QWidget& w) { newLine(static_cast<TNewTemplateLst&>(w), 1, 0, QStringLiteral("7")); })
-        .then("TNewTemplateLst", [](QWidget& w) { newLine(static_cast<TNewTemplateLst&>(w), 1, 0, {}); });
+        .then("TNewTemplateLst",
+              [](QWidget& w) { newLine(static_cast<TNewTemplateLst&>(w), 2, 0, {}); })
+        .then("TNewTemplateLst",
+              [](QWidget& w) {
+                  newLine(static_cast<TNewTemplateLst&>(w), 1, 0, QStringLiteral("7"));
+              })
+        .then("TNewTemplateLst",
+              [](QWidget& w) { newLine(static_cast<TNewTemplateLst&>(w), 1, 0, {}); });
     // Whenever the template list is back on top: a click into the line grid and "Створити", three
     // times, then the list is closed.
     int created = 0;
@@ -103,26 +112,32 @@ TEST_F(Templates, NewLinesAreNumberedNamedAndTakeTheKindOfTheirOwnCollection) {
 }
 
 TEST_F(Templates, TheToolBarActsOnTheGridThatLastHadTheFocus) {
-    sql(dm->ftrNorel, QStringLiteral("INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", "
-                                     "\"Number\", \"ID_Service\", \"ID_ServiceList\", \"Name\") "
-                                     "VALUES (1, 1, 1, 1, 10, 'Рядок')"));
-    sql(dm->ftrNorel, QStringLiteral("INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (2, 'Порожній')"));
+    sql(dm->ftrNorel,
+        QStringLiteral("INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", "
+                       "\"Number\", \"ID_Service\", \"ID_ServiceList\", \"Name\") "
+                       "VALUES (1, 1, 1, 1, 10, 'Рядок')"));
+    sql(dm->ftrNorel,
+        QStringLiteral(
+            "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (2, 'Порожній')"));
     dm->TbListService.fullRefresh();
     dm->TbListService.locate(QStringLiteral("ID_ListService"), QVariant(1));
     TListTemplate& list = ui::formInstance(ListTemplate, *dm, owner.get());
     ModalSteps steps;
-    steps.then("TListTemplate", [&](QWidget&) {
-        // Delete after a click into the line grid: the line is asked about and deleted.
-        list.DBGridList->setFocus();
-        EXPECT_EQ(list.DBNavigator1->dataSource(), &dm->DbListServiceLnk);
-        list.tbDelete->click();
-        // Back in the template grid, the commands act on the templates again; then the empty
-        // template's line grid, double-clicked, offers a new line of that template.
-        list.DBGridService->setFocus();
-        EXPECT_EQ(list.DBNavigator1->dataSource(), &dm->DbListService);
-        dm->TbListService.locate(QStringLiteral("ID_ListService"), QVariant(2));
-        list.DBGridListDblClick();
-    }, true);
+    steps.then(
+        "TListTemplate",
+        [&](QWidget&) {
+            // Delete after a click into the line grid: the line is asked about and deleted.
+            list.DBGridList->setFocus();
+            EXPECT_EQ(list.DBNavigator1->dataSource(), &dm->DbListServiceLnk);
+            list.tbDelete->click();
+            // Back in the template grid, the commands act on the templates again; then the empty
+            // template's line grid, double-clicked, offers a new line of that template.
+            list.DBGridService->setFocus();
+            EXPECT_EQ(list.DBNavigator1->dataSource(), &dm->DbListService);
+            dm->TbListService.locate(QStringLiteral("ID_ListService"), QVariant(2));
+            list.DBGridListDblClick();
+        },
+        true);
     steps.then("TNewTemplateLst", [&](QWidget& w) {
         auto& edit = static_cast<TNewTemplateLst&>(w);
         EXPECT_EQ(edit.Hint, QStringLiteral("New"));
@@ -134,8 +149,9 @@ TEST_F(Templates, TheToolBarActsOnTheGridThatLastHadTheFocus) {
     list.ShowModal();
     EXPECT_TRUE(steps.finished()) << steps.shown().join(u',').toStdString();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Бажаєте видалити розділ - Рядок ?")});
-    db::Statement count(dm->ftrNorel, QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM \"ListServiceLnk\"), (SELECT COUNT(*) FROM \"ListService\") FROM RDB$DATABASE"));
+    db::Statement count(dm->ftrNorel,
+                        QStringLiteral("SELECT (SELECT COUNT(*) FROM \"ListServiceLnk\"), (SELECT "
+                                       "COUNT(*) FROM \"ListService\") FROM RDB$DATABASE"));
     count.execute();
     ASSERT_TRUE(count.fetch());
     EXPECT_EQ(count.value(0).toInt(), 0); // the line went

@@ -1,8 +1,8 @@
 #include "PinnedFormat.h"
 
+#include "common/QirFunctions.h"
 #include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
-#include "common/QirFunctions.h"
 #include "platform/sys/Rounding.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "PinnedFormat.h"
 
-#include "platform/sys/ConversionError.h"
 #include "common/QirFunctions.h"
+#include "platform/sys/ConversionError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PinnedFormat.h"
 
-#include "platform/sys/ConversionError.h"
 #include "common/QirFunctions.h"
+#include "platform/sys/ConversionError.h"
 
 #include <gtest/gtest.h>
 
@@ -94,5 +94,6 @@ TEST(FormatSettingsTest, PinningIsUndoneWhenThePinEnds) {
                   .decimalSeparator,
               u'.');
     // The C locale writes month names: dates keep the numeric default instead.
-    EXPECT_EQ(FormatSettings::fromLocale(QLocale::c()).shortDateFormat, QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(FormatSettings::fromLocale(QLocale::c()).shortDateFormat,
+              QStringLiteral("dd.MM.yyyy"));
 }

@@ -13,11 +13,10 @@ using testing_support::TempFolder;
 
 namespace {
 
-const QStringList kGroups = {"Service",      "ServiceLst",     "ServiceLnk",    "ServiceKof",
-                             "ServiceCat",   "ServiceParam",   "ServiceTable",  "ServiceNote",
-                             "ListService",  "ListServiceLnk", "TypeParameter", "TypeUnit",
-                             "Cost",         "CostField",      "CostSrv",       "CostLnk",
-                             "CostParam",    "CostValue"};
+const QStringList kGroups = {
+    "Service",      "ServiceLst",  "ServiceLnk",  "ServiceKof",     "ServiceCat",    "ServiceParam",
+    "ServiceTable", "ServiceNote", "ListService", "ListServiceLnk", "TypeParameter", "TypeUnit",
+    "Cost",         "CostField",   "CostSrv",     "CostLnk",        "CostParam",     "CostValue"};
 
 } // namespace
 
@@ -67,10 +66,9 @@ TEST_F(DataModule, EveryStatementOfEveryDataSetIsAcceptedByItsDatabase) {
     for (db::DataSet* ds : dm.dataSets()) {
         if (ds == &dm.QuerySQL || ds == &dm.QbCostSrv)
             continue; // no statements of their own; QbCostSrv is never opened
-        for (const QString* sql : {&ds->selectSQL, &ds->insertSQL, &ds->updateSQL, &ds->deleteSQL,
-                                   &ds->refreshSQL}) {
-            if (sql->isEmpty())
-                continue;
+        for (const QString* sql :
+             {&ds->selectSQL, &ds->insertSQL, &ds->updateSQL, &ds->deleteSQL, &ds->refreshSQL}) {
+            if (sql->isEmpty()) continue;
             try {
                 db::Statement s(ds->transaction(), *sql);
             } catch (const db::Error& e) {
@@ -84,8 +82,10 @@ TEST_F(DataModule, EveryStatementOfEveryDataSetIsAcceptedByItsDatabase) {
     // Which updates write the key back.
     EXPECT_TRUE(dm.TbCost.updateSQL.contains(QStringLiteral("\"ID_Cost\" = :ID_Cost,")));
     EXPECT_FALSE(dm.TbCostSrv.updateSQL.contains(QStringLiteral("\"ID_CostSrv\" = :ID_CostSrv")));
-    EXPECT_TRUE(dm.TsServiceLst.updateSQL.contains(QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
-    EXPECT_FALSE(dm.TbServiceLst.updateSQL.contains(QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
+    EXPECT_TRUE(dm.TsServiceLst.updateSQL.contains(
+        QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
+    EXPECT_FALSE(dm.TbServiceLst.updateSQL.contains(
+        QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
 }
 
 TEST_F(DataModule, TheScratchQueryChoosesItsDatabaseFromTheText) {
@@ -103,7 +103,9 @@ TEST_F(DataModule, TheScratchQueryChoosesItsDatabaseFromTheText) {
         {"Select \"ID_ListService\" From \"ServiceList\"", false},
         {"Select \"Name\" From \"Service\" Where \"Name\" = '\"Cost'", false},
         {"Select \"Name\" From \"Service\" Where \"Name\" = 'it''s \"Cost'", false},
-        {"Select \"Name\" From \"Service\" Where \"Name\" = '' Or 1 = (Select 1 From \"Cost\" Rows 1)", true},
+        {"Select \"Name\" From \"Service\" Where \"Name\" = '' Or 1 = (Select 1 From \"Cost\" Rows "
+         "1)",
+         true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dm.namesEstimatesTable(QString::fromUtf8(c.sql)), c.estimates) << c.sql;
@@ -127,12 +129,18 @@ TEST_F(DataModule, DetailsFollowAcrossTheTwoDatabasesAndShowTheirFormats) {
     RecordingHost host;
     dm.DataModuleCreate(host);
     fill(dm);
-    db::executeImmediate(dm.ftrService, QStringLiteral(
-        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"Number\", \"Small\") VALUES (5, 1, 7, 'б')"));
-    db::executeImmediate(dm.ftrNorel, QStringLiteral(
-        "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')"));
-    db::executeImmediate(dm.ftrNorel, QStringLiteral(
-        "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", \"ID_Service\", \"Number\") VALUES (1, 1, 1, 1)"));
+    db::executeImmediate(
+        dm.ftrService,
+        QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", "
+                       "\"Number\", \"Small\") VALUES (5, 1, 7, 'б')"));
+    db::executeImmediate(
+        dm.ftrNorel,
+        QStringLiteral(
+            "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')"));
+    db::executeImmediate(
+        dm.ftrNorel,
+        QStringLiteral("INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", "
+                       "\"ID_Service\", \"Number\") VALUES (1, 1, 1, 1)"));
     dm.TbListService.fullRefresh();
     dm.TbListServiceLnk.fullRefresh();
     dm.TbServiceList.open();
@@ -140,7 +148,8 @@ TEST_F(DataModule, DetailsFollowAcrossTheTwoDatabasesAndShowTheirFormats) {
     dm.TbService.fullRefresh();
     dm.TsServiceLst.close();
     dm.TsServiceLst.open();
-    EXPECT_EQ(dm.TsServiceLst.fieldByName(QStringLiteral("Number")).displayText(), QStringLiteral("007"));
+    EXPECT_EQ(dm.TsServiceLst.fieldByName(QStringLiteral("Number")).displayText(),
+              QStringLiteral("007"));
 }
 
 TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
@@ -149,8 +158,9 @@ TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
     dm.DataModuleCreate(host);
     db::DataSet& cost = dm.TbCost;
     auto stored = [&](qint64 id) {
-        return db::selectValue(dm.ftrNorel,
-                               QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = %1").arg(id));
+        return db::selectValue(
+            dm.ftrNorel,
+            QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = %1").arg(id));
     };
     // The statements of the post itself: the free fields have no details to follow them.
     auto statementsOfPost = [&](db::DataSet& ds) {
@@ -187,13 +197,15 @@ TEST_F(DataModule, APostSendsOneStatementAndHoldsTheRowAsStored) {
     cost.edit();
     cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ?"));
     EXPECT_EQ(statementsOfPost(cost), 1u);
-    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Іваненко ?"));
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(),
+              QStringLiteral("Іваненко ?"));
     EXPECT_EQ(stored(id).toString(), QStringLiteral("Іваненко ?"));
     // The modifier apostrophe has a byte, but the code page's apostrophe comes back.
     cost.edit();
     cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("В\u02BCячеслав"));
     cost.post();
-    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("В\u2019ячеслав"));
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(),
+              QStringLiteral("В\u2019ячеслав"));
     EXPECT_EQ(stored(id).toString(), QStringLiteral("В\u2019ячеслав"));
     cost.edit();
     cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Іваненко ?"));

@@ -27,26 +27,40 @@ QVariant value(db::DataSet& ds, const char* field) {
 // A collection with a section (5) and its sub-section (6, which has a sub-section 7 of its own),
 // the sub-section's details, and a template with two lines.
 void catalogue(TDM4& dm) {
-    run(dm.ftrService, {
-        "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')",
-        "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (4, 'га')",
-        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"Number\") VALUES (5, 1, 1)",
-        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceLnk\", \"Number\") VALUES (6, 1, 5, 1)",
-        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceLnk\", \"Number\") VALUES (7, 1, 6, 1)",
-        "INSERT INTO \"ServiceCat\" (\"ID_ServiceCat\", \"ID_ServiceList\", \"Number\") VALUES (1, 6, 1)",
-        "INSERT INTO \"ServiceCat\" (\"ID_ServiceCat\", \"ID_ServiceList\", \"Number\") VALUES (2, 7, 1)",
-        "INSERT INTO \"ServiceParam\" (\"ID_ServiceParam\", \"ID_ServiceList\", \"Number\") VALUES (1, 6, 1)",
-        "INSERT INTO \"ServiceTbl\" (\"ID_ServiceTbl\", \"ID_ServiceList\", \"Number\") VALUES (1, 6, 5)",
-        "INSERT INTO \"ServiceTbl\" (\"ID_ServiceTbl\", \"ID_ServiceList\", \"Number\") VALUES (2, 6, 6)",
-        "INSERT INTO \"ServiceNote\" (\"ID_ServiceNote\", \"ID_ServiceList\", \"Number\", \"ID_TypeCalc\") VALUES (1, 6, 1, 4)",
-    });
-    run(dm.ftrNorel, {
-        "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')",
-        "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (2, 'Інший')",
-        "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", \"Number\") VALUES (1, 1, 1)",
-        "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", \"Number\") VALUES (2, 1, 2)",
-        "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", \"Number\") VALUES (3, 2, 1)",
-    });
+    run(dm.ftrService,
+        {
+            "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')",
+            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (4, 'га')",
+            "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"Number\") VALUES "
+            "(5, 1, 1)",
+            "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceLnk\", "
+            "\"Number\") VALUES (6, 1, 5, 1)",
+            "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"ID_ServiceLnk\", "
+            "\"Number\") VALUES (7, 1, 6, 1)",
+            "INSERT INTO \"ServiceCat\" (\"ID_ServiceCat\", \"ID_ServiceList\", \"Number\") VALUES "
+            "(1, 6, 1)",
+            "INSERT INTO \"ServiceCat\" (\"ID_ServiceCat\", \"ID_ServiceList\", \"Number\") VALUES "
+            "(2, 7, 1)",
+            "INSERT INTO \"ServiceParam\" (\"ID_ServiceParam\", \"ID_ServiceList\", \"Number\") "
+            "VALUES (1, 6, 1)",
+            "INSERT INTO \"ServiceTbl\" (\"ID_ServiceTbl\", \"ID_ServiceList\", \"Number\") VALUES "
+            "(1, 6, 5)",
+            "INSERT INTO \"ServiceTbl\" (\"ID_ServiceTbl\", \"ID_ServiceList\", \"Number\") VALUES "
+            "(2, 6, 6)",
+            "INSERT INTO \"ServiceNote\" (\"ID_ServiceNote\", \"ID_ServiceList\", \"Number\", "
+            "\"ID_TypeCalc\") VALUES (1, 6, 1, 4)",
+        });
+    run(dm.ftrNorel,
+        {
+            "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (1, 'Шаблон')",
+            "INSERT INTO \"ListService\" (\"ID_ListService\", \"Name\") VALUES (2, 'Інший')",
+            "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", "
+            "\"Number\") VALUES (1, 1, 1)",
+            "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", "
+            "\"Number\") VALUES (2, 1, 2)",
+            "INSERT INTO \"ListServiceLnk\" (\"ID_ListServiceLnk\", \"ID_ListService\", "
+            "\"Number\") VALUES (3, 2, 1)",
+        });
 }
 
 // Two estimates: the first with two collections of three lines, each line with a parameter and a
@@ -55,22 +69,38 @@ void estimates(TDM4& dm) {
     QStringList sql;
     int line = 0;
     for (int srv = 1; srv <= 2; ++srv) {
-        sql << QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (%1, 1, %1, %1)").arg(srv);
+        sql << QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", "
+                              "\"ID_Service\", \"Number\") VALUES (%1, 1, %1, %1)")
+                   .arg(srv);
         for (int n = 1; n <= 3; ++n) {
             ++line;
-            sql << QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (%1, 1, %2, %3)").arg(line).arg(srv).arg(n)
-                << QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\") VALUES (%1, %1, 1)").arg(line)
-                << QStringLiteral("INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\") VALUES (%1, %1, 0)").arg(line);
+            sql << QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
+                                  "\"ID_Service\", \"Number\") VALUES (%1, 1, %2, %3)")
+                       .arg(line)
+                       .arg(srv)
+                       .arg(n)
+                << QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                  "\"Number\") VALUES (%1, %1, 1)")
+                       .arg(line)
+                << QStringLiteral("INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", "
+                                  "\"ID_TypeValue\") VALUES (%1, %1, 0)")
+                       .arg(line);
         }
     }
     sql << QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\") VALUES (1, '007')")
-        << QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\") VALUES (2, '15/ЗК/01.12.2026')")
-        << QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (9, 2, 1, 1)")
-        << QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (90, 2, 1, 1)")
-        << QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\") VALUES (90, 90, 1)")
-        << QStringLiteral("INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\") VALUES (90, 90, 0)")
+        << QStringLiteral(
+               "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\") VALUES (2, '15/ЗК/01.12.2026')")
+        << QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", "
+                          "\"Number\") VALUES (9, 2, 1, 1)")
+        << QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", "
+                          "\"Number\") VALUES (90, 2, 1, 1)")
+        << QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                          "\"Number\") VALUES (90, 90, 1)")
+        << QStringLiteral("INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", "
+                          "\"ID_TypeValue\") VALUES (90, 90, 0)")
         << QStringLiteral("INSERT INTO \"CostField\" (\"ID_CostField\", \"ID_Cost\") VALUES (1, 1)")
-        << QStringLiteral("INSERT INTO \"CostField\" (\"ID_CostField\", \"ID_Cost\") VALUES (2, 2)");
+        << QStringLiteral(
+               "INSERT INTO \"CostField\" (\"ID_CostField\", \"ID_Cost\") VALUES (2, 2)");
     for (const QString& s : sql)
         db::executeImmediate(dm.ftrNorel, s);
 }
@@ -151,11 +181,14 @@ TEST_F(DataModule, NewRowsTakeTheirKeysParentsNumbersAndStamps) {
     dm.TbCostSrv.fieldByName(QStringLiteral("ID_Service")).setValue(1);
     dm.TbCostSrv.cancel();
     run(dm.ftrNorel, {
-        "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"ID_ServiceType\") VALUES (91, 2, 1, 2, 0)",
-        "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (92, 2, 1, 3)",
-        "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"ID_ServiceType\") VALUES (93, 2, 1, 99, 1)",
-        "ALTER SEQUENCE ID_GEN_COSTLNK RESTART WITH 100",
-    });
+                         "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", "
+                         "\"Number\", \"ID_ServiceType\") VALUES (91, 2, 1, 2, 0)",
+                         "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", "
+                         "\"Number\") VALUES (92, 2, 1, 3)",
+                         "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", "
+                         "\"Number\", \"ID_ServiceType\") VALUES (93, 2, 1, 99, 1)",
+                         "ALTER SEQUENCE ID_GEN_COSTLNK RESTART WITH 100",
+                     });
     dm.TbCostLnk.append();
     EXPECT_EQ(value(dm.TbCostLnk, "Number").toInt(), 4); // the general provisions' 99 not counted
     EXPECT_EQ(value(dm.TbCostLnk, "ID_Cost").toInt(), 2);
@@ -173,7 +206,8 @@ TEST_F(DataModule, NewRowsTakeTheirKeysParentsNumbersAndStamps) {
     dm.TbListService.first();
     dm.TbListServiceLnk.append();
     EXPECT_EQ(value(dm.TbListServiceLnk, "ID_Service").toInt(), 1);
-    EXPECT_EQ(value(dm.TbListServiceLnk, "ID_ListService"), value(dm.TbListService, "ID_ListService"));
+    EXPECT_EQ(value(dm.TbListServiceLnk, "ID_ListService"),
+              value(dm.TbListService, "ID_ListService"));
     EXPECT_GE(value(dm.TbListServiceLnk, "Created").toDateTime(), before);
     dm.TbListServiceLnk.cancel();
 }
@@ -260,13 +294,15 @@ TEST_F(DataModule, TheNextEstimateNumber) {
         {"15/ЗК/01.12.2026", QStringLiteral("16/ЗК/") + today},
         {"15/2026", QStringLiteral("16/2026")},
         {"AB", QStringLiteral("01")},
-        {"", QStringLiteral("1")},                       // an estimate without a number
-        {"99999999999999999999", QStringLiteral("1")},   // a number beyond counting
+        {"", QStringLiteral("1")},                     // an estimate without a number
+        {"99999999999999999999", QStringLiteral("1")}, // a number beyond counting
     };
     int key = 0;
     for (const auto& c : cases) {
-        db::executeSql(dm.ftrNorel, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\") VALUES (:k, :n)"),
-                       {{QStringLiteral("k"), ++key}, {QStringLiteral("n"), QString::fromUtf8(c.last)}});
+        db::executeSql(
+            dm.ftrNorel,
+            QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\") VALUES (:k, :n)"),
+            {{QStringLiteral("k"), ++key}, {QStringLiteral("n"), QString::fromUtf8(c.last)}});
         EXPECT_EQ(dm.nextCostNumber(), c.next) << c.last;
     }
     dm.TbCost.close();
@@ -279,15 +315,23 @@ TEST_F(DataModule, TheNextEstimateNumber) {
 TEST_F(DataModule, CalculatedFields) {
     TDM4 dm;
     start(dm);
-    run(dm.ftrNorel, {
-        "INSERT INTO \"Cost\" (\"ID_Cost\", \"Sum_Real\", \"Sum_Full\", \"Area\") VALUES (1, 0, 1250.5, 2500)",
-        "INSERT INTO \"Cost\" (\"ID_Cost\", \"Sum_Real\", \"Sum_Full\", \"Area\") VALUES (2, 1000, 1250.5, NULL)",
-        "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (1, 1, 1, 1)",
-        "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (1, 1, 1, 1)",
-        "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\", \"Name\", \"Description\") VALUES (1, 1, 0, 'Таблиця 5', 'п. 3')",
-        "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\", \"Name\", \"Description\") VALUES (2, 1, 1, ' Зимовий період ', NULL)",
-        "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\", \"Name\", \"Description\") VALUES (3, 1, 2, NULL, 'лише опис')",
-    });
+    run(dm.ftrNorel,
+        {
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Sum_Real\", \"Sum_Full\", \"Area\") VALUES (1, "
+            "0, 1250.5, 2500)",
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Sum_Real\", \"Sum_Full\", \"Area\") VALUES (2, "
+            "1000, 1250.5, NULL)",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") "
+            "VALUES (1, 1, 1, 1)",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\") "
+            "VALUES (1, 1, 1, 1)",
+            "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\", "
+            "\"Name\", \"Description\") VALUES (1, 1, 0, 'Таблиця 5', 'п. 3')",
+            "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\", "
+            "\"Name\", \"Description\") VALUES (2, 1, 1, ' Зимовий період ', NULL)",
+            "INSERT INTO \"CostValue\" (\"ID_CostValue\", \"ID_CostLnk\", \"ID_TypeValue\", "
+            "\"Name\", \"Description\") VALUES (3, 1, 2, NULL, 'лише опис')",
+        });
     reopen(dm);
     EXPECT_EQ(value(dm.TbCost, "Sum").toDouble(), 1250.5);
     EXPECT_EQ(value(dm.TbCost, "S").toDouble(), 0.25);
@@ -316,7 +360,10 @@ TEST_F(DataModule, CalculatedFields) {
     dm.TbCost.edit();
     dm.TbCost.fieldByName(QStringLiteral("Sum_Real")).setValue(0);
     dm.TbCost.post();
-    EXPECT_EQ(db::selectValue(dm.ftrNorel, QStringLiteral("SELECT \"Sum\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")).toDouble(), 1250.5);
+    EXPECT_EQ(db::selectValue(dm.ftrNorel,
+                              QStringLiteral("SELECT \"Sum\" FROM \"Cost\" WHERE \"ID_Cost\" = 2"))
+                  .toDouble(),
+              1250.5);
 }
 
 TEST_F(DataModule, DeletingAnEstimateTakesItsWholeTreeAndNothingElse) {
@@ -357,7 +404,7 @@ TEST_F(DataModule, DeletingASubSectionOrATemplateTakesItsDetails) {
     dm.TbServiceLnk.remove();
     for (const char* table : {"ServiceParam", "ServiceTbl", "ServiceNote"})
         EXPECT_EQ(count(dm.ftrService, table), 0) << table;
-    EXPECT_EQ(count(dm.ftrService, "ServiceCat"), 1); // the sub-sub-section's category stays
+    EXPECT_EQ(count(dm.ftrService, "ServiceCat"), 1);  // the sub-sub-section's category stays
     EXPECT_EQ(count(dm.ftrService, "ServiceList"), 2); // and so does the sub-sub-section itself
 
     dm.TbListService.locate(QStringLiteral("Name"), QStringLiteral("Шаблон"));
@@ -378,20 +425,28 @@ TEST_F(DataModule, ReportScriptsReachDataSetsByName) {
     EXPECT_EQ(dm.DataRecordCount(QStringLiteral("dm5.TbCostSrv")), 0);
     EXPECT_EQ(dm.DataRecordCount(QStringLiteral("dm4.DbCostSrv")), 0); // data sources never match
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("TbCost"), 3), QVariant(false));
-    EXPECT_EQ(dm.DataGetValue(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number")), QVariant(QStringLiteral("007")));
-    EXPECT_EQ(dm.DataGetValue(QStringLiteral("dm4.TbCost"), QStringLiteral("NoSuchField")), QVariant(false));
+    EXPECT_EQ(dm.DataGetValue(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number")),
+              QVariant(QStringLiteral("007")));
+    EXPECT_EQ(dm.DataGetValue(QStringLiteral("dm4.TbCost"), QStringLiteral("NoSuchField")),
+              QVariant(false));
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("dm4.TbCost"), 1), QVariant(false));
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("dm4.TbCost"), 1), QVariant(false));
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("dm4.TbCost"), 3), QVariant(true));
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("dm4.TbCost"), 5), QVariant(false));
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("dm4.TbCost"), 4), QVariant(true));
-    EXPECT_TRUE(dm.DataLocate(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number"), QStringLiteral("15/зк/01.12.2026")));
+    EXPECT_TRUE(dm.DataLocate(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number"),
+                              QStringLiteral("15/зк/01.12.2026")));
     EXPECT_EQ(value(dm.TbCost, "ID_Cost").toInt(), 2);
-    EXPECT_FALSE(dm.DataLocate(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number"), QStringLiteral("nope")));
-    dm.DataSetValue(QStringLiteral("dm4.tbcost"), QStringLiteral("Cust_Name"), QStringLiteral("Ковальчук"));
+    EXPECT_FALSE(dm.DataLocate(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number"),
+                               QStringLiteral("nope")));
+    dm.DataSetValue(QStringLiteral("dm4.tbcost"), QStringLiteral("Cust_Name"),
+                    QStringLiteral("Ковальчук"));
     EXPECT_EQ(dm.TbCost.state(), db::DataSetState::Browse);
-    EXPECT_EQ(db::selectValue(dm.ftrNorel, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")).toString(),
-              QStringLiteral("Ковальчук"));
+    EXPECT_EQ(
+        db::selectValue(dm.ftrNorel,
+                        QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 2"))
+            .toString(),
+        QStringLiteral("Ковальчук"));
     EXPECT_FALSE(dm.DataFilter(QStringLiteral("dm4.TbCost"), QStringLiteral("   ")));
     EXPECT_FALSE(dm.TbCost.filtered());
     // The scratch query's earlier filter does not reach a later look-up list.

@@ -19,11 +19,11 @@ struct DbColumn {
 
 // The columns of a table as the database's own catalogue describes them.
 std::map<QString, DbColumn> columnsOf(db::Transaction& tx, const QString& table) {
-    db::Statement s(tx, QStringLiteral(
-                            "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_LENGTH, "
-                            "f.RDB$FIELD_SUB_TYPE FROM RDB$RELATION_FIELDS rf "
-                            "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                            "WHERE rf.RDB$RELATION_NAME = :t"));
+    db::Statement s(
+        tx, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_LENGTH, "
+                           "f.RDB$FIELD_SUB_TYPE FROM RDB$RELATION_FIELDS rf "
+                           "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                           "WHERE rf.RDB$RELATION_NAME = :t"));
     s.setParam(QStringLiteral("t"), table);
     s.execute();
     std::map<QString, DbColumn> out;
@@ -35,12 +35,18 @@ std::map<QString, DbColumn> columnsOf(db::Transaction& tx, const QString& table)
 // RDB$FIELD_TYPE codes of the column types.
 DbColumn expected(const schema::Column& c) {
     switch (c.type) {
-    case ColumnType::Integer: return {8, 4, 0};
-    case ColumnType::Text: return {37, c.length, 0};
-    case ColumnType::Float: return {27, 8, 0};
-    case ColumnType::Date: return {12, 4, 0};
-    case ColumnType::Timestamp: return {35, 8, 0};
-    case ColumnType::Memo: return {261, 8, 1};
+    case ColumnType::Integer:
+        return {8, 4, 0};
+    case ColumnType::Text:
+        return {37, c.length, 0};
+    case ColumnType::Float:
+        return {27, 8, 0};
+    case ColumnType::Date:
+        return {12, 4, 0};
+    case ColumnType::Timestamp:
+        return {35, 8, 0};
+    case ColumnType::Memo:
+        return {261, 8, 1};
     }
     return {};
 }
@@ -54,7 +60,8 @@ TEST_P(Schema, TheDatabaseHoldsExactlyTheDeclaredTablesColumnsKeysAndIndexes) {
     db::Transaction tx(base.database());
     const auto& tables = schema::tables(GetParam());
     EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                                 "RDB$SYSTEM_FLAG = 0")).toInt(),
+                                                 "RDB$SYSTEM_FLAG = 0"))
+                  .toInt(),
               static_cast<int>(tables.size()));
     for (const schema::Table& t : tables) {
         SCOPED_TRACE(t.name.toStdString());
@@ -70,16 +77,22 @@ TEST_P(Schema, TheDatabaseHoldsExactlyTheDeclaredTablesColumnsKeysAndIndexes) {
                 EXPECT_EQ(it->second.subType, 1) << c.name.toStdString();
             }
         }
-        const QString key = db::selectValue(
-            tx, QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS rc "
-                               "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
-                               "WHERE rc.RDB$RELATION_NAME = :t AND rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
-            {{QStringLiteral("t"), t.name}}).toString();
+        const QString key =
+            db::selectValue(
+                tx,
+                QStringLiteral(
+                    "SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS rc "
+                    "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
+                    "WHERE rc.RDB$RELATION_NAME = :t AND rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+                {{QStringLiteral("t"), t.name}})
+                .toString();
         EXPECT_EQ(key, t.key);
-        EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
-                                                     "RDB$RELATION_NAME = :t AND RDB$INDEX_NAME "
-                                                     "STARTING WITH 'IX_'"),
-                                  {{QStringLiteral("t"), t.name}}).toInt(),
+        EXPECT_EQ(db::selectValue(tx,
+                                  QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
+                                                 "RDB$RELATION_NAME = :t AND RDB$INDEX_NAME "
+                                                 "STARTING WITH 'IX_'"),
+                                  {{QStringLiteral("t"), t.name}})
+                      .toInt(),
                   static_cast<int>(t.indexes.size()));
     }
 }
@@ -98,8 +111,7 @@ TEST(Schema, NamesAsTheStatementsWriteThem) {
     for (const auto* list : {&schema::catalogueTables(), &schema::estimatesTables()})
         for (const schema::Table& t : *list)
             for (const schema::Column& c : t.columns)
-                if (!schema::sqlName(c.name).startsWith(u'"'))
-                    bare.append(t.name + u'.' + c.name);
+                if (!schema::sqlName(c.name).startsWith(u'"')) bare.append(t.name + u'.' + c.name);
     EXPECT_EQ(bare, QStringList({"ServiceTbl.A", "ServiceTbl.B", "Cost.PDV", "CostValue.A",
                                  "CostValue.B"}));
 }
@@ -124,8 +136,9 @@ TEST(Schema, EveryTableHasItsGeneratorAndEstimateInsertsTakeKeysFromThem) {
     db::Transaction ctx(catalogue.database());
     for (const schema::Table& t : schema::catalogueTables()) {
         EXPECT_TRUE(t.keyTakenOnNewRow) << t.name.toStdString();
-        EXPECT_EQ(db::selectValue(ctx, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
-                                                      "RDB$GENERATOR_NAME = :Name"),
+        EXPECT_EQ(db::selectValue(ctx,
+                                  QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                                 "RDB$GENERATOR_NAME = :Name"),
                                   {{QStringLiteral("Name"), t.generator}})
                       .toInt(),
                   1)
@@ -134,7 +147,17 @@ TEST(Schema, EveryTableHasItsGeneratorAndEstimateInsertsTakeKeysFromThem) {
 
     // A free-fields row posted without a key gets one; a given key is kept.
     db::executeSql(tx, QStringLiteral("INSERT INTO \"CostField\" (\"ID_Cost\") VALUES (5)"));
-    db::executeSql(tx, QStringLiteral("INSERT INTO \"CostField\" (\"ID_CostField\", \"ID_Cost\") VALUES (100, 6)"));
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"ID_CostField\" FROM \"CostField\" WHERE \"ID_Cost\" = 5")).toInt(), 1);
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"ID_CostField\" FROM \"CostField\" WHERE \"ID_Cost\" = 6")).toInt(), 100);
+    db::executeSql(
+        tx, QStringLiteral(
+                "INSERT INTO \"CostField\" (\"ID_CostField\", \"ID_Cost\") VALUES (100, 6)"));
+    EXPECT_EQ(
+        db::selectValue(
+            tx, QStringLiteral("SELECT \"ID_CostField\" FROM \"CostField\" WHERE \"ID_Cost\" = 5"))
+            .toInt(),
+        1);
+    EXPECT_EQ(
+        db::selectValue(
+            tx, QStringLiteral("SELECT \"ID_CostField\" FROM \"CostField\" WHERE \"ID_Cost\" = 6"))
+            .toInt(),
+        100);
 }

@@ -26,9 +26,9 @@ TEST(Vocabularies, TheStoredCodeNotThePositionDecides) {
 }
 
 TEST(Vocabularies, EveryListHasDistinctCodesAndCaptions) {
-    const ItemList* lists[] = {&valueKinds(), &tableColumns(), &noteTargets(), &comparisons(),
-                               &conditionCounts(), &coefficientKinds(), &sectionTypes(),
-                               &passiveStates()};
+    const ItemList* lists[] = {&valueKinds(),   &tableColumns(),    &noteTargets(),
+                               &comparisons(),  &conditionCounts(), &coefficientKinds(),
+                               &sectionTypes(), &passiveStates()};
     const size_t sizes[] = {20, 10, 9, 9, 4, 2, 3, 2};
     for (size_t i = 0; i < std::size(lists); ++i) {
         std::set<int> codes;
@@ -50,7 +50,8 @@ TEST(Vocabularies, FlagsAndSwitches) {
         bool settings;
         bool on;
     } cases[] = {
-        {null, true, true},   {null, false, false},
+        {null, true, true},
+        {null, false, false},
         {QVariant(QStringLiteral("T")), false, true},
         {QVariant(QStringLiteral("F")), true, false}, // "F" switches off whatever the settings say
         {QVariant(QStringLiteral("x")), true, false},

@@ -13,8 +13,8 @@
 #include "data/module/TDM4.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
-#include "platform/report/export/XlsxExport.h"
 #include "platform/report/Template.h"
+#include "platform/report/export/XlsxExport.h"
 #include "platform/sys/FormatSettings.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
@@ -386,7 +386,8 @@ TEST_F(Documents, TheEstimateSpreadsheetKeepsItsAmountsAsNumbers) {
     const QString xlsx = folder.file(QStringLiteral("estimate.xlsx"));
     report::exportXlsx(doc, xlsx);
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
     ASSERT_TRUE(unzip.waitForFinished(30000));
     const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
     for (const char* amount : {"27770.7", "22468.2", "4628.45"}) {

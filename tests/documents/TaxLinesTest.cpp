@@ -45,7 +45,8 @@ TEST(TaxLines, TheDocumentsComeToTheKopeckOfTheCalculation) {
         // Every kopeck over a stretch of amounts, at the usual rates; 20 000,50 at 3 % is a
         // half kopeck that binary arithmetic rounds down.
         for (const auto& [percent, minimum, singleRate] :
-             {std::tuple{3.0, 20.555, 10.0}, std::tuple{2.5, 20.0, 5.0}, std::tuple{3.0, 1000.0, 13.0}}) {
+             {std::tuple{3.0, 20.555, 10.0}, std::tuple{2.5, 20.0, 5.0},
+              std::tuple{3.0, 1000.0, 13.0}}) {
             for (qint64 kopecks = 2000000; kopecks < 2000000 + 3000; ++kopecks) {
                 const double total = kopecks / 100.0;
                 std::map<QString, script::Value> names{{QStringLiteral("RAZOM"), total},
@@ -57,9 +58,13 @@ TEST(TaxLines, TheDocumentsComeToTheKopeckOfTheCalculation) {
                     if (it == names.end()) return std::nullopt;
                     return it->second;
                 };
-                const double e = script::convertTo(engine.evaluate(expertiseText, resolve), script::ParamType::Real).real();
+                const double e = script::convertTo(engine.evaluate(expertiseText, resolve),
+                                                   script::ParamType::Real)
+                                     .real();
                 names[QStringLiteral("EXPSUM")] = e;
-                const double u = script::convertTo(engine.evaluate(singleTaxText, resolve), script::ParamType::Real).real();
+                const double u = script::convertTo(engine.evaluate(singleTaxText, resolve),
+                                                   script::ParamType::Real)
+                                     .real();
                 ASSERT_EQ(e, expertise(total, percent, minimum)) << file << " " << total;
                 ASSERT_EQ(u, singleTax(total, e, singleRate)) << file << " " << total;
                 ++checked;

@@ -5,10 +5,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
-#include <QAbstractItemView>
 
 #include <gtest/gtest.h>
 

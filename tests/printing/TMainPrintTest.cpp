@@ -1,6 +1,6 @@
 #include "Admin.h"
-#include "StartupHosts.h"
 #include "ModalSteps.h"
+#include "StartupHosts.h"
 #include "TestDatabases.h"
 
 #include "app/Program.h"
@@ -525,5 +525,6 @@ TEST_F(Printing, DocumentsReadTheSameOnEveryMachine) {
     ASSERT_EQ(previews.size(), 1u);
     const QStringList printed = texts(previews.back().report);
     ASSERT_FALSE(printed.isEmpty());
-    EXPECT_EQ(printed[0], QStringLiteral("22\u00A0468,20 ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(printed[0], QStringLiteral("22\u00A0468,20 ") +
+                              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }

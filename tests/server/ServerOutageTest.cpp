@@ -26,7 +26,8 @@ using testing_support::ServerEnvironment;
 using testing_support::TempFolder;
 
 TEST(ServerOutage, LeavingSaysWhatWasNotSavedAndCloses) {
-    ASSERT_TRUE(FirebirdServer::available()) << "the Firebird server is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(FirebirdServer::available())
+        << "the Firebird server is not installed (scripts/setup installs it)";
     const QString previous = QDir::currentPath();
     const struct {
         const char* what;
@@ -41,7 +42,8 @@ TEST(ServerOutage, LeavingSaysWhatWasNotSavedAndCloses) {
         QDir::setCurrent(work.path());
         sys::setRegistryFile(work.file(QStringLiteral("registry.ini")));
         sys::IniFile(QStringLiteral("norel.ini"))
-            .writeString(QStringLiteral("Организация"), QStringLiteral("Название проектной организации"),
+            .writeString(QStringLiteral("Организация"),
+                         QStringLiteral("Название проектной организации"),
                          QStringLiteral("ТОВ Межа"));
         {
             Program program(QStringLiteral("2.0.0.0"), QString());
@@ -58,8 +60,7 @@ TEST(ServerOutage, LeavingSaysWhatWasNotSavedAndCloses) {
             dm.TbCostParam.post();
 
             server.stop();
-            if (c.serverBack)
-                server.start();
+            if (c.serverBack) server.start();
             QStringList told;
             ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
                 told << text;

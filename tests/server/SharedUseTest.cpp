@@ -107,9 +107,10 @@ protected:
         db::Database database;
         database.attach(QStringLiteral("norel.fdb"));
         db::Transaction tx(database);
-        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = %2")
-                                       .arg(QLatin1String(column))
-                                       .arg(idCost));
+        return db::selectValue(tx,
+                               QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = %2")
+                                   .arg(QLatin1String(column))
+                                   .arg(idCost));
     }
     double committedTotal(int idCost) { return committed("Sum_Full", idCost).toDouble(); }
 
@@ -215,10 +216,13 @@ TEST_F(SharedUse, WhatTheOtherProgramSavedIsNeitherWrittenOverNorIgnored) {
     a.renameCustomer(1, QStringLiteral("Інший"));
     a.dm.ftrNorel.commit();
 
-    // B, without reading again, changes the name A changed: refused, with B's text still in the field.
+    // B, without reading again, changes the name A changed: refused, with B's text still in the
+    // field.
     const QString stale = QStringLiteral("тим часом змінив або вилучив інший користувач");
-    EXPECT_TRUE(refusal(change(b.dm.TbCost, "Cust_Name", QStringLiteral("Третій"))).contains(stale));
-    EXPECT_EQ(b.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Третій"));
+    EXPECT_TRUE(
+        refusal(change(b.dm.TbCost, "Cust_Name", QStringLiteral("Третій"))).contains(stale));
+    EXPECT_EQ(b.dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString(),
+              QStringLiteral("Третій"));
     b.dm.TbCost.cancel();
     // B changes the address: A's name stays.
     change(b.dm.TbCost, "Address", QStringLiteral("вул. Нова, 1")).post();
@@ -295,7 +299,8 @@ TEST_F(SharedUse, ACatalogueRowAnotherUserIsChangingIsNotWritten) {
                     .contains(QStringLiteral("тим часом змінив або вилучив інший користувач")));
     b.dm.TbTypeUnit.cancel();
     b.dm.TbTypeUnit.refreshRecord();
-    EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("гектар"));
+    EXPECT_EQ(b.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).asString(),
+              QStringLiteral("гектар"));
     ASSERT_NO_THROW(change(b.dm.TbTypeUnit, "Name", QStringLiteral("Га")).post());
     b.dm.ftrService.commit();
     EXPECT_EQ(db::selectValue(a.dm.ftrService, QStringLiteral("SELECT \"Name\" FROM \"TypeUnit\""))
@@ -313,9 +318,8 @@ TEST_F(SharedUse, AnEstimatorsOwnLoginWorksOnceTheGrantScriptHasRun) {
     const QByteArray password = "Kosht" + QByteArray::number(server->port());
     {
         Client admin;
-        db::executeSql(admin.dm.ftrNorel,
-                       QStringLiteral("CREATE USER ESTIMATOR1 PASSWORD '%1'")
-                           .arg(QString::fromLatin1(password)));
+        db::executeSql(admin.dm.ftrNorel, QStringLiteral("CREATE USER ESTIMATOR1 PASSWORD '%1'")
+                                              .arg(QString::fromLatin1(password)));
         admin.dm.ftrNorel.commit();
     }
     const QByteArray savedUser = qgetenv("ISC_USER"), savedPassword = qgetenv("ISC_PASSWORD");
@@ -325,7 +329,8 @@ TEST_F(SharedUse, AnEstimatorsOwnLoginWorksOnceTheGrantScriptHasRun) {
         Client estimator;
         estimator.calculate(1);
         estimator.dm.TbTypeUnit.append();
-        estimator.dm.TbTypeUnit.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("пог. м"));
+        estimator.dm.TbTypeUnit.fieldByName(QStringLiteral("Name"))
+            .setValue(QStringLiteral("пог. м"));
         estimator.dm.TbTypeUnit.post();
         estimator.dm.ftrNorel.commit();
         estimator.dm.ftrService.commit();
@@ -341,7 +346,8 @@ TEST_F(SharedUse, AnEstimatorsOwnLoginWorksOnceTheGrantScriptHasRun) {
     QFile file(QStringLiteral(NOREL_SCRIPTS_DIR "/server-grants.sql"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray script = file.readAll().replace("ESTIMATOR", "ESTIMATOR1");
-    for (const QString& name : kDatabases) server->isql(name, script);
+    for (const QString& name : kDatabases)
+        server->isql(name, script);
 
     EXPECT_NO_THROW(asEstimator());
     qputenv("ISC_USER", savedUser);

@@ -60,15 +60,16 @@ TEST_F(SettingsTest, AFirstRunGivesTheDefaults) {
 TEST_F(SettingsTest, AHandWrittenFileWithMissingAndMalformedKeys) {
     QFile f(settings::settingsFile(folder.path()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(sys::toCp1251(QStringLiteral("[Организация]\nНДС=ні\nЕдиный налог=2\nПроцент НДС=\n"
-                                         "Смету составил=Ткаченко О.\n[Интерфейс]\nКод записи=17\n"
-                                         "Высота нижней панели=\nТаблица смет - ширина поля 2=120\n")));
+    f.write(
+        sys::toCp1251(QStringLiteral("[Организация]\nНДС=ні\nЕдиный налог=2\nПроцент НДС=\n"
+                                     "Смету составил=Ткаченко О.\n[Интерфейс]\nКод записи=17\n"
+                                     "Высота нижней панели=\nТаблица смет - ширина поля 2=120\n")));
     f.close();
     settings::Settings s;
     s.load(folder.path());
-    EXPECT_TRUE(s.nds);                  // not a whole number: the default
-    EXPECT_TRUE(s.edp);                  // any whole number but 0
-    EXPECT_EQ(s.ndsPercent, QString());  // present and empty: empty
+    EXPECT_TRUE(s.nds);                 // not a whole number: the default
+    EXPECT_TRUE(s.edp);                 // any whole number but 0
+    EXPECT_EQ(s.ndsPercent, QString()); // present and empty: empty
     EXPECT_EQ(s.worker, QStringLiteral("Ткаченко О."));
     EXPECT_EQ(s.expertisePercent, QStringLiteral("3"));
     const settings::SettingsFile file(folder.path());
@@ -101,8 +102,10 @@ TEST_F(SettingsTest, SaveAndLoadRoundTripThroughTheFile) {
     EXPECT_TRUE(back.workFinish);
     EXPECT_EQ(back.reportPath, QStringLiteral("  ").trimmed()); // stored as typed, read trimmed
     const sys::IniFile ini(settings::settingsFile(folder.path()));
-    EXPECT_EQ(ini.readString(QStringLiteral("Организация"), QStringLiteral("НДС"), {}), QStringLiteral("0"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Организация"), QStringLiteral("Автоматичне заповнення дати закінчення робіт"), {}),
+    EXPECT_EQ(ini.readString(QStringLiteral("Организация"), QStringLiteral("НДС"), {}),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Организация"),
+                             QStringLiteral("Автоматичне заповнення дати закінчення робіт"), {}),
               QStringLiteral("1"));
 }
 

@@ -34,17 +34,23 @@ protected:
     void TearDown() override { QDir::setCurrent(previous); }
 
     void fill(TDM4& dm) {
-        db::executeImmediate(dm.ftrService, QStringLiteral(
-            "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
-        db::executeImmediate(dm.ftrService, QStringLiteral(
-            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (1, 'га')"));
-        db::executeImmediate(dm.ftrService, QStringLiteral(
-            "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (2, NULL)"));
-        db::executeImmediate(dm.ftrNorel, QStringLiteral(
-            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\", \"Address\") VALUES (1, 'Петренко', 'Київ')"));
+        db::executeImmediate(
+            dm.ftrService,
+            QStringLiteral(
+                "INSERT INTO \"Service\" (\"ID_Service\", \"Name\") VALUES (1, 'Збірник')"));
+        db::executeImmediate(
+            dm.ftrService,
+            QStringLiteral(
+                "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (1, 'га')"));
+        db::executeImmediate(
+            dm.ftrService,
+            QStringLiteral(
+                "INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (2, NULL)"));
+        db::executeImmediate(dm.ftrNorel,
+                             QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\", "
+                                            "\"Address\") VALUES (1, 'Петренко', 'Київ')"));
     }
 
     QString previous;
     TempFolder folder;
 };
-

@@ -212,9 +212,10 @@ QString FirebirdServer::isql(const QString& database, const QByteArray& script) 
     env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
     env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromLatin1(password_));
     QString output;
-    if (!runIsql(env, root_.path(),
-                 {QStringLiteral("-q"), QStringLiteral("-b"), address() + QLatin1Char(':') + database},
-                 script, output))
+    if (!runIsql(
+            env, root_.path(),
+            {QStringLiteral("-q"), QStringLiteral("-b"), address() + QLatin1Char(':') + database},
+            script, output))
         fail(QStringLiteral("isql failed on %1: %2").arg(database, output));
     return output;
 }
@@ -245,7 +246,9 @@ void FirebirdServer::start() {
         output = QString::fromLocal8Bit(process_.readAll());
         stop();
     }
-    fail(QStringLiteral("the Firebird server does not listen on port %1: %2").arg(port_).arg(output));
+    fail(QStringLiteral("the Firebird server does not listen on port %1: %2")
+             .arg(port_)
+             .arg(output));
 }
 
 void FirebirdServer::stop() {

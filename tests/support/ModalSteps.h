@@ -39,18 +39,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
-            return false;
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow() || !window->isModal())
-            return false;
+        if (!window->isWindow() || !window->isModal()) return false;
         shown_ << window->objectName();
         QPointer<QWidget> guard(window);
         if (steps_.empty() || steps_.front().name != window->objectName()) {
             unexpected_ << window->objectName();
             QTimer::singleShot(0, window, [guard] {
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
-                    dialog->reject();
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->reject();
             });
             return false;
         }
@@ -62,8 +59,7 @@ protected:
                 guard->activateWindow();
                 (void)QTest::qWaitForWindowActive(guard, 1000); // a late window acts anyway
             }
-            if (guard)
-                act(*guard);
+            if (guard) act(*guard);
         });
         return false;
     }

@@ -7,8 +7,7 @@
 namespace testing_support {
 
 TempFolder::TempFolder() : dir_(QDir::tempPath() + QStringLiteral("/norel-test-XXXXXX")) {
-    if (!dir_.isValid())
-        throw std::runtime_error("cannot make a temporary folder");
+    if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
 }
 
 TestDatabase::TestDatabase(schema::DatabaseKind kind)

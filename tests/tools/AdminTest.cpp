@@ -22,17 +22,17 @@ using schema::DatabaseKind;
 using testing_support::TempFolder;
 
 TEST(Admin, ScriptsSplitAtSemicolonsOutsideLiteralsAndComments) {
-    const QString script = QStringLiteral(
-        "-- a comment; with a semicolon\n"
-        "INSERT INTO \"T\" VALUES ('a;b', 'it''s; -- not a comment');\n"
-        "\n"
-        "INSERT INTO \"T;\" VALUES ('multi\nline');  -- trailing note\n"
-        ";;\n"
-        "INSERT INTO T VALUES (1)");
-    EXPECT_EQ(admin::splitSqlScript(script),
-              QStringList({"INSERT INTO \"T\" VALUES ('a;b', 'it''s; -- not a comment')",
-                           "INSERT INTO \"T;\" VALUES ('multi\nline')",
-                           "INSERT INTO T VALUES (1)"}));
+    const QString script =
+        QStringLiteral("-- a comment; with a semicolon\n"
+                       "INSERT INTO \"T\" VALUES ('a;b', 'it''s; -- not a comment');\n"
+                       "\n"
+                       "INSERT INTO \"T;\" VALUES ('multi\nline');  -- trailing note\n"
+                       ";;\n"
+                       "INSERT INTO T VALUES (1)");
+    EXPECT_EQ(
+        admin::splitSqlScript(script),
+        QStringList({"INSERT INTO \"T\" VALUES ('a;b', 'it''s; -- not a comment')",
+                     "INSERT INTO \"T;\" VALUES ('multi\nline')", "INSERT INTO T VALUES (1)"}));
 }
 
 TEST(Admin, DemoMakesBothDatabasesWithDataAndGeneratorsPastTheLoadedKeys) {
@@ -46,17 +46,18 @@ TEST(Admin, DemoMakesBothDatabasesWithDataAndGeneratorsPastTheLoadedKeys) {
         for (const schema::Table& t : schema::tables(kind)) {
             SCOPED_TRACE(t.name.toStdString());
             const qint64 rows =
-                db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::sqlName(t.name)))
+                db::selectValue(
+                    tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::sqlName(t.name)))
                     .toLongLong();
             // Every table of the demo has rows; the estimates' value rows come from a calculation.
             if (t.name != QLatin1String("CostValue")) {
                 EXPECT_GT(rows, 0);
             }
-            if (t.generator.isEmpty())
-                continue;
-            const qint64 largest = db::selectValue(tx, QStringLiteral("SELECT MAX(%1) FROM %2")
-                                                           .arg(schema::sqlName(t.key), schema::sqlName(t.name)))
-                                       .toLongLong();
+            if (t.generator.isEmpty()) continue;
+            const qint64 largest =
+                db::selectValue(tx, QStringLiteral("SELECT MAX(%1) FROM %2")
+                                        .arg(schema::sqlName(t.key), schema::sqlName(t.name)))
+                    .toLongLong();
             EXPECT_GT(db::genId(tx, t.generator), largest);
         }
     }
@@ -78,7 +79,8 @@ TEST(Admin, DemoFolderGetsTheSixTemplatesWritableAndAUsersOwnIsKept) {
     const QStringList six = {QStringLiteral("Акт здачи выполненных работ.fr3"),
                              QStringLiteral("Договор для физических лиц.fr3"),
                              QStringLiteral("Договор для юридических лиц.fr3"),
-                             QStringLiteral("Смета.fr3"), QStringLiteral("Смета2.fr3"),
+                             QStringLiteral("Смета.fr3"),
+                             QStringLiteral("Смета2.fr3"),
                              QStringLiteral("Счёт.fr3")};
     QStringList names = admin::templateNames();
     names.sort();

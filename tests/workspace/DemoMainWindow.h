@@ -25,7 +25,8 @@ protected:
         QDir::setCurrent(folder.file(QStringLiteral("work")));
         // The firm is named, so that no settings window interrupts the start.
         sys::IniFile(QStringLiteral("norel.ini"))
-            .writeString(QStringLiteral("Организация"), QStringLiteral("Название проектной организации"),
+            .writeString(QStringLiteral("Организация"),
+                         QStringLiteral("Название проектной организации"),
                          QStringLiteral("ТОВ Межа"));
         start();
     }
@@ -45,9 +46,9 @@ protected:
     }
     // Closes the window with OK to the exit question, as a user leaving the program.
     void stop() {
-        if (!program)
-            return;
-        ui::ScopedMessageBoxHandler ok([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+        if (!program) return;
+        ui::ScopedMessageBoxHandler ok(
+            [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
         main->close();
         main = nullptr;
         dm = nullptr;

@@ -113,22 +113,21 @@ protected:
 
 TEST(PriceList, SixTotalsTruncatedAndRoundedToUnitsTensAndHundreds) {
     sys::PinnedFormatSettings pinned{sys::FormatSettings{}}; // decimal comma
-    EXPECT_EQ(TEditParam::priceItems(12345.67),
-              (QStringList{"12345,00", "12340,00", "12300,00", "12346,00", "12350,00",
-                           "12300,00"}));
+    EXPECT_EQ(TEditParam::priceItems(12345.67), (QStringList{"12345,00", "12340,00", "12300,00",
+                                                             "12346,00", "12350,00", "12300,00"}));
     EXPECT_EQ(TEditParam::priceItems(0), QStringList(6, QStringLiteral("0,00")));
     // Ties go to the even neighbour.
-    EXPECT_EQ(TEditParam::priceItems(2250).mid(3),
-              (QStringList{"2250,00", "2250,00", "2200,00"}));
+    EXPECT_EQ(TEditParam::priceItems(2250).mid(3), (QStringList{"2250,00", "2250,00", "2200,00"}));
 }
 
 // The header values are written when Enter is pressed or an item picked: an area read from
 // "1 500,5" reaches the area parameters and the estimate is calculated; 0 as the price empties
 // it; a text that is no number changes nothing and says why; typing alone writes nothing.
 TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
-    db::executeImmediate(dm->ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Sum_Real\" = 5000, \"Sum_Full\" = "
-                                      "NULL WHERE \"ID_Cost\" = %1")
-                           .arg(idCost()));
+    db::executeImmediate(dm->ftrNorel,
+                         QStringLiteral("UPDATE \"Cost\" SET \"Sum_Real\" = 5000, \"Sum_Full\" = "
+                                        "NULL WHERE \"ID_Cost\" = %1")
+                             .arg(idCost()));
     dm->TbCost.fullRefresh();
     inEditor([&](TEditParam& e) {
         EXPECT_EQ(e.cbSum_Real->currentText(), QStringLiteral("5000,00"));
@@ -150,7 +149,7 @@ TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
                                    "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = %1 "
                                    "AND (ABS(p.\"PValue\" - 1500.5) < 1e-9 OR "
                                    "ABS(p.\"PValue\" - 0.15005) < 1e-12)")
-                      .arg(idCost())),
+                        .arg(idCost())),
               0);
 }
 
@@ -201,10 +200,11 @@ TEST_F(ParamEditor, AHeaderValueThatIsNoNumberChangesNothing) {
 // single tax off; a calculation stores them. A switch writes the settings file, the settings
 // window's box and the estimate's flag, and recalculates.
 TEST_F(ParamEditor, SwitchesFollowTheSettingsFileAndAreStoredWithTheEstimate) {
-    db::executeImmediate(dm->ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"fPDV\" = NULL, \"fEDP\" = NULL, "
-                                      "\"fExpert\" = NULL, \"fIndex\" = NULL, \"Sum_Full\" = "
-                                      "NULL WHERE \"ID_Cost\" = %1")
-                           .arg(idCost()));
+    db::executeImmediate(dm->ftrNorel,
+                         QStringLiteral("UPDATE \"Cost\" SET \"fPDV\" = NULL, \"fEDP\" = NULL, "
+                                        "\"fExpert\" = NULL, \"fIndex\" = NULL, \"Sum_Full\" = "
+                                        "NULL WHERE \"ID_Cost\" = %1")
+                             .arg(idCost()));
     dm->TbCost.fullRefresh();
     sys::IniFile ini(settings::settingsFile(main->StartPath));
     for (const settings::BoolKey* k :
@@ -242,8 +242,9 @@ TEST_F(ParamEditor, DeleteTakesALineOrAnEmptyCollectionButNotACollectionWithLine
         .writeString(settings::kFirm, QStringLiteral("Автоматичне створення загальних положень"),
                      QStringLiteral("0"));
     dm->TbCost.locate(QStringLiteral("ID_Cost"), 2); // two collections: 2 lines and 1 line
-    db::executeImmediate(dm->ftrNorel,
-         QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL WHERE \"ID_Cost\" = 2"));
+    db::executeImmediate(
+        dm->ftrNorel,
+        QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL WHERE \"ID_Cost\" = 2"));
     dm->TbCost.fullRefresh();
     const QString lines = QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = 2");
     const QString collections =
@@ -317,11 +318,12 @@ TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
 // lines with their numbers, and the template list opens on it.
 TEST_F(ParamEditor, ANewTemplateTakesEveryLineOfTheEstimate) {
     dm->TbCost.locate(QStringLiteral("ID_Cost"), 2);
-    db::executeImmediate(dm->ftrNorel,
-         QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"Number\", "
-                        "\"ID_Service\", \"ID_ServiceList\", \"ID_ServiceType\", \"Name\") "
-                        "SELECT 50, 2, 3, 1, 4, 0, 'Третій' FROM RDB$DATABASE UNION ALL "
-                        "SELECT 51, 2, 2, 2, 13, 0, 'Другий' FROM RDB$DATABASE"));
+    db::executeImmediate(
+        dm->ftrNorel,
+        QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"Number\", "
+                       "\"ID_Service\", \"ID_ServiceList\", \"ID_ServiceType\", \"Name\") "
+                       "SELECT 50, 2, 3, 1, 4, 0, 'Третій' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 51, 2, 2, 2, 13, 0, 'Другий' FROM RDB$DATABASE"));
     int idTemplate = 0;
     expectEditor([&](TEditParam& e) {
         e.tbCreateList->trigger();
@@ -329,7 +331,8 @@ TEST_F(ParamEditor, ANewTemplateTakesEveryLineOfTheEstimate) {
                   QStringList{"Створити новий шаблон з переліком розділів даного кошторису ?"});
     });
     steps.then("TNewTemplate", [&](QWidget& w) {
-        dm->TbListService.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("З кошторису"));
+        dm->TbListService.fieldByName(QStringLiteral("Name"))
+            .setValue(QStringLiteral("З кошторису"));
         static_cast<TNewTemplate&>(w).Save();
         idTemplate = dm->TbListService.fieldByName(QStringLiteral("ID_ListService")).asInt();
     });
@@ -415,16 +418,17 @@ TEST_F(ParamEditor, TheSettingsAndTheHeaderEditorSavedRecalculate) {
     EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
                                    "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = %1 "
                                    "AND p.\"PValue\" = 12")
-                      .arg(idCost())),
+                        .arg(idCost())),
               0);
 }
 
 // Sections added from the editor by a template come with their parameter rows and show in the
 // tree; the editor stays, neither a second one nor the preview opens; closing it recalculates.
 TEST_F(ParamEditor, ATemplateAddedFromTheEditorReturnsToIt) {
-    db::executeImmediate(dm->ftrNorel,
-                         QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL WHERE \"ID_Cost\" = %1")
-                             .arg(idCost()));
+    db::executeImmediate(
+        dm->ftrNorel,
+        QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL WHERE \"ID_Cost\" = %1")
+            .arg(idCost()));
     dm->TbCost.fullRefresh();
     const QString lines =
         QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = %1").arg(idCost());
@@ -447,9 +451,10 @@ TEST_F(ParamEditor, ATemplateAddedFromTheEditorReturnsToIt) {
     EXPECT_GT(templateLines, 0);
     EXPECT_TRUE(previewed.isEmpty());
     EXPECT_FALSE(costField("Sum_Full").isNull());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = %1 AND "
-                                   "NOT EXISTS (SELECT 1 FROM \"CostParam\" p WHERE "
-                                   "p.\"ID_CostLnk\" = l.\"ID_CostLnk\")")
-                      .arg(idCost())),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = %1 AND "
+                             "NOT EXISTS (SELECT 1 FROM \"CostParam\" p WHERE "
+                             "p.\"ID_CostLnk\" = l.\"ID_CostLnk\")")
+                  .arg(idCost())),
+        0);
 }

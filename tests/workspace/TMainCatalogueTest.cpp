@@ -230,13 +230,16 @@ struct Counts {
 };
 
 Counts countsOf(TDM4& dm, int idCost) {
-    db::Statement s(dm.ftrNorel, QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM \"CostSrv\" WHERE \"ID_Cost\" = :Id), "
-        "(SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = :Id), "
-        "(SELECT COUNT(*) FROM \"CostParam\" p JOIN \"CostLnk\" l ON l.\"ID_CostLnk\" = p.\"ID_CostLnk\" "
-        "WHERE l.\"ID_Cost\" = :Id), "
-        "(SELECT COUNT(*) FROM \"CostValue\" v JOIN \"CostLnk\" l ON l.\"ID_CostLnk\" = v.\"ID_CostLnk\" "
-        "WHERE l.\"ID_Cost\" = :Id) FROM RDB$DATABASE"));
+    db::Statement s(
+        dm.ftrNorel,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM \"CostSrv\" WHERE \"ID_Cost\" = :Id), "
+                       "(SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Cost\" = :Id), "
+                       "(SELECT COUNT(*) FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
+                       "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" "
+                       "WHERE l.\"ID_Cost\" = :Id), "
+                       "(SELECT COUNT(*) FROM \"CostValue\" v JOIN \"CostLnk\" l ON "
+                       "l.\"ID_CostLnk\" = v.\"ID_CostLnk\" "
+                       "WHERE l.\"ID_Cost\" = :Id) FROM RDB$DATABASE"));
     s.setParam(QStringLiteral("Id"), idCost);
     s.execute();
     s.fetch();
@@ -272,33 +275,36 @@ TEST_F(EstimateCommands, OneSectionAtATimeThroughTheCatalogue) {
         .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 20))
         .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 21)) // level 5: added
         .then("TListServiceLnk", choose(lnk, "ID_ServiceList", 22)) // shown again: added
-        .then("TListServiceLnk", closeIt)                          // level 5 left
-        .then("TListServiceLnk", closeIt)                          // level 4
-        .then("TListServiceLnk", closeIt)                          // level 3
-        .then("TListServiceLnk", closeIt);                         // level 2; the rest see "Cancel"
+        .then("TListServiceLnk", closeIt)                           // level 5 left
+        .then("TListServiceLnk", closeIt)                           // level 4
+        .then("TListServiceLnk", closeIt)                           // level 3
+        .then("TListServiceLnk", closeIt); // level 2; the rest see "Cancel"
     main->N5Click();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
                                   << steps.shown().join(u',').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     const Counts after = countsOf(*dm, idCost);
     EXPECT_EQ(after.lines, before.lines + 2);
-    db::Statement added(dm->ftrNorel, QStringLiteral(
-        "SELECT \"ID_ServiceList\", \"Name\" FROM \"CostLnk\" WHERE \"ID_Cost\" = :Id AND \"ID_ServiceList\" IN (21, 22) "
-        "ORDER BY \"ID_ServiceList\""));
+    db::Statement added(dm->ftrNorel,
+                        QStringLiteral("SELECT \"ID_ServiceList\", \"Name\" FROM \"CostLnk\" WHERE "
+                                       "\"ID_Cost\" = :Id AND \"ID_ServiceList\" IN (21, 22) "
+                                       "ORDER BY \"ID_ServiceList\""));
     added.setParam(QStringLiteral("Id"), idCost);
     added.execute();
     QStringList names;
     while (added.fetch())
         names << added.value(1).toString();
-    EXPECT_EQ(names, QStringList({QStringLiteral("П'ятий рівень, перший"), QStringLiteral("П'ятий рівень, другий")}));
+    EXPECT_EQ(names, QStringList({QStringLiteral("П'ятий рівень, перший"),
+                                  QStringLiteral("П'ятий рівень, другий")}));
 }
 
 // A first-level section without sub-sections is added as soon as it is chosen, and the command
 // ends there.
 TEST_F(EstimateCommands, ASectionWithoutSubSectionsIsAddedAtOnce) {
-    db::executeImmediate(dm->ftrService, QStringLiteral(
-        "INSERT INTO \"ServiceList\" (\"ID_ServiceList\", \"ID_Service\", \"Number\", \"Name\") "
-        "VALUES (23, 1, 4, 'Без підрозділів')"));
+    db::executeImmediate(dm->ftrService,
+                         QStringLiteral("INSERT INTO \"ServiceList\" (\"ID_ServiceList\", "
+                                        "\"ID_Service\", \"Number\", \"Name\") "
+                                        "VALUES (23, 1, 4, 'Без підрозділів')"));
     const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     const Counts before = countsOf(*dm, idCost);
     ModalSteps steps;
@@ -363,15 +369,18 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
     main->showPreview = [&](ReportPreview p) { previewed << p.fileName; };
     int treeLines = 0;
     ModalSteps steps;
-    steps.then("TNewCost", [](QWidget& w) {
-             auto& editor = static_cast<TNewCost&>(w);
-             EXPECT_EQ(editor.Hint, QStringLiteral("New"));
-             editor.sbSaveClick();
-         })
-        .then("TListTemplate", [&](QWidget& w) {
-            ASSERT_FALSE(dm->TbListService.isEmpty());
-            static_cast<TCatalogueList&>(w).Choose();
-        })
+    steps
+        .then("TNewCost",
+              [](QWidget& w) {
+                  auto& editor = static_cast<TNewCost&>(w);
+                  EXPECT_EQ(editor.Hint, QStringLiteral("New"));
+                  editor.sbSaveClick();
+              })
+        .then("TListTemplate",
+              [&](QWidget& w) {
+                  ASSERT_FALSE(dm->TbListService.isEmpty());
+                  static_cast<TCatalogueList&>(w).Choose();
+              })
         .then(
             "TEditParam",
             [&](QWidget& w) {
@@ -379,7 +388,8 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
                 auto* tree = editor.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
                 for (int i = 0; i < tree->topLevelItemCount(); ++i)
                     treeLines += tree->topLevelItem(i)->childCount();
-                EXPECT_GT(editor.findChild<QTableWidget*>(QStringLiteral("ListEdit"))->rowCount(), 0);
+                EXPECT_GT(editor.findChild<QTableWidget*>(QStringLiteral("ListEdit"))->rowCount(),
+                          0);
                 editor.tbCalc->trigger();
                 editor.close();
             },
@@ -395,17 +405,21 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
     const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Agreement")).asString(),
               dm->TbListService.fieldByName(QStringLiteral("Name")).asString());
-    db::Statement lines(dm->ftrNorel, QStringLiteral(
-        "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id "
-        "AND COALESCE(l.\"ID_ServiceType\", 0) <> 1 ORDER BY l.\"Number\""));
+    db::Statement lines(
+        dm->ftrNorel,
+        QStringLiteral(
+            "SELECT l.\"Number\", l.\"Name\" FROM \"CostLnk\" l WHERE l.\"ID_Cost\" = :Id "
+            "AND COALESCE(l.\"ID_ServiceType\", 0) <> 1 ORDER BY l.\"Number\""));
     lines.setParam(QStringLiteral("Id"), idCost);
     lines.execute();
     QStringList got;
     while (lines.fetch())
         got << lines.value(0).toString() + QLatin1Char(' ') + lines.value(1).toString();
-    db::Statement wanted(dm->ftrNorel, QStringLiteral(
-        "SELECT \"Number\", \"Name\" FROM \"ListServiceLnk\" WHERE \"ID_ListService\" = :Id ORDER BY \"Number\""));
-    wanted.setParam(QStringLiteral("Id"), dm->TbListService.fieldByName(QStringLiteral("ID_ListService")).value());
+    db::Statement wanted(dm->ftrNorel,
+                         QStringLiteral("SELECT \"Number\", \"Name\" FROM \"ListServiceLnk\" WHERE "
+                                        "\"ID_ListService\" = :Id ORDER BY \"Number\""));
+    wanted.setParam(QStringLiteral("Id"),
+                    dm->TbListService.fieldByName(QStringLiteral("ID_ListService")).value());
     wanted.execute();
     QStringList expected;
     while (wanted.fetch())
@@ -419,16 +433,19 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
 // A copy that fails part-way (here the database refuses the first parameter row) leaves no half
 // copy behind: the estimates are as they were, the source stays current, and the user is told.
 TEST_F(EstimateCommands, ACopyThatFailsPartWayLeavesNothingBehind) {
-    db::executeImmediate(dm->ftrNorel, QStringLiteral("CREATE EXCEPTION NO_PARAMS 'no parameter rows'"));
-    db::executeImmediate(dm->ftrNorel, QStringLiteral(
-        "CREATE TRIGGER NO_PARAMS FOR \"CostParam\" BEFORE INSERT AS BEGIN EXCEPTION NO_PARAMS; END"));
+    db::executeImmediate(dm->ftrNorel,
+                         QStringLiteral("CREATE EXCEPTION NO_PARAMS 'no parameter rows'"));
+    db::executeImmediate(dm->ftrNorel,
+                         QStringLiteral("CREATE TRIGGER NO_PARAMS FOR \"CostParam\" BEFORE INSERT "
+                                        "AS BEGIN EXCEPTION NO_PARAMS; END"));
     dm->ftrNorel.commitRetaining();
     db::DataSet& cost = dm->TbCost;
     const int source = cost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     const Counts original = countsOf(*dm, source);
     ASSERT_GT(original.params, 0);
     const auto estimates = [&] {
-        db::Statement s(dm->ftrNorel, QStringLiteral("SELECT COUNT(*), SUM(\"ID_Cost\") FROM \"Cost\""));
+        db::Statement s(dm->ftrNorel,
+                        QStringLiteral("SELECT COUNT(*), SUM(\"ID_Cost\") FROM \"Cost\""));
         s.execute();
         s.fetch();
         return std::pair{s.value(0).toInt(), s.value(1).toLongLong()};
@@ -436,7 +453,8 @@ TEST_F(EstimateCommands, ACopyThatFailsPartWayLeavesNothingBehind) {
     const auto before = estimates();
     main->N30->trigger();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Копіювання скасовано"))) << boxes.front().toStdString();
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Копіювання скасовано")))
+        << boxes.front().toStdString();
     EXPECT_EQ(estimates(), before);
     EXPECT_EQ(cost.recordCount(), before.first);
     EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), source);
@@ -446,9 +464,9 @@ TEST_F(EstimateCommands, ACopyThatFailsPartWayLeavesNothingBehind) {
 namespace {
 
 QVariant storedTotal(TDM4& dm, int idCost) {
-    return db::selectValue(dm.ftrNorel,
-                           QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"ID_Cost\" = %1")
-                               .arg(idCost));
+    return db::selectValue(
+        dm.ftrNorel,
+        QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"ID_Cost\" = %1").arg(idCost));
 }
 
 } // namespace
@@ -462,7 +480,8 @@ TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
     main->nCalcClick();
     db::DataSet& lines = dm->TbCostLnk;
     // A line of work, not the general provisions a Calculate would bring back.
-    for (lines.first(); !lines.eof() && lines.fieldByName(QStringLiteral("ID_ServiceType")).asInt() == 1;)
+    for (lines.first();
+         !lines.eof() && lines.fieldByName(QStringLiteral("ID_ServiceType")).asInt() == 1;)
         lines.next();
     ASSERT_FALSE(lines.eof());
     for (QAction* command : {main->N6, main->N26}) {
@@ -479,8 +498,9 @@ TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Бажаєте видалити розділи кошторису ?")});
     boxes.clear();
 
-    db::executeImmediate(dm->ftrService, QStringLiteral(
-        "UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', \"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
+    db::executeImmediate(dm->ftrService,
+                         QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
+                                        "\"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
     const Counts kept = countsOf(*dm, 2);
     const QVariant total = storedTotal(*dm, 2);
     main->N6->trigger();
@@ -509,5 +529,6 @@ TEST_F(EstimateCommands, ANewEstimateIsPreviewedAsCalculateLeavesIt) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     ASSERT_FALSE(previewed.isNull());
     main->nCalcClick();
-    EXPECT_EQ(storedTotal(*dm, dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt()), previewed);
+    EXPECT_EQ(storedTotal(*dm, dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt()),
+              previewed);
 }

@@ -2,8 +2,8 @@
 #include "ModalSteps.h"
 
 #include "app/Program.h"
-#include "data/module/TDM4.h"
 #include "catalogue/TCatalogueList.h"
+#include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/FormatSettings.h"
@@ -20,20 +20,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
-#include <QMenu>
-#include <QToolBar>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
-#include <QDir>
-#include <QTableWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -53,11 +53,9 @@ protected:
         const db::Bookmark b = cost.bookmark();
         for (cost.first(); !cost.eof(); cost.next())
             out << cost.fieldByName(QStringLiteral("Cost_Number")).asString();
-        if (b)
-            cost.gotoBookmark(b);
+        if (b) cost.gotoBookmark(b);
         return out;
     }
-
 };
 
 } // namespace
@@ -72,7 +70,8 @@ TEST_F(MainWindow, ShowsTheEstimatesSortsFiltersAndKeepsItsLayout) {
     for (QToolButton* b : {main->sbSortID, main->sbSortNumber, main->sbSortDate, main->sbSortName,
                            main->sbSortAddress, main->sbSortArea, main->sbSortSum}) {
         b->click();
-        EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("2/2026"))
+        EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(),
+                  QStringLiteral("2/2026"))
             << b->objectName().toStdString();
         EXPECT_TRUE(dm->TbCost.selectSQL.endsWith(QLatin1Char('"')));
     }
@@ -96,11 +95,17 @@ TEST_F(MainWindow, ShowsTheEstimatesSortsFiltersAndKeepsItsLayout) {
     const int selected = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     stop();
     const sys::IniFile ini(QStringLiteral("norel.ini"));
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), -1), 5);
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Таблица смет - ширина поля 3"), -1), 222);
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), -1), selected);
-    EXPECT_TRUE(ini.readBool(QStringLiteral("Интерфейс"), QStringLiteral("Отображение нижней панели"), false));
-    EXPECT_TRUE(ini.valueExists(QStringLiteral("Интерфейс"), QStringLiteral("Таблица значений - ширина поля 10")));
+    EXPECT_EQ(
+        ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), -1), 5);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"),
+                              QStringLiteral("Таблица смет - ширина поля 3"), -1),
+              222);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), -1),
+              selected);
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Интерфейс"),
+                             QStringLiteral("Отображение нижней панели"), false));
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("Интерфейс"),
+                                QStringLiteral("Таблица значений - ширина поля 10")));
     start();
     EXPECT_TRUE(main->sbSortArea->isChecked());
     EXPECT_EQ(main->DBGridCost->givenColumnWidth(2), 222);
@@ -180,15 +185,18 @@ TEST_F(MainWindow, SearchByNumberAndByDatesWithTotalsAndFindNext) {
 
     // Dates: a range with blanks around the dash, inclusive; areas as numeric parameters.
     seek->setCriterion(1, QString());
-    const QString date = db::selectValue(dm->ftrNorel, QStringLiteral("SELECT MIN(\"Cost_Date\") FROM \"Cost\""))
-                             .toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString date =
+        db::selectValue(dm->ftrNorel, QStringLiteral("SELECT MIN(\"Cost_Date\") FROM \"Cost\""))
+            .toDate()
+            .toString(QStringLiteral("dd.MM.yyyy"));
     seek->setCriterion(6, date + QStringLiteral(" - ") + date);
     seek->setCriterion(7, QStringLiteral("1000 - 3000"));
     seek->sbFindClick();
     EXPECT_EQ(seek->StatusBar1[0]->text(), QStringLiteral("Кількість: 1"));
     EXPECT_EQ(seek->StatusBar1[1]->text(), QStringLiteral("Площа, га: 0.25"));
     seek->setCriterion(7, QStringLiteral("; drop table"));
-    ui::ScopedMessageBoxHandler quiet([](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+    ui::ScopedMessageBoxHandler quiet(
+        [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
     seek->sbFindClick();
     EXPECT_FALSE(seek->QbSelect->isActive());
 }
@@ -220,8 +228,7 @@ TEST_F(MainWindow, TheSearchWindowShowsWholeTitlesAndUkrainianAmounts) {
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         for (int column : {4, 5, 6}) {
             const QString cell = grid->model()->index(row, column).data().toString();
-            if (cell.isEmpty())
-                continue; // no amount agreed yet
+            if (cell.isEmpty()) continue; // no amount agreed yet
             ++amounts;
             EXPECT_TRUE(money.match(cell).hasMatch()) << column << " " << cell.toStdString();
         }
@@ -275,7 +282,8 @@ TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
             }
             for (int c : s.columns)
                 EXPECT_GE(s.grid->columnWidth(c),
-                          std::min(s.grid->givenColumnWidth(c), s.grid->horizontalHeader()->sectionSizeHint(c)));
+                          std::min(s.grid->givenColumnWidth(c),
+                                   s.grid->horizontalHeader()->sectionSizeHint(c)));
         }
         return widths;
     };
@@ -287,7 +295,8 @@ TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
         const std::string name = s.grid->objectName().toStdString();
         int grown = 0;
         for (int c = 0; c < s.grid->model()->columnCount(); ++c) {
-            const bool stretches = std::find(s.columns.begin(), s.columns.end(), c) != s.columns.end();
+            const bool stretches =
+                std::find(s.columns.begin(), s.columns.end(), c) != s.columns.end();
             if (stretches) {
                 EXPECT_GT(wide[s.grid][c], narrow[s.grid][c]) << name << " " << c;
                 grown += wide[s.grid][c] - narrow[s.grid][c];
@@ -307,7 +316,8 @@ TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
     showAt(800);
     for (int c : {2, 3}) {
         EXPECT_LT(main->DBGridCost->columnWidth(c), main->DBGridCost->givenColumnWidth(c));
-        EXPECT_GE(main->DBGridCost->columnWidth(c), main->DBGridCost->horizontalHeader()->sectionSizeHint(c));
+        EXPECT_GE(main->DBGridCost->columnWidth(c),
+                  main->DBGridCost->horizontalHeader()->sectionSizeHint(c));
     }
     for (int c : {0, 1, 4, 5})
         EXPECT_EQ(main->DBGridCost->columnWidth(c), narrow[main->DBGridCost][c]);
@@ -319,8 +329,12 @@ TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
     EXPECT_GE(main->DBGridCost->columnWidth(2), 250);
     stop();
     const sys::IniFile ini(QStringLiteral("norel.ini"));
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Таблица смет - ширина поля 3"), -1), 250);
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Таблица смет - ширина поля 5"), -1), 111);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"),
+                              QStringLiteral("Таблица смет - ширина поля 3"), -1),
+              250);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"),
+                              QStringLiteral("Таблица смет - ширина поля 5"), -1),
+              111);
     start();
     showAt(1920);
     EXPECT_EQ(main->DBGridCost->columnWidth(4), 111);
@@ -344,8 +358,9 @@ TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
         EXPECT_FALSE(main->DBGridCostLnk->model()->index(r, 2).data().toString().isEmpty()) << r;
 
     // A failing calculation shows its message and leaves the estimate as it was.
-    db::executeImmediate(dm->ftrService, QStringLiteral(
-        "UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', \"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
+    db::executeImmediate(dm->ftrService,
+                         QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
+                                        "\"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
     QStringList shown;
     ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
         shown << text;
@@ -355,8 +370,12 @@ TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown[0].isEmpty());
     EXPECT_EQ(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat(), total);
-    EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"Cost_Number\" = '1/2026'")).toDouble(),
-              total);
+    EXPECT_EQ(
+        db::selectValue(
+            dm->ftrNorel,
+            QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"Cost_Number\" = '1/2026'"))
+            .toDouble(),
+        total);
 }
 
 // Pictures on every action, the tool bar within a 1280-pixel screen, nothing of the grids cut
@@ -370,7 +389,8 @@ TEST_F(MainWindow, ActionsHavePicturesAndNothingIsCut) {
     }
     EXPECT_LE(main->ToolBar2->sizeHint().width(), 1280);
 
-    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox question(QMessageBox::Question, QString(), QString(),
+                         QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(question.button(QMessageBox::Cancel)->text(), QStringLiteral("Скасувати"));
 
     // After a calculation the sums are the widest values the lower grids show.
@@ -384,7 +404,8 @@ TEST_F(MainWindow, ActionsHavePicturesAndNothingIsCut) {
     }
     const QString sum = main->DBGridCostSrv->model()->index(0, 2).data().toString();
     EXPECT_FALSE(sum.isEmpty());
-    EXPECT_GT(main->DBGridCostSrv->columnWidth(2), main->DBGridCostSrv->fontMetrics().horizontalAdvance(sum));
+    EXPECT_GT(main->DBGridCostSrv->columnWidth(2),
+              main->DBGridCostSrv->fontMetrics().horizontalAdvance(sum));
 }
 
 TEST_F(MainWindow, CancellingTheExitQuestionKeepsTheWindowAndWritesNothing) {
@@ -410,7 +431,8 @@ TEST_F(MainWindow, TheSettingsAndSearchWindowsOpenOverTheMainWindow) {
     main->showNormal();
     main->setGeometry(20, 30, 760, 560);
     QApplication::processEvents();
-    for (QDialog* dialog : std::initializer_list<QDialog*>{main->setupWindow(), main->seekWindow()}) {
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{main->setupWindow(), main->seekWindow()}) {
         dialog->show();
         QApplication::processEvents();
         // Placed by the window it belongs to; the small offscreen screen pushes a large window
@@ -420,7 +442,9 @@ TEST_F(MainWindow, TheSettingsAndSearchWindowsOpenOverTheMainWindow) {
         const QRect screen = dialog->screen()->availableGeometry();
         if (screen.contains(dialog->frameGeometry().translated(main->frameGeometry().center() -
                                                                dialog->frameGeometry().center()))) {
-            EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 8)
+            EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center())
+                          .manhattanLength(),
+                      8)
                 << dialog->objectName().toStdString();
         }
         dialog->hide();
@@ -431,8 +455,9 @@ TEST_F(MainWindow, LowerPanelSizesSurviveRunsWhetherShownOrNot) {
     auto sizes = [] {
         const sys::IniFile ini(QStringLiteral("norel.ini"));
         QList<int> out;
-        for (const char* key : {"Высота нижней панели", "Высота панели значений", "Ширина панели сборников",
-                                "Ширина панели разделов", "Ширина панели параметров"})
+        for (const char* key :
+             {"Высота нижней панели", "Высота панели значений", "Ширина панели сборников",
+              "Ширина панели разделов", "Ширина панели параметров"})
             out << ini.readInteger(QStringLiteral("Интерфейс"), QString::fromUtf8(key), -1);
         return out;
     };
@@ -484,14 +509,14 @@ TEST_F(SessionEnd, ASettingsFileThatCannotBeWrittenCostsOnlyTheLayout) {
     QStringList errors;
     {
         ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind kind, const QString& text) {
-            if (kind == ui::MessageBoxKind::Error)
-                errors << text;
+            if (kind == ui::MessageBoxKind::Error) errors << text;
             return int(QMessageBox::Ok);
         });
         EXPECT_TRUE(main->close());
     }
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("розташування вікон не збережено"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("розташування вікон не збережено")))
+        << errors[0].toStdString();
     drop();
     QDir().rmdir(QStringLiteral("norel.ini"));
     start();
@@ -506,15 +531,19 @@ TEST_F(SessionEnd, ARowStillBeingEditedInAGridIsPostedBeforeTheCommit) {
     dm->TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
     stop();
     start();
-    EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
-                                               .arg(key.toInt())).toString(),
+    EXPECT_EQ(db::selectValue(
+                  dm->ftrNorel,
+                  QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
+                      .arg(key.toInt()))
+                  .toString(),
               QStringLiteral("7"));
 }
 
 TEST_F(SessionEnd, ASignalClosesWithoutTheQuestionCommitsAndWritesTheLayout) {
     sys::TerminationSignals endRequests;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        QObject::connect(&endRequests, &sys::TerminationSignals::received, main, &TMain::endSession);
+        QObject::connect(&endRequests, &sys::TerminationSignals::received, main,
+                         &TMain::endSession);
         markAll();
         main->DBGridCost->setColumnWidth(2, 200 + signal);
         QStringList asked;
@@ -596,8 +625,10 @@ protected:
     }
     // The current estimate's stored column, read afresh after a restart.
     QString storedOf(const QString& number, const char* column) {
-        return db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"Cost_Number\" = '%2'")
-                                                 .arg(QLatin1String(column), number))
+        return db::selectValue(
+                   dm->ftrNorel,
+                   QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"Cost_Number\" = '%2'")
+                       .arg(QLatin1String(column), number))
             .toString();
     }
     QString log() {
@@ -612,7 +643,9 @@ TEST_F(QuitRequest, EndsEveryLoopOverTheCatalogueWindows) {
         void (TMain::*run)();
         QStringList windows; // the last one is open when the request comes
     } cases[] = {
-        {"browse", &TMain::nListServiceClick, {QStringLiteral("TListService"), QStringLiteral("TListServiceLst")}},
+        {"browse",
+         &TMain::nListServiceClick,
+         {QStringLiteral("TListService"), QStringLiteral("TListServiceLst")}},
         {"drill-down", &TMain::N5Click, {QStringLiteral("TListService")}},
         {"templates", &TMain::nListTemplateClick, {QStringLiteral("TListTemplate")}},
     };
@@ -626,7 +659,8 @@ TEST_F(QuitRequest, EndsEveryLoopOverTheCatalogueWindows) {
                     static_cast<TCatalogueList&>(w).Choose();
             });
         (main->*c.run)();
-        EXPECT_TRUE(steps.finished()) << c.command << ": " << steps.shown().join(u',').toStdString();
+        EXPECT_TRUE(steps.finished())
+            << c.command << ": " << steps.shown().join(u',').toStdString();
         EXPECT_TRUE(main->sessionEnded()) << c.command;
         restart();
     }
@@ -641,10 +675,21 @@ TEST_F(QuitRequest, WithTheHeaderEditorOpenSavesAllOfTheRowOrNone) {
         bool kept;
     } cases[] = {
         // A changed area and a customer typed into the drop-down are both kept.
-        {"edit", &TMain::nCostEditClick, QStringLiteral("1/2026"), QStringLiteral("Нове ТОВ"), QStringLiteral("2500"), true},
+        {"edit", &TMain::nCostEditClick, QStringLiteral("1/2026"), QStringLiteral("Нове ТОВ"),
+         QStringLiteral("2500"), true},
         {"new, untouched", &TMain::nCostAppendClick, {}, {}, {}, false},
-        {"new, number wiped", &TMain::nCostAppendClick, QStringLiteral(" "), QStringLiteral("Нове ТОВ"), {}, false},
-        {"new, whole", &TMain::nCostAppendClick, QStringLiteral("9/2026"), QStringLiteral("Нове ТОВ"), {}, true},
+        {"new, number wiped",
+         &TMain::nCostAppendClick,
+         QStringLiteral(" "),
+         QStringLiteral("Нове ТОВ"),
+         {},
+         false},
+        {"new, whole",
+         &TMain::nCostAppendClick,
+         QStringLiteral("9/2026"),
+         QStringLiteral("Нове ТОВ"),
+         {},
+         true},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
@@ -661,10 +706,8 @@ TEST_F(QuitRequest, WithTheHeaderEditorOpenSavesAllOfTheRowOrNone) {
         ModalSteps steps;
         steps.then(QStringLiteral("TNewCost"), [&](QWidget& w) {
             auto& editor = static_cast<TNewCost&>(w);
-            if (!c.number.isEmpty())
-                typeOver(editor.DBEdit1, c.number);
-            if (!c.customer.isEmpty())
-                editor.cbCust_Name->setEditText(c.customer);
+            if (!c.number.isEmpty()) typeOver(editor.DBEdit1, c.number);
+            if (!c.customer.isEmpty()) editor.cbCust_Name->setEditText(c.customer);
             if (!c.area.isEmpty())
                 typeOver(editor.findChild<QLineEdit*>(QStringLiteral("DBEdit11")), c.area);
             main->endSession();
@@ -682,7 +725,8 @@ TEST_F(QuitRequest, WithTheHeaderEditorOpenSavesAllOfTheRowOrNone) {
             EXPECT_EQ(dm->TbCost.recordCount(), estimates) << c.what;
             if (!c.customer.isEmpty()) {
                 const QString said = told.join(u'\n');
-                EXPECT_TRUE(said.contains(QStringLiteral("не збережено"))) << c.what << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("не збережено")))
+                    << c.what << said.toStdString();
             }
         }
     }
@@ -697,7 +741,8 @@ TEST_F(QuitRequest, NeverWaitsOnABox) {
     QDir().mkdir(QStringLiteral("norel.ini"));
     main->endSession(); // no answerer: a box shown would wait here until the alarm
     EXPECT_TRUE(main->sessionEnded());
-    EXPECT_TRUE(log().contains(QStringLiteral("розташування вікон не збережено"))) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("розташування вікон не збережено")))
+        << log().toStdString();
     QDir().rmdir(QStringLiteral("norel.ini"));
     restart();
     expectMarked();
@@ -709,8 +754,11 @@ TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
     dm->TbCostParam.edit();
     dm->TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
     main->sbSortNumber->click();
-    EXPECT_EQ(db::selectValue(dm->ftrNorel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
-                                               .arg(key.toInt())).toString(),
+    EXPECT_EQ(db::selectValue(
+                  dm->ftrNorel,
+                  QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
+                      .arg(key.toInt()))
+                  .toString(),
               QStringLiteral("7"));
 }
 
@@ -719,20 +767,38 @@ TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
 // alphabet, case, trailing blanks and a tab before the blank), NULLs, equal values, the key
 // breaking ties.
 TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
-    const QStringList texts{
-        QStringLiteral("NULL"),   QStringLiteral("'їжак'"),  QStringLiteral("'Їжак'"),
-        QStringLiteral("'єнот'"), QStringLiteral("'Єнот'"),  QStringLiteral("'іній'"),
-        QStringLiteral("'Іній'"), QStringLiteral("'ґанок'"), QStringLiteral("'Ґанок'"),
-        QStringLiteral("'ярок'"), QStringLiteral("'Ярок'"),  QStringLiteral("'Иван'"),
-        QStringLiteral("'иван'"), QStringLiteral("'Ivan'"),  QStringLiteral("'ivan'"),
-        QStringLiteral("'1/2026'"), QStringLiteral("'10'"),  QStringLiteral("'9'"),
-        QStringLiteral("'a'"),    QStringLiteral("'a  '"),   QStringLiteral("'a' || ASCII_CHAR(9)"),
-        QStringLiteral("'ab'"),   QStringLiteral("'№ 5'"),   QStringLiteral("'«Межа»'"),
-        QStringLiteral("'їжак'"), QStringLiteral("NULL"),    QStringLiteral("'ё'")};
+    const QStringList texts{QStringLiteral("NULL"),
+                            QStringLiteral("'їжак'"),
+                            QStringLiteral("'Їжак'"),
+                            QStringLiteral("'єнот'"),
+                            QStringLiteral("'Єнот'"),
+                            QStringLiteral("'іній'"),
+                            QStringLiteral("'Іній'"),
+                            QStringLiteral("'ґанок'"),
+                            QStringLiteral("'Ґанок'"),
+                            QStringLiteral("'ярок'"),
+                            QStringLiteral("'Ярок'"),
+                            QStringLiteral("'Иван'"),
+                            QStringLiteral("'иван'"),
+                            QStringLiteral("'Ivan'"),
+                            QStringLiteral("'ivan'"),
+                            QStringLiteral("'1/2026'"),
+                            QStringLiteral("'10'"),
+                            QStringLiteral("'9'"),
+                            QStringLiteral("'a'"),
+                            QStringLiteral("'a  '"),
+                            QStringLiteral("'a' || ASCII_CHAR(9)"),
+                            QStringLiteral("'ab'"),
+                            QStringLiteral("'№ 5'"),
+                            QStringLiteral("'«Межа»'"),
+                            QStringLiteral("'їжак'"),
+                            QStringLiteral("NULL"),
+                            QStringLiteral("'ё'")};
     const QStringList dates{QStringLiteral("NULL"), QStringLiteral("'2026-01-05'"),
                             QStringLiteral("'1999-12-31'"), QStringLiteral("'2026-01-05'")};
-    const QStringList numbers{QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("-1.5"),
-                              QStringLiteral("1e-9"), QStringLiteral("12.25"), QStringLiteral("0"),
+    const QStringList numbers{QStringLiteral("NULL"),      QStringLiteral("0"),
+                              QStringLiteral("-1.5"),      QStringLiteral("1e-9"),
+                              QStringLiteral("12.25"),     QStringLiteral("0"),
                               QStringLiteral("100000.01"), QStringLiteral("-0e0")};
     const int size = int(texts.size());
     for (int i = 0; i < 3 * size; ++i)
@@ -763,8 +829,9 @@ TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
         for (int row = 0; row < cost.recordCount(); ++row)
             shown << cost.valueAt(row, cost.fieldByName(QStringLiteral("ID_Cost")).index()).toInt();
         QList<int> stored;
-        db::Statement select(dm->ftrNorel, QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" ORDER BY ") +
-                                               QString::fromLatin1(sort.order));
+        db::Statement select(dm->ftrNorel,
+                             QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" ORDER BY ") +
+                                 QString::fromLatin1(sort.order));
         select.execute();
         while (select.fetch())
             stored << select.value(0).toInt();
@@ -772,7 +839,8 @@ TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
         cost.fullRefresh();
         QList<int> reread;
         for (int row = 0; row < cost.recordCount(); ++row)
-            reread << cost.valueAt(row, cost.fieldByName(QStringLiteral("ID_Cost")).index()).toInt();
+            reread
+                << cost.valueAt(row, cost.fieldByName(QStringLiteral("ID_Cost")).index()).toInt();
         EXPECT_EQ(reread, stored) << sort.order;
     }
 }
@@ -817,7 +885,8 @@ TEST(KilledAfterACommand, DISABLED_Child) {
         dm.TbCostParam.post();
         dm.TbService.first();
         dm.TbService.edit();
-        dm.TbService.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Збірник після збереження"));
+        dm.TbService.fieldByName(QStringLiteral("Name"))
+            .setValue(QStringLiteral("Збірник після збереження"));
         dm.TbService.post();
         main.tbSave->trigger();
     }
@@ -831,12 +900,13 @@ TEST(KilledAfterACommand, KeepsWhatTheCommandDid) {
         const QString work = folder.file(QStringLiteral("work"));
         admin::createDemo(work);
         sys::IniFile(work + QStringLiteral("/norel.ini"))
-            .writeString(QStringLiteral("Организация"), QStringLiteral("Название проектной организации"),
+            .writeString(QStringLiteral("Организация"),
+                         QStringLiteral("Название проектной организации"),
                          QStringLiteral("ТОВ Межа"));
         const QString norel = work + QStringLiteral("/norel.fdb");
-        const QString firstParam =
-            QStringLiteral("SELECT FIRST 1 \"ID_CostParam\" FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
-                           "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = 1");
+        const QString firstParam = QStringLiteral(
+            "SELECT FIRST 1 \"ID_CostParam\" FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
+            "l.\"ID_CostLnk\" = p.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = 1");
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kKillFolder), work);
@@ -847,18 +917,25 @@ TEST(KilledAfterACommand, KeepsWhatTheCommandDid) {
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=KilledAfterACommand.DISABLED_Child")});
         ASSERT_TRUE(child.waitForFinished(120000)) << step;
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << step << ": the child did not get to the kill";
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << step << ": the child did not get to the kill";
         if (std::string(step) == "calculate") {
-            EXPECT_DOUBLE_EQ(storedValue(norel, QStringLiteral("SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
-                                 .toDouble(),
-                             27770.7);
+            EXPECT_DOUBLE_EQ(
+                storedValue(norel, QStringLiteral(
+                                       "SELECT \"Sum_Full\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
+                    .toDouble(),
+                27770.7);
         } else {
-            EXPECT_EQ(storedValue(norel, QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = (%1)")
-                                             .arg(firstParam))
-                          .toString(),
-                      QStringLiteral("7"));
+            EXPECT_EQ(
+                storedValue(
+                    norel, QStringLiteral(
+                               "SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = (%1)")
+                               .arg(firstParam))
+                    .toString(),
+                QStringLiteral("7"));
             EXPECT_EQ(storedValue(work + QStringLiteral("/service.fdb"),
-                                  QStringLiteral("SELECT COUNT(*) FROM \"Service\" WHERE \"Name\" = 'Збірник після збереження'"))
+                                  QStringLiteral("SELECT COUNT(*) FROM \"Service\" WHERE \"Name\" "
+                                                 "= 'Збірник після збереження'"))
                           .toInt(),
                       1);
         }

@@ -11,9 +11,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -518,7 +518,9 @@ TEST_F(HeaderEditor, TextsTheDatabaseCannotHoldAreRefusedAndStayInTheWindow) {
              memo->setFocus();
              memo->insertPlainText(typed); // as typed: the keys of these signs are no ASCII
          },
-         [&] { return editor->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo2"))->toPlainText(); },
+         [&] {
+             return editor->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo2"))->toPlainText();
+         },
          typed, refusal("представник")},
     };
     for (const Case& c : cases) {

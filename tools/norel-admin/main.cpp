@@ -28,8 +28,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    if (argc != 3)
-        return usage();
+    if (argc != 3) return usage();
     const QString command = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     try {

@@ -29,8 +29,7 @@ QString LoadNote(const QByteArray& stored, const QString& key) {
     QString text = sys::fromCp1251(throughStream(stored, key, &DecryptStream));
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r"));
     text.replace(lineEnd, QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text;
 }
 

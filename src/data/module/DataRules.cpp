@@ -16,7 +16,9 @@
 
 namespace {
 
-QVariant now() { return QDateTime::currentDateTime(); }
+QVariant now() {
+    return QDateTime::currentDateTime();
+}
 
 void set(db::DataSet& ds, const char* field, const QVariant& value) {
     ds.fieldByName(QString::fromLatin1(field)).setValue(value);
@@ -35,13 +37,20 @@ void TDM4::bindRules() {
     // Keys come from the table's generator, so two users adding rows at once get different ones;
     // a row another writer put there with the key meanwhile makes the save take a further one.
     const std::pair<db::DataSet*, const char*> catalogueKeyed[] = {
-        {&TbService, "Service"},         {&TbSrvKof, "ServiceKof"},
-        {&TbTypeParameter, "TypeParameter"}, {&TbTypeUnit, "TypeUnit"},
-        {&TbServiceLst, "ServiceList"},  {&TsServiceLst, "ServiceList"},
-        {&TbServiceLnk, "ServiceList"},  {&TbSrvCat, "ServiceCat"},
-        {&TsSrvCat, "ServiceCat"},       {&TbSrvParam, "ServiceParam"},
-        {&TsSrvParam, "ServiceParam"},   {&TbSrvTable, "ServiceTbl"},
-        {&TsSrvTable, "ServiceTbl"},     {&TbSrvNote, "ServiceNote"},
+        {&TbService, "Service"},
+        {&TbSrvKof, "ServiceKof"},
+        {&TbTypeParameter, "TypeParameter"},
+        {&TbTypeUnit, "TypeUnit"},
+        {&TbServiceLst, "ServiceList"},
+        {&TsServiceLst, "ServiceList"},
+        {&TbServiceLnk, "ServiceList"},
+        {&TbSrvCat, "ServiceCat"},
+        {&TsSrvCat, "ServiceCat"},
+        {&TbSrvParam, "ServiceParam"},
+        {&TsSrvParam, "ServiceParam"},
+        {&TbSrvTable, "ServiceTbl"},
+        {&TsSrvTable, "ServiceTbl"},
+        {&TbSrvNote, "ServiceNote"},
         {&TsSrvNote, "ServiceNote"}};
     for (const auto& [ds, table] : catalogueKeyed)
         ds->nextFreeKey = [this, table = QString::fromLatin1(table)](db::DataSet&,
@@ -116,17 +125,16 @@ void TDM4::numberAfterLast(db::DataSet& ds) {
 QString TDM4::nextCostNumber() {
     OpenSQL(QStringLiteral(
         "Select * From \"Cost\" Where \"ID_Cost\" = (Select Max( \"ID_Cost\") ID From \"Cost\")"));
-    if (QuerySQL.isEmpty())
-        return QStringLiteral("1");
+    if (QuerySQL.isEmpty()) return QStringLiteral("1");
     const QString last = QuerySQL.fieldByName(QStringLiteral("Cost_Number")).asString().trimmed();
     // An estimate without a number, or one whose trailing number is beyond counting, gives the
     // new one a fresh start instead of refusing to begin it.
-    if (last.isEmpty())
-        return QStringLiteral("1");
+    if (last.isEmpty()) return QStringLiteral("1");
     try {
         if (last.contains(QLatin1Char('/')))
             return common::IncrementCodePart(
-                last, u'/', QDate::currentDate().toString(sys::formatSettings().shortDateFormat), 1);
+                last, u'/', QDate::currentDate().toString(sys::formatSettings().shortDateFormat),
+                1);
         return common::NextNumberedCode(last);
     } catch (const sys::ConversionError&) {
         return QStringLiteral("1");
@@ -145,9 +153,13 @@ void TDM4::TbSrvKofNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceKof", newCatalogueKey(QStringLiteral("ServiceKof")));
 }
 
-void TDM4::TbSrvKofBeforePost(db::DataSet& ds) { set(ds, "Edited", now()); }
+void TDM4::TbSrvKofBeforePost(db::DataSet& ds) {
+    set(ds, "Edited", now());
+}
 
-void TDM4::TsSrvKofNewRecord(db::DataSet& ds) { set(ds, "ID_Service", get(TbService, "ID_Service")); }
+void TDM4::TsSrvKofNewRecord(db::DataSet& ds) {
+    set(ds, "ID_Service", get(TbService, "ID_Service"));
+}
 
 void TDM4::TbTypeParameterNewRecord(db::DataSet& ds) {
     set(ds, "ID_TypeParameter", newCatalogueKey(QStringLiteral("TypeParameter")));
@@ -162,12 +174,13 @@ void TDM4::TbServiceLstNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceList", newCatalogueKey(QStringLiteral("ServiceList")));
 }
 
-void TDM4::TsServiceLstNewRecord(db::DataSet& ds) { TbServiceLstNewRecord(ds); }
+void TDM4::TsServiceLstNewRecord(db::DataSet& ds) {
+    TbServiceLstNewRecord(ds);
+}
 
 void TDM4::TsServiceLstAfterOpen(db::DataSet&) {
     for (db::DataSet* d : {&TsSrvCat, &TsSrvParam, &TsSrvTable, &TsSrvNote})
-        if (!d->isActive())
-            d->open();
+        if (!d->isActive()) d->open();
 }
 
 void TDM4::TbServiceLnkNewRecord(db::DataSet& ds) {
@@ -175,8 +188,8 @@ void TDM4::TbServiceLnkNewRecord(db::DataSet& ds) {
     // show the sub-sections of the parent given as the list's parameter, which the new row takes
     // so that it stays in the list it was added to.
     const QVariant listed = ds.param(QStringLiteral("idServiceList"));
-    const QVariant parent = CurrentServiceList != 0 || listed.isNull() ? QVariant(CurrentServiceList)
-                                                                       : listed;
+    const QVariant parent =
+        CurrentServiceList != 0 || listed.isNull() ? QVariant(CurrentServiceList) : listed;
     set(ds, "ID_ServiceLnk", parent);
     set(ds, "ID_Service", get(TbService, "ID_Service"));
     set(ds, "ID_ServiceType", 0);
@@ -185,8 +198,7 @@ void TDM4::TbServiceLnkNewRecord(db::DataSet& ds) {
 
 void TDM4::TbServiceLnkAfterOpen(db::DataSet&) {
     for (db::DataSet* d : {&TbSrvCat, &TbSrvParam, &TbSrvTable, &TbSrvNote})
-        if (!d->isActive())
-            d->open();
+        if (!d->isActive()) d->open();
 }
 
 void TDM4::deleteAllRows(db::DataSet& detail) {
@@ -237,7 +249,9 @@ void TDM4::TbSrvTableNewRecord(db::DataSet& ds) {
     set(ds, "ID_ServiceTbl", newCatalogueKey(QStringLiteral("ServiceTbl")));
 }
 
-void TDM4::TsSrvTableBeforeInsert(db::DataSet& ds) { TbSrvTableBeforeInsert(ds); }
+void TDM4::TsSrvTableBeforeInsert(db::DataSet& ds) {
+    TbSrvTableBeforeInsert(ds);
+}
 
 void TDM4::TsSrvTableNewRecord(db::DataSet& ds) {
     set(ds, "Number", NextNumber);
@@ -275,22 +289,31 @@ void TDM4::TbCost2CalcFields(db::DataSet& ds) {
 void TDM4::TbCost2BeforeDelete(db::DataSet& ds) {
     deleteAllRows(TbCostSrv);
     // The free fields belong to the estimate and go with it.
-    db::executeSql(ftrNorel, QStringLiteral("DELETE FROM \"CostField\" WHERE \"ID_Cost\" = :ID_Cost"),
+    db::executeSql(ftrNorel,
+                   QStringLiteral("DELETE FROM \"CostField\" WHERE \"ID_Cost\" = :ID_Cost"),
                    {{QStringLiteral("ID_Cost"), get(ds, "ID_Cost")}});
 }
 
-void TDM4::TbCostSrvBeforeInsert(db::DataSet& ds) { numberAfterLast(ds); }
+void TDM4::TbCostSrvBeforeInsert(db::DataSet& ds) {
+    numberAfterLast(ds);
+}
 
 void TDM4::TbCostSrvNewRecord(db::DataSet& ds) {
     set(ds, "ID_Cost", get(TbCost, "ID_Cost"));
     set(ds, "Number", NextNumber);
 }
 
-void TDM4::TbCostSrvBeforeDelete(db::DataSet&) { deleteAllRows(TbCostLnk); }
+void TDM4::TbCostSrvBeforeDelete(db::DataSet&) {
+    deleteAllRows(TbCostLnk);
+}
 
-void TDM4::TsCostSrvNewRecord(db::DataSet& ds) { set(ds, "ID_Cost", get(TbCost, "ID_Cost")); }
+void TDM4::TsCostSrvNewRecord(db::DataSet& ds) {
+    set(ds, "ID_Cost", get(TbCost, "ID_Cost"));
+}
 
-void TDM4::TbCostLnkBeforeInsert(db::DataSet& ds) { numberAfterLast(ds); }
+void TDM4::TbCostLnkBeforeInsert(db::DataSet& ds) {
+    numberAfterLast(ds);
+}
 
 void TDM4::TbCostLnkNewRecord(db::DataSet& ds) {
     set(ds, "ID_Cost", get(TbCost, "ID_Cost"));
@@ -308,18 +331,26 @@ void TDM4::TbCostLnkBeforeDelete(db::DataSet&) {
     deleteAllRows(TbCostValue);
 }
 
-void TDM4::TsCostLnkBeforeInsert(db::DataSet& ds) { numberAfterLast(ds); }
+void TDM4::TsCostLnkBeforeInsert(db::DataSet& ds) {
+    numberAfterLast(ds);
+}
 
 void TDM4::TsCostLnkNewRecord(db::DataSet& ds) {
     set(ds, "ID_Cost", get(TbCost, "ID_Cost"));
     set(ds, "Number", NextNumber);
 }
 
-void TDM4::TbCostParamNewRecord(db::DataSet& ds) { set(ds, "ID_CostLnk", get(TbCostLnk, "ID_CostLnk")); }
+void TDM4::TbCostParamNewRecord(db::DataSet& ds) {
+    set(ds, "ID_CostLnk", get(TbCostLnk, "ID_CostLnk"));
+}
 
-void TDM4::TsCostParamNewRecord(db::DataSet& ds) { set(ds, "ID_CostLnk", get(TsCostLnk, "ID_CostLnk")); }
+void TDM4::TsCostParamNewRecord(db::DataSet& ds) {
+    set(ds, "ID_CostLnk", get(TsCostLnk, "ID_CostLnk"));
+}
 
-void TDM4::TbCostValueNewRecord(db::DataSet& ds) { set(ds, "ID_CostLnk", get(TbCostLnk, "ID_CostLnk")); }
+void TDM4::TbCostValueNewRecord(db::DataSet& ds) {
+    set(ds, "ID_CostLnk", get(TbCostLnk, "ID_CostLnk"));
+}
 
 void TDM4::TbCostValueCalcFields(db::DataSet& ds) {
     const QString name = ds.fieldByName(QStringLiteral("Name")).asString();
@@ -330,15 +361,25 @@ void TDM4::TbCostValueCalcFields(db::DataSet& ds) {
     set(ds, "FullName", common::trimBlanks(joined));
 }
 
-void TDM4::TsCostValueNewRecord(db::DataSet& ds) { set(ds, "ID_CostLnk", get(TsCostLnk, "ID_CostLnk")); }
+void TDM4::TsCostValueNewRecord(db::DataSet& ds) {
+    set(ds, "ID_CostLnk", get(TsCostLnk, "ID_CostLnk"));
+}
 
-void TDM4::TbCostFieldNewRecord(db::DataSet& ds) { set(ds, "ID_Cost", get(TbCost, "ID_Cost")); }
+void TDM4::TbCostFieldNewRecord(db::DataSet& ds) {
+    set(ds, "ID_Cost", get(TbCost, "ID_Cost"));
+}
 
-void TDM4::TbListServiceNewRecord(db::DataSet& ds) { set(ds, "Created", now()); }
+void TDM4::TbListServiceNewRecord(db::DataSet& ds) {
+    set(ds, "Created", now());
+}
 
-void TDM4::TbListServiceBeforePost(db::DataSet& ds) { set(ds, "Edited", now()); }
+void TDM4::TbListServiceBeforePost(db::DataSet& ds) {
+    set(ds, "Edited", now());
+}
 
-void TDM4::TbListServiceBeforeDelete(db::DataSet&) { deleteAllRows(TbListServiceLnk); }
+void TDM4::TbListServiceBeforeDelete(db::DataSet&) {
+    deleteAllRows(TbListServiceLnk);
+}
 
 void TDM4::TbListServiceLnkNewRecord(db::DataSet& ds) {
     set(ds, "ID_Service", 1);
@@ -346,19 +387,19 @@ void TDM4::TbListServiceLnkNewRecord(db::DataSet& ds) {
     set(ds, "Created", now());
 }
 
-void TDM4::TbListServiceLnkBeforePost(db::DataSet& ds) { set(ds, "Edited", now()); }
+void TDM4::TbListServiceLnkBeforePost(db::DataSet& ds) {
+    set(ds, "Edited", now());
+}
 
 // ---- dataset access by name -------------------------------------------------------------------
 
 db::DataSet* TDM4::scriptDataSet(const QString& name) {
     const QString lowered = name.toLower();
     const qsizetype dot = lowered.indexOf(QLatin1Char('.'));
-    if (dot < 0 || lowered.left(dot + 1) != QLatin1String("dm4."))
-        return nullptr;
+    if (dot < 0 || lowered.left(dot + 1) != QLatin1String("dm4.")) return nullptr;
     const QString component = lowered.mid(dot + 1);
     for (db::DataSet* ds : all_)
-        if (ds->name().toLower() == component)
-            return ds;
+        if (ds->name().toLower() == component) return ds;
     return nullptr;
 }
 
@@ -377,8 +418,7 @@ int TDM4::DataRecordCount(const QString& name) {
 
 QVariant TDM4::DataNavigate(const QString& name, int operation) {
     db::DataSet* ds = scriptDataSet(name);
-    if (!ds)
-        return false;
+    if (!ds) return false;
     switch (operation) {
     case 1:
         ds->next();
@@ -411,8 +451,7 @@ QVariant TDM4::DataGetValue(const QString& name, const QString& fieldName) {
 void TDM4::DataSetValue(const QString& name, const QString& fieldName, const QVariant& value) {
     db::DataSet* ds = scriptDataSet(name);
     db::Field* f = ds ? ds->findField(fieldName) : nullptr;
-    if (!f)
-        return;
+    if (!f) return;
     ds->edit();
     f->setValue(value);
     ds->post();
@@ -420,7 +459,6 @@ void TDM4::DataSetValue(const QString& name, const QString& fieldName, const QVa
 
 bool TDM4::DataLocate(const QString& name, const QString& fieldName, const QVariant& value) {
     db::DataSet* ds = scriptDataSet(name);
-    if (!ds)
-        return false;
+    if (!ds) return false;
     return ds->locate(fieldName, value, db::LocateOptions{true, false});
 }

@@ -14,15 +14,13 @@ QString columnList(const schema::Table& table) {
 
 void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     const schema::Table* t = schema::findTable(def.table);
-    if (!t)
-        throw db::Error(QStringLiteral("Немає таблиці \"%1\"").arg(def.table));
+    if (!t) throw db::Error(QStringLiteral("Немає таблиці \"%1\"").arg(def.table));
     const QString table = schema::sqlName(t->name);
     const QString key = schema::sqlName(t->key);
     const QString columns = columnList(*t);
 
     QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns, table);
-    if (!def.where.isEmpty())
-        select += QStringLiteral(" WHERE ") + def.where;
+    if (!def.where.isEmpty()) select += QStringLiteral(" WHERE ") + def.where;
     if (!def.order.isEmpty()) {
         QStringList order;
         for (const QString& c : def.order)
@@ -49,8 +47,8 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
             if (v == QLatin1Char(':') + t->key)
                 v = QStringLiteral("COALESCE(%1, GEN_ID(%2, 1))").arg(v, t->generator);
     ds.insertSQL = def.canInsert ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                        .arg(table, columns, values.join(QStringLiteral(", ")), key)
-                                  : QString();
+                                       .arg(table, columns, values.join(QStringLiteral(", ")), key)
+                                 : QString();
     ds.insertReturnsKey = def.canInsert;
     ds.updateSQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%4")
                        .arg(table, sets.join(QStringLiteral(", ")), key, t->key);
@@ -64,9 +62,9 @@ void defineDataSet(db::DataSet& ds, const DataSetDef& def) {
     // No table has update triggers, defaults or computed columns: an update stores the row as
     // the dataset holds it.
     ds.refreshAfterUpdate = false;
-    QString refresh = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :OLD_%4").arg(columns, table, key, t->key);
-    if (!def.where.isEmpty())
-        refresh += QStringLiteral(" AND (") + def.where + QLatin1Char(')');
+    QString refresh =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :OLD_%4").arg(columns, table, key, t->key);
+    if (!def.where.isEmpty()) refresh += QStringLiteral(" AND (") + def.where + QLatin1Char(')');
     ds.refreshSQL = refresh;
     ds.keyField = t->key;
     ds.generator = t->keyTakenOnNewRow ? QString() : t->generator;

@@ -15,8 +15,8 @@ namespace module {
 
 struct DataSetDef {
     QString table;
-    QString where;          // the select's condition (the master link or a subset), may be empty
-    QStringList order;      // the select's order columns
+    QString where;            // the select's condition (the master link or a subset), may be empty
+    QStringList order;        // the select's order columns
     bool keyInUpdate = false; // the update statement writes the key column as well
     bool canInsert = true;
     bool canDelete = true;

@@ -13,16 +13,16 @@
 
 TDM4* DM4 = nullptr;
 
-using module::defineDataSet;
 using module::DataSetDef;
+using module::defineDataSet;
 
 TDM4::TDM4(QObject* parent) : QObject(parent) {
-    all_ = {&TbService,    &TbSrvKof,      &TsSrvKof,     &TbTypeParameter, &TbTypeUnit,
-            &TbServiceLst, &TsServiceLst,  &TbServiceLnk, &TbSrvCat,        &TsSrvCat,
-            &TbSrvParam,   &TsSrvParam,    &TbSrvTable,   &TsSrvTable,      &TbSrvNote,
-            &TsSrvNote,    &TlSrvNote,     &TiSrvNote,    &QuerySQL,        &TbServiceList,
-            &TbCost,       &TbCostSrv,     &TsCostSrv,    &QbCostSrv,       &TbCostLnk,
-            &QbCostLnk,    &TsCostLnk,     &TbCostParam,  &TsCostParam,     &TbCostValue,
+    all_ = {&TbService,    &TbSrvKof,      &TsSrvKof,         &TbTypeParameter, &TbTypeUnit,
+            &TbServiceLst, &TsServiceLst,  &TbServiceLnk,     &TbSrvCat,        &TsSrvCat,
+            &TbSrvParam,   &TsSrvParam,    &TbSrvTable,       &TsSrvTable,      &TbSrvNote,
+            &TsSrvNote,    &TlSrvNote,     &TiSrvNote,        &QuerySQL,        &TbServiceList,
+            &TbCost,       &TbCostSrv,     &TsCostSrv,        &QbCostSrv,       &TbCostLnk,
+            &QbCostLnk,    &TsCostLnk,     &TbCostParam,      &TsCostParam,     &TbCostValue,
             &TsCostValue,  &TbListService, &TbListServiceLnk, &TbCostField};
     defineDataSets();
     setDisplayFormats();
@@ -30,8 +30,7 @@ TDM4::TDM4(QObject* parent) : QObject(parent) {
 }
 
 TDM4::~TDM4() {
-    if (DM4 == this)
-        DM4 = nullptr;
+    if (DM4 == this) DM4 = nullptr;
 }
 
 void TDM4::defineDataSets() {
@@ -41,22 +40,26 @@ void TDM4::defineDataSets() {
 
     defineDataSet(TbService, {QStringLiteral("Service"), {}, {QStringLiteral("Date")}});
     for (db::DataSet* ds : {&TbSrvKof, &TsSrvKof}) {
-        defineDataSet(*ds, {QStringLiteral("ServiceKof"), ofCollection,
-                        {QStringLiteral("ID_Service"), QStringLiteral("Date")}});
+        defineDataSet(*ds, {QStringLiteral("ServiceKof"),
+                            ofCollection,
+                            {QStringLiteral("ID_Service"), QStringLiteral("Date")}});
         ds->setMaster(&DbService);
     }
-    defineDataSet(TbTypeParameter, {QStringLiteral("TypeParameter"), {}, {QStringLiteral("Name")}, true});
+    defineDataSet(TbTypeParameter,
+                  {QStringLiteral("TypeParameter"), {}, {QStringLiteral("Name")}, true});
     defineDataSet(TbTypeUnit, {QStringLiteral("TypeUnit"), {}, {QStringLiteral("Name")}, true});
 
     const QStringList byCollectionNumber{QStringLiteral("ID_Service"), QStringLiteral("Number")};
     defineDataSet(TbServiceLst, {QStringLiteral("ServiceList"),
-                             ofCollection + QStringLiteral(" AND \"ID_ServiceLnk\" IS NULL"),
-                             byCollectionNumber});
+                                 ofCollection + QStringLiteral(" AND \"ID_ServiceLnk\" IS NULL"),
+                                 byCollectionNumber});
     TbServiceLst.setMaster(&DbService);
-    defineDataSet(TsServiceLst, {QStringLiteral("ServiceList"), ofCollection, byCollectionNumber, true});
+    defineDataSet(TsServiceLst,
+                  {QStringLiteral("ServiceList"), ofCollection, byCollectionNumber, true});
     TsServiceLst.setMaster(&DbService);
-    defineDataSet(TbServiceLnk, {QStringLiteral("ServiceList"),
-                             QStringLiteral("\"ID_ServiceLnk\" = :idServiceList"), {}});
+    defineDataSet(
+        TbServiceLnk,
+        {QStringLiteral("ServiceList"), QStringLiteral("\"ID_ServiceLnk\" = :idServiceList"), {}});
 
     // The section's details: the Tb ones follow the sub-section list, the Ts ones all sections.
     struct Detail {
@@ -80,8 +83,12 @@ void TDM4::defineDataSets() {
     TiSrvNote.setMaster(&DsServiceLst);
 
     // Every section of the collection of the current template line: read and updated only.
-    defineDataSet(TbServiceList, {QStringLiteral("ServiceList"), ofCollection,
-                              {QStringLiteral("Small"), QStringLiteral("Number")}, true, false, false});
+    defineDataSet(TbServiceList, {QStringLiteral("ServiceList"),
+                                  ofCollection,
+                                  {QStringLiteral("Small"), QStringLiteral("Number")},
+                                  true,
+                                  false,
+                                  false});
     TbServiceList.setMaster(&DbListServiceLnk);
 
     // The main window orders the list; until then it comes in the server's order.
@@ -96,8 +103,9 @@ void TDM4::defineDataSets() {
     TbCost.restWhenCurrent = true;
     const QString ofEstimate = QStringLiteral("\"ID_Cost\" = :ID_Cost");
     for (db::DataSet* ds : {&TbCostSrv, &TsCostSrv}) {
-        defineDataSet(*ds, {QStringLiteral("CostSrv"), ofEstimate,
-                        {QStringLiteral("ID_Cost"), QStringLiteral("Number")}});
+        defineDataSet(*ds, {QStringLiteral("CostSrv"),
+                            ofEstimate,
+                            {QStringLiteral("ID_Cost"), QStringLiteral("Number")}});
         ds->setMaster(&DbCost);
     }
     // An old query over a "Service" table the estimates database does not have; nothing opens it.
@@ -118,8 +126,9 @@ void TDM4::defineDataSets() {
     defineDataSet(QbCostLnk, {QStringLiteral("CostLnk"), {}, {}, true});
 
     const QString ofLine = QStringLiteral("\"ID_CostLnk\" = :ID_CostLnk");
-    defineDataSet(TbCostParam, {QStringLiteral("CostParam"), ofLine,
-                            {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
+    defineDataSet(TbCostParam, {QStringLiteral("CostParam"),
+                                ofLine,
+                                {QStringLiteral("ID_CostLnk"), QStringLiteral("Number")}});
     TbCostParam.setMaster(&DbCostLnk);
     // The calculation's parameter rows of a line: it orders them itself (by Number, then by key),
     // so the server need not, once for every line of every calculation.
@@ -134,10 +143,11 @@ void TDM4::defineDataSets() {
     defineDataSet(TsCostValue, {QStringLiteral("CostValue"), ofLine, valueOrder, true});
     TsCostValue.setMaster(&DsCostLnk);
 
-    defineDataSet(TbListService, {QStringLiteral("ListService"), {}, {QStringLiteral("Name")}, true});
+    defineDataSet(TbListService,
+                  {QStringLiteral("ListService"), {}, {QStringLiteral("Name")}, true});
     defineDataSet(TbListServiceLnk, {QStringLiteral("ListServiceLnk"),
-                                 QStringLiteral("\"ID_ListService\" = :ID_ListService"),
-                                 {QStringLiteral("ID_ListService"), QStringLiteral("Number")}});
+                                     QStringLiteral("\"ID_ListService\" = :ID_ListService"),
+                                     {QStringLiteral("ID_ListService"), QStringLiteral("Number")}});
     TbListServiceLnk.setMaster(&DbListService);
     defineDataSet(TbCostField, {QStringLiteral("CostField"), ofEstimate, {}, true});
     TbCostField.setMaster(&DbCost);
@@ -150,8 +160,8 @@ void TDM4::defineDataSets() {
 }
 
 void TDM4::setDisplayFormats() {
-    auto format = [](db::DataSet& ds, std::initializer_list<const char*> fields, const char* display,
-                     const char* edit = "") {
+    auto format = [](db::DataSet& ds, std::initializer_list<const char*> fields,
+                     const char* display, const char* edit = "") {
         for (const char* f : fields) {
             db::Field& field = ds.fieldDef(QString::fromLatin1(f));
             field.displayFormat = QString::fromLatin1(display);
@@ -159,9 +169,9 @@ void TDM4::setDisplayFormats() {
         }
     };
     const char* stamp = "dd.mm.yyyy hh:mm AMPM";
-    for (db::DataSet* ds : {&TbService, &TbSrvKof, &TbServiceLst, &TbServiceLnk, &TbSrvCat,
-                            &TbSrvParam, &TbSrvTable, &TbSrvNote, &TbCost, &TbCostParam,
-                            &TbListService, &TbListServiceLnk})
+    for (db::DataSet* ds :
+         {&TbService, &TbSrvKof, &TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvParam, &TbSrvTable,
+          &TbSrvNote, &TbCost, &TbCostParam, &TbListService, &TbListServiceLnk})
         format(*ds, {"Created", "Edited"}, stamp);
     format(TbSrvKof, {"Date"}, "dd.mm.yyyy");
     format(TbSrvKof, {"Kof"}, "0.000");
@@ -171,15 +181,18 @@ void TDM4::setDisplayFormats() {
     for (db::DataSet* ds : {&TbServiceLst, &TbServiceLnk})
         format(*ds, {"Per_Field", "Per_Cameral", "Per_Field2", "Per_Cameral2"}, "0.###");
     format(TbSrvParam, {"Default"}, "0.###");
-    format(TbSrvTable, {"Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5",
-                        "Parameter6", "DaysA", "DaysB"},
+    format(TbSrvTable,
+           {"Parameter1", "Parameter2", "Parameter3", "Parameter4", "Parameter5", "Parameter6",
+            "DaysA", "DaysB"},
            "0.###");
     format(TbSrvTable, {"A", "B"}, "0.00");
-    format(TbSrvNote, {"ValueFrom", "ValueTo", "Default", "ValueFrom2", "ValueTo2", "Default2",
-                       "ValueFrom3", "ValueTo3", "Default3", "ValueFrom4", "ValueTo4", "Default4"},
+    format(TbSrvNote,
+           {"ValueFrom", "ValueTo", "Default", "ValueFrom2", "ValueTo2", "Default2", "ValueFrom3",
+            "ValueTo3", "Default3", "ValueFrom4", "ValueTo4", "Default4"},
            "0.###");
-    format(TbCost, {"Sum", "PDV", "Sum_Full", "Sum_Real", "Sum_Other", "Sum_Field", "Sum_Cameral",
-                    "Sum_AdvPay"},
+    format(TbCost,
+           {"Sum", "PDV", "Sum_Full", "Sum_Real", "Sum_Other", "Sum_Field", "Sum_Cameral",
+            "Sum_AdvPay"},
            "0.00");
     format(TbCost, {"S"}, "0.0000");
     format(TbCostSrv, {"Summ", "Sum_Field", "Sum_Cameral"}, "0.00", "0.000000");
@@ -194,18 +207,17 @@ void TDM4::setDisplayFormats() {
 
 db::DataSet* TDM4::dataSetByName(const QString& name) {
     for (db::DataSet* ds : all_)
-        if (ds->name().compare(name, Qt::CaseInsensitive) == 0)
-            return ds;
+        if (ds->name().compare(name, Qt::CaseInsensitive) == 0) return ds;
     return nullptr;
 }
 
 db::DataSource* TDM4::reportDataSource(const QString& name) {
     const std::pair<const char*, db::DataSource*> reports[] = {
-        {"frxCost", &DbCost},           {"frxCostSrv", &DbCostSrv},   {"frxCostLnk", &DbCostLnk},
-        {"frxCostParam", &DbCostParam}, {"frxCostValue", &DbCostValue}, {"frxCostField", &DbCostField}};
+        {"frxCost", &DbCost},           {"frxCostSrv", &DbCostSrv},
+        {"frxCostLnk", &DbCostLnk},     {"frxCostParam", &DbCostParam},
+        {"frxCostValue", &DbCostValue}, {"frxCostField", &DbCostField}};
     for (const auto& [n, source] : reports)
-        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return source;
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return source;
     return nullptr;
 }
 
@@ -218,8 +230,7 @@ bool TDM4::namesEstimatesTable(const QString& sql) const {
             inLiteral = !inLiteral; // a doubled quote closes and reopens: the same state
             continue;
         }
-        if (inLiteral || c != QLatin1Char('"'))
-            continue;
+        if (inLiteral || c != QLatin1Char('"')) continue;
         const QStringView rest = QStringView(sql).mid(i + 1);
         if (rest.startsWith(QLatin1String("Cost")) || rest.startsWith(QLatin1String("ListService")))
             return true;
@@ -244,8 +255,7 @@ void TDM4::FillStrings(const QString& sql, QStringList& list) {
     const bool hasSecond = QuerySQL.fieldCount() > 1;
     for (QuerySQL.first(); !QuerySQL.eof(); QuerySQL.next()) {
         const QString first = QuerySQL.field(0).asString();
-        if (first.isEmpty())
-            continue;
+        if (first.isEmpty()) continue;
         const QString second = hasSecond ? QuerySQL.field(1).asString() : QString();
         list.append(second.isEmpty() ? first : second);
     }

@@ -10,12 +10,24 @@ namespace {
 
 using T = ColumnType;
 
-Column integer(const char* name) { return {QString::fromLatin1(name), T::Integer}; }
-Column text(const char* name, int length) { return {QString::fromLatin1(name), T::Text, length}; }
-Column real(const char* name) { return {QString::fromLatin1(name), T::Float}; }
-Column date(const char* name) { return {QString::fromLatin1(name), T::Date}; }
-Column stamp(const char* name) { return {QString::fromLatin1(name), T::Timestamp}; }
-Column memo(const char* name) { return {QString::fromLatin1(name), T::Memo}; }
+Column integer(const char* name) {
+    return {QString::fromLatin1(name), T::Integer};
+}
+Column text(const char* name, int length) {
+    return {QString::fromLatin1(name), T::Text, length};
+}
+Column real(const char* name) {
+    return {QString::fromLatin1(name), T::Float};
+}
+Column date(const char* name) {
+    return {QString::fromLatin1(name), T::Date};
+}
+Column stamp(const char* name) {
+    return {QString::fromLatin1(name), T::Timestamp};
+}
+Column memo(const char* name) {
+    return {QString::fromLatin1(name), T::Memo};
+}
 
 QStringList cols(std::initializer_list<const char*> names) {
     QStringList list;
@@ -26,57 +38,101 @@ QStringList cols(std::initializer_list<const char*> names) {
 
 std::vector<Table> makeCatalogue() {
     std::vector<Table> t;
-    t.push_back({"Service", "ID_Service", {},
+    t.push_back({"Service",
+                 "ID_Service",
+                 {},
                  {integer("ID_Service"), text("Name", 250), date("Date"), stamp("Created"),
                   stamp("Edited")},
                  {cols({"Date"})}});
-    t.push_back({"ServiceKof", "ID_ServiceKof", {},
+    t.push_back({"ServiceKof",
+                 "ID_ServiceKof",
+                 {},
                  {integer("ID_ServiceKof"), integer("ID_Service"), date("Date"), text("Name", 200),
                   text("Description", 200), real("Kof"), text("Formula", 100), stamp("Created"),
                   stamp("Edited"), text("fPassive", 1)},
                  {cols({"ID_Service", "Date"})}});
-    t.push_back({"ServiceList", "ID_ServiceList", {},
-                 {integer("ID_ServiceList"), integer("ID_Service"), integer("ID_ServiceLnk"),
-                  integer("ID_ServiceType"), integer("Number"), text("Small", 10),
-                  text("Table", 50), text("Name", 250), memo("Note"), real("Per_Field"),
-                  real("Per_Cameral"), real("Per_Field2"), real("Per_Cameral2"), stamp("Created"),
-                  stamp("Edited")},
-                 {cols({"ID_Service", "Number"}), cols({"ID_ServiceLnk"})}});
-    t.push_back({"ServiceCat", "ID_ServiceCat", {},
+    t.push_back(
+        {"ServiceList",
+         "ID_ServiceList",
+         {},
+         {integer("ID_ServiceList"), integer("ID_Service"), integer("ID_ServiceLnk"),
+          integer("ID_ServiceType"), integer("Number"), text("Small", 10), text("Table", 50),
+          text("Name", 250), memo("Note"), real("Per_Field"), real("Per_Cameral"),
+          real("Per_Field2"), real("Per_Cameral2"), stamp("Created"), stamp("Edited")},
+         {cols({"ID_Service", "Number"}), cols({"ID_ServiceLnk"})}});
+    t.push_back({"ServiceCat",
+                 "ID_ServiceCat",
+                 {},
                  {integer("ID_ServiceCat"), integer("ID_ServiceList"), integer("Number"),
                   memo("Name"), stamp("Created"), stamp("Edited")},
                  {cols({"ID_ServiceList", "Number"})}});
-    t.push_back({"ServiceParam", "ID_ServiceParam", {},
+    t.push_back({"ServiceParam",
+                 "ID_ServiceParam",
+                 {},
                  {integer("ID_ServiceParam"), integer("ID_ServiceList"),
                   integer("ID_TypeParameter"), integer("ID_TypeValue"), integer("Number"),
                   text("Name", 100), real("Default"), integer("Divisor"), memo("ListParam"),
                   integer("ID_Unit"), stamp("Created"), stamp("Edited")},
                  {cols({"ID_ServiceList", "Number"})}});
     // Column order of the datasets' statements over the table of values.
-    t.push_back({"ServiceTbl", "ID_ServiceTbl", {},
-                 {integer("ID_ServiceTbl"), integer("ID_ServiceList"), integer("Number"),
-                  integer("ID_Category"), real("Parameter2"), real("Parameter3"),
-                  real("Parameter4"), real("A"), real("B"), real("DaysA"), real("DaysB"),
-                  stamp("Created"), stamp("Edited"), real("Parameter1"), real("Parameter5"),
-                  real("Parameter6"), integer("ID_Unit")},
-                 {cols({"ID_ServiceList", "Number"})}});
+    t.push_back(
+        {"ServiceTbl",
+         "ID_ServiceTbl",
+         {},
+         {integer("ID_ServiceTbl"), integer("ID_ServiceList"), integer("Number"),
+          integer("ID_Category"), real("Parameter2"), real("Parameter3"), real("Parameter4"),
+          real("A"), real("B"), real("DaysA"), real("DaysB"), stamp("Created"), stamp("Edited"),
+          real("Parameter1"), real("Parameter5"), real("Parameter6"), integer("ID_Unit")},
+         {cols({"ID_ServiceList", "Number"})}});
     // Column order of the datasets' statements over the notes.
-    t.push_back({"ServiceNote", "ID_ServiceNote", {},
-                 {integer("ID_ServiceNote"), integer("ID_ServiceList"),
-                  integer("ID_TypeParameter"), integer("ID_TypeCalc"), integer("ID_TypeValue"),
-                  integer("Number"), memo("Name"), real("ValueFrom"), real("ValueTo"),
-                  real("Kof"), text("Formula", 100), text("NameParameter", 100), stamp("Created"),
-                  stamp("Edited"), real("Default"), integer("ID_TypeParameter2"),
-                  integer("ID_TypeValue2"), real("ValueFrom2"), real("ValueTo2"),
-                  real("Default2"), integer("CountParameters"), text("NameTable", 50),
-                  integer("ID_TypeParameter3"), integer("ID_TypeValue3"), real("ValueFrom3"),
-                  real("ValueTo3"), real("Default3"), integer("Operator2"), integer("Operator3"),
-                  integer("ID_TypeKof"), integer("Divisor"), integer("Divisor2"),
-                  integer("Divisor3"), integer("ID_TypeParameter4"), integer("ID_TypeValue4"),
-                  real("ValueFrom4"), real("ValueTo4"), real("Default4"), integer("Operator4"),
-                  integer("Divisor4"), integer("ID_Number")},
+    t.push_back({"ServiceNote",
+                 "ID_ServiceNote",
+                 {},
+                 {integer("ID_ServiceNote"),
+                  integer("ID_ServiceList"),
+                  integer("ID_TypeParameter"),
+                  integer("ID_TypeCalc"),
+                  integer("ID_TypeValue"),
+                  integer("Number"),
+                  memo("Name"),
+                  real("ValueFrom"),
+                  real("ValueTo"),
+                  real("Kof"),
+                  text("Formula", 100),
+                  text("NameParameter", 100),
+                  stamp("Created"),
+                  stamp("Edited"),
+                  real("Default"),
+                  integer("ID_TypeParameter2"),
+                  integer("ID_TypeValue2"),
+                  real("ValueFrom2"),
+                  real("ValueTo2"),
+                  real("Default2"),
+                  integer("CountParameters"),
+                  text("NameTable", 50),
+                  integer("ID_TypeParameter3"),
+                  integer("ID_TypeValue3"),
+                  real("ValueFrom3"),
+                  real("ValueTo3"),
+                  real("Default3"),
+                  integer("Operator2"),
+                  integer("Operator3"),
+                  integer("ID_TypeKof"),
+                  integer("Divisor"),
+                  integer("Divisor2"),
+                  integer("Divisor3"),
+                  integer("ID_TypeParameter4"),
+                  integer("ID_TypeValue4"),
+                  real("ValueFrom4"),
+                  real("ValueTo4"),
+                  real("Default4"),
+                  integer("Operator4"),
+                  integer("Divisor4"),
+                  integer("ID_Number")},
                  {cols({"ID_ServiceList", "Number"})}});
-    t.push_back({"TypeParameter", "ID_TypeParameter", {},
+    t.push_back({"TypeParameter",
+                 "ID_TypeParameter",
+                 {},
                  {integer("ID_TypeParameter"), text("Name", 250), integer("ID_TypeValue"),
                   integer("ID_TypeUnit")},
                  {}});
@@ -92,58 +148,131 @@ std::vector<Table> makeCatalogue() {
 
 std::vector<Table> makeEstimates() {
     std::vector<Table> t;
-    t.push_back({"Cost", "ID_Cost", "ID_GEN_COST",
-                 {integer("ID_Cost"), text("Cost_Number", 20), date("Cost_Date"),
-                  text("Cust_Name", 250), text("Address", 250), text("Agreement", 250),
-                  real("Area"), real("Perimetr"), real("Sum"), real("PDV"), real("Sum_Full"),
-                  real("Sum_Real"), memo("Note"), stamp("Created"), stamp("Edited"),
-                  integer("CountObject"), integer("CountPoint"), real("Sum_Other"),
-                  real("Sum_Field"), real("Sum_Cameral"), text("fPDV", 1), text("fExpert", 1),
-                  text("fIndex", 1), text("fSumParam", 1), text("fEDP", 1),
-                  text("Cust_FIO", 250), text("Cust_Post", 100), text("Cust_Doc", 50),
-                  text("Cust_Address", 250), text("Cust_Phone", 100), text("Cust_eMail", 100),
-                  text("Termin", 50), date("DateFirst"), date("DateLast"), real("Sum_AdvPay"),
-                  text("TypePrivate", 100), text("TypeUses", 200), text("TypeTake", 100),
-                  integer("Color"), date("DateFinish")},
+    t.push_back({"Cost",
+                 "ID_Cost",
+                 "ID_GEN_COST",
+                 {integer("ID_Cost"),
+                  text("Cost_Number", 20),
+                  date("Cost_Date"),
+                  text("Cust_Name", 250),
+                  text("Address", 250),
+                  text("Agreement", 250),
+                  real("Area"),
+                  real("Perimetr"),
+                  real("Sum"),
+                  real("PDV"),
+                  real("Sum_Full"),
+                  real("Sum_Real"),
+                  memo("Note"),
+                  stamp("Created"),
+                  stamp("Edited"),
+                  integer("CountObject"),
+                  integer("CountPoint"),
+                  real("Sum_Other"),
+                  real("Sum_Field"),
+                  real("Sum_Cameral"),
+                  text("fPDV", 1),
+                  text("fExpert", 1),
+                  text("fIndex", 1),
+                  text("fSumParam", 1),
+                  text("fEDP", 1),
+                  text("Cust_FIO", 250),
+                  text("Cust_Post", 100),
+                  text("Cust_Doc", 50),
+                  text("Cust_Address", 250),
+                  text("Cust_Phone", 100),
+                  text("Cust_eMail", 100),
+                  text("Termin", 50),
+                  date("DateFirst"),
+                  date("DateLast"),
+                  real("Sum_AdvPay"),
+                  text("TypePrivate", 100),
+                  text("TypeUses", 200),
+                  text("TypeTake", 100),
+                  integer("Color"),
+                  date("DateFinish")},
                  {}});
-    t.push_back({"CostSrv", "ID_CostSrv", "ID_GEN_COSTSRV",
+    t.push_back({"CostSrv",
+                 "ID_CostSrv",
+                 "ID_GEN_COSTSRV",
                  {integer("ID_CostSrv"), integer("ID_Cost"), integer("ID_Service"),
                   integer("Number"), text("Name", 250), real("Summ"), real("Sum_Field"),
                   real("Sum_Cameral"), text("fActive", 1)},
                  {cols({"ID_Cost", "Number"})}});
-    t.push_back({"CostLnk", "ID_CostLnk", "ID_GEN_COSTLNK",
-                 {integer("ID_CostLnk"), integer("ID_Cost"), integer("Number"),
-                  integer("ID_Service"), integer("ID_ServiceList"), integer("ID_ServiceType"),
-                  text("Name", 250), text("Note", 250), real("Sum"), text("fActive", 1),
-                  integer("ID_Unit"), real("Sum_Field"), real("Sum_Cameral"), real("Kof"),
-                  real("KofA"), real("KofB"), text("Calculation", 250), real("KofDaysA"),
-                  real("KofDaysB"), real("DaysA"), real("DaysB")},
+    t.push_back({"CostLnk",
+                 "ID_CostLnk",
+                 "ID_GEN_COSTLNK",
+                 {integer("ID_CostLnk"),
+                  integer("ID_Cost"),
+                  integer("Number"),
+                  integer("ID_Service"),
+                  integer("ID_ServiceList"),
+                  integer("ID_ServiceType"),
+                  text("Name", 250),
+                  text("Note", 250),
+                  real("Sum"),
+                  text("fActive", 1),
+                  integer("ID_Unit"),
+                  real("Sum_Field"),
+                  real("Sum_Cameral"),
+                  real("Kof"),
+                  real("KofA"),
+                  real("KofB"),
+                  text("Calculation", 250),
+                  real("KofDaysA"),
+                  real("KofDaysB"),
+                  real("DaysA"),
+                  real("DaysB")},
                  {cols({"ID_Cost", "ID_Service", "Number"})}});
-    t.push_back({"CostParam", "ID_CostParam", "ID_GEN_COSTPARAM",
+    t.push_back({"CostParam",
+                 "ID_CostParam",
+                 "ID_GEN_COSTPARAM",
                  {integer("ID_CostParam"), integer("ID_CostLnk"), integer("ID_TypeParameter"),
                   integer("Number"), text("Name", 250), real("PValue"), stamp("Created"),
                   stamp("Edited"), integer("ID_TypeKof"), integer("ID_ServiceList")},
                  {cols({"ID_CostLnk", "Number"})}});
-    t.push_back({"CostValue", "ID_CostValue", "ID_GEN_COSTVALUE",
-                 {integer("ID_CostValue"), integer("ID_CostLnk"), integer("ID_TypeValue"),
-                  integer("ID_TypeCalc"), integer("ID_ServiceTbl"), integer("ID_TypeParameter"),
-                  text("Name", 250), real("A"), real("B"), real("DaysA"), real("DaysB"),
-                  text("Formula", 100), real("Kof"), real("ParamA"), real("ParamB"),
-                  text("Description", 100), text("Calculation", 100), real("SumValue"),
-                  integer("ID_ServiceKof"), integer("ID_TypeKof")},
+    t.push_back({"CostValue",
+                 "ID_CostValue",
+                 "ID_GEN_COSTVALUE",
+                 {integer("ID_CostValue"),
+                  integer("ID_CostLnk"),
+                  integer("ID_TypeValue"),
+                  integer("ID_TypeCalc"),
+                  integer("ID_ServiceTbl"),
+                  integer("ID_TypeParameter"),
+                  text("Name", 250),
+                  real("A"),
+                  real("B"),
+                  real("DaysA"),
+                  real("DaysB"),
+                  text("Formula", 100),
+                  real("Kof"),
+                  real("ParamA"),
+                  real("ParamB"),
+                  text("Description", 100),
+                  text("Calculation", 100),
+                  real("SumValue"),
+                  integer("ID_ServiceKof"),
+                  integer("ID_TypeKof")},
                  {cols({"ID_CostLnk", "ID_TypeValue"})}});
-    Table field{"CostField", "ID_CostField", "ID_GEN_COSTFIELD",
+    Table field{"CostField",
+                "ID_CostField",
+                "ID_GEN_COSTFIELD",
                 {integer("ID_CostField"), integer("ID_Cost")},
                 {cols({"ID_Cost"})}};
     for (int i = 1; i <= 20; ++i)
         field.columns.push_back(
             {QStringLiteral("Field%1").arg(i, 2, 10, QLatin1Char('0')), T::Text, 250});
     t.push_back(field);
-    t.push_back({"ListService", "ID_ListService", "ID_GEN_LISTSERVICE",
+    t.push_back({"ListService",
+                 "ID_ListService",
+                 "ID_GEN_LISTSERVICE",
                  {integer("ID_ListService"), text("Name", 100), text("Note", 250),
                   integer("ID_TypeUnit"), stamp("Created"), stamp("Edited")},
                  {cols({"Name"})}});
-    t.push_back({"ListServiceLnk", "ID_ListServiceLnk", "ID_GEN_LISTSERVICELNK",
+    t.push_back({"ListServiceLnk",
+                 "ID_ListServiceLnk",
+                 "ID_GEN_LISTSERVICELNK",
                  {integer("ID_ListServiceLnk"), integer("ID_ListService"), integer("Number"),
                   integer("ID_Service"), integer("ID_ServiceList"), integer("ID_ServiceType"),
                   text("Name", 250), text("Note", 250), stamp("Created"), stamp("Edited")},
@@ -162,8 +291,7 @@ bool isUpperIdentifier(const QString& s) {
 
 const Column* Table::column(const QString& columnName) const {
     for (const Column& c : columns)
-        if (c.name == columnName)
-            return &c;
+        if (c.name == columnName) return &c;
     return nullptr;
 }
 
@@ -189,14 +317,12 @@ const std::vector<Table>& tables(DatabaseKind kind) {
 const Table* findTable(const QString& name) {
     for (const auto* list : {&catalogueTables(), &estimatesTables()})
         for (const Table& t : *list)
-            if (t.name == name)
-                return &t;
+            if (t.name == name) return &t;
     return nullptr;
 }
 
 QString sqlName(const QString& identifier) {
-    if (isUpperIdentifier(identifier))
-        return identifier;
+    if (isUpperIdentifier(identifier)) return identifier;
     QString quoted = identifier;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -226,8 +352,7 @@ QStringList createStatements(DatabaseKind kind) {
         QStringList defs;
         for (const Column& c : t.columns) {
             QString def = sqlName(c.name) + QLatin1Char(' ') + sqlType(c);
-            if (c.name == t.key)
-                def += QStringLiteral(" NOT NULL");
+            if (c.name == t.key) def += QStringLiteral(" NOT NULL");
             defs.append(def);
         }
         defs.append(QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
@@ -279,17 +404,17 @@ qint64 moveGeneratorPast(db::Transaction& tx, const Table& table, qint64 step) {
     // GEN_ID works outside transactions and adds atomically: the distance to the largest key is
     // read first, and whatever others take meanwhile only puts the result further on.
     return db::selectValue(
-               tx, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) FROM %3), "
-                                  "0) - GEN_ID(%1, 0)) + %4) FROM RDB$DATABASE")
-                       .arg(table.generator, sqlName(table.key), sqlName(table.name))
-                       .arg(step))
+               tx,
+               QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) FROM %3), "
+                              "0) - GEN_ID(%1, 0)) + %4) FROM RDB$DATABASE")
+                   .arg(table.generator, sqlName(table.key), sqlName(table.name))
+                   .arg(step))
         .toLongLong();
 }
 
 void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind) {
     for (const Table& t : tables(kind))
-        if (!t.generator.isEmpty())
-            moveGeneratorPast(tx, t, 0);
+        if (!t.generator.isEmpty()) moveGeneratorPast(tx, t, 0);
 }
 
 void createDatabase(db::Database& database, const QString& path, DatabaseKind kind) {
@@ -298,8 +423,7 @@ void createDatabase(db::Database& database, const QString& path, DatabaseKind ki
     for (const QString& statement : createStatements(kind)) {
         db::executeImmediate(tx, statement);
         // Tables must exist before indexes and triggers refer to them.
-        if (statement.startsWith(QLatin1String("CREATE TABLE")))
-            tx.commit();
+        if (statement.startsWith(QLatin1String("CREATE TABLE"))) tx.commit();
     }
     tx.commit();
 }

@@ -10,17 +10,17 @@
 namespace db {
 class Database;
 class Transaction;
-}
+} // namespace db
 
 namespace schema {
 
 enum class ColumnType {
-    Integer,   // 32-bit signed integer
-    Text,      // VARCHAR(length); an empty string is stored as NULL by the datasets
-    Float,     // double precision
+    Integer, // 32-bit signed integer
+    Text,    // VARCHAR(length); an empty string is stored as NULL by the datasets
+    Float,   // double precision
     Date,
     Timestamp,
-    Memo,      // text BLOB, read and written whole
+    Memo, // text BLOB, read and written whole
 };
 
 struct Column {
@@ -31,9 +31,9 @@ struct Column {
 
 struct Table {
     QString name;
-    QString key;                   // the key column (primary key)
-    QString generator;             // generator of new keys
-    std::vector<Column> columns;   // in the order the datasets' statements name them
+    QString key;                      // the key column (primary key)
+    QString generator;                // generator of new keys
+    std::vector<Column> columns;      // in the order the datasets' statements name them
     std::vector<QStringList> indexes; // column lists the master datasets link on
     // The program takes the key from the generator when a row is started (moveGeneratorPast), not
     // the insert: the catalogue, whose databases made elsewhere hold keys the generator never gave.

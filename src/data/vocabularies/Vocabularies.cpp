@@ -4,21 +4,18 @@ namespace vocab {
 
 QString captionOf(const ItemList& items, int code) {
     for (const Item& i : items)
-        if (i.code == code)
-            return i.caption;
+        if (i.code == code) return i.caption;
     return {};
 }
 
 int indexOfCode(const ItemList& items, int code) {
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].code == code)
-            return static_cast<int>(i);
+        if (items[i].code == code) return static_cast<int>(i);
     return -1;
 }
 
 int codeAt(const ItemList& items, int index, int fallback) {
-    if (index < 0 || index >= static_cast<int>(items.size()))
-        return fallback;
+    if (index < 0 || index >= static_cast<int>(items.size())) return fallback;
     return items[index].code;
 }
 
@@ -50,16 +47,11 @@ const ItemList& valueKinds() {
 
 const ItemList& tableColumns() {
     static const ItemList items = {
-        {0, QStringLiteral("категорія")},
-        {9, QStringLiteral("параметр 1 (від)")},
-        {1, QStringLiteral("параметр 1 (до)")},
-        {2, QStringLiteral("параметр 2 (від)")},
-        {3, QStringLiteral("параметр 2 (до)")},
-        {7, QStringLiteral("параметр 3 (від)")},
-        {8, QStringLiteral("параметр 3 (до)")},
-        {4, QStringLiteral("вартість А")},
-        {5, QStringLiteral("вартість В")},
-        {6, QStringLiteral("вартість А та В")},
+        {0, QStringLiteral("категорія")},       {9, QStringLiteral("параметр 1 (від)")},
+        {1, QStringLiteral("параметр 1 (до)")}, {2, QStringLiteral("параметр 2 (від)")},
+        {3, QStringLiteral("параметр 2 (до)")}, {7, QStringLiteral("параметр 3 (від)")},
+        {8, QStringLiteral("параметр 3 (до)")}, {4, QStringLiteral("вартість А")},
+        {5, QStringLiteral("вартість В")},      {6, QStringLiteral("вартість А та В")},
     };
     return items;
 }
@@ -87,14 +79,10 @@ QString serviceTblColumn(int code) {
 
 const ItemList& noteTargets() {
     static const ItemList items = {
-        {0, QStringLiteral("показник А и В")},
-        {1, QStringLiteral("показник А")},
-        {2, QStringLiteral("показник В")},
-        {3, QStringLiteral("сума")},
-        {4, QStringLiteral("примітка")},
-        {5, QStringLiteral("польові")},
-        {6, QStringLiteral("камеральні")},
-        {7, QStringLiteral("люд.-дні пол-ві")},
+        {0, QStringLiteral("показник А и В")},  {1, QStringLiteral("показник А")},
+        {2, QStringLiteral("показник В")},      {3, QStringLiteral("сума")},
+        {4, QStringLiteral("примітка")},        {5, QStringLiteral("польові")},
+        {6, QStringLiteral("камеральні")},      {7, QStringLiteral("люд.-дні пол-ві")},
         {8, QStringLiteral("люд.-дні кам-ні")},
     };
     return items;
@@ -168,8 +156,7 @@ const ItemList& sectionTypes() {
 }
 
 int sectionType(const QVariant& stored) {
-    if (!stored.isValid() || stored.isNull())
-        return SectionType::Sum;
+    if (!stored.isValid() || stored.isNull()) return SectionType::Sum;
     return stored.toInt();
 }
 
@@ -178,8 +165,7 @@ bool isYes(const QVariant& flag) {
 }
 
 bool switchOn(const QVariant& flag, bool settingsSwitch) {
-    if (!flag.isValid() || flag.isNull())
-        return settingsSwitch;
+    if (!flag.isValid() || flag.isNull()) return settingsSwitch;
     return flag.toString() == kYes;
 }
 
@@ -191,8 +177,12 @@ const ItemList& passiveStates() {
     return items;
 }
 
-int passiveItem(const QVariant& stored) { return isYes(stored) ? 1 : 0; }
+int passiveItem(const QVariant& stored) {
+    return isYes(stored) ? 1 : 0;
+}
 
-QString passiveValue(int item) { return item == 1 ? kYes : kNo; }
+QString passiveValue(int item) {
+    return item == 1 ? kYes : kNo;
+}
 
 } // namespace vocab

@@ -46,9 +46,13 @@ constexpr int SumField = 17;
 constexpr int SumCameral = 18;
 constexpr int SumEstimate = 19;
 // Kinds whose values the sums pass sets from the sums it computes.
-constexpr bool isSumKind(int code) { return code >= SumField && code <= SumEstimate; }
+constexpr bool isSumKind(int code) {
+    return code >= SumField && code <= SumEstimate;
+}
 // Kinds filled from the estimate's header (area, perimeter, counts).
-constexpr bool isHeaderKind(int code) { return code >= AreaSqM && code <= PointCount; }
+constexpr bool isHeaderKind(int code) {
+    return code >= AreaSqM && code <= PointCount;
+}
 } // namespace ValueKind
 const ItemList& valueKinds();
 
@@ -91,10 +95,10 @@ constexpr int Equal = 0;
 constexpr int NotEqual = 1;
 constexpr int Greater = 2;
 constexpr int Less = 3;
-constexpr int FromIncToExc = 4;  // F <= v < T
-constexpr int FromIncToInc = 5;  // F <= v <= T
-constexpr int FromExcToInc = 6;  // F < v <= T
-constexpr int FromExcToExc = 7;  // F < v < T
+constexpr int FromIncToExc = 4; // F <= v < T
+constexpr int FromIncToInc = 5; // F <= v <= T
+constexpr int FromExcToInc = 6; // F < v <= T
+constexpr int FromExcToExc = 7; // F < v < T
 constexpr int GreaterOrEqual = 8;
 } // namespace Comparison
 const ItemList& comparisons();

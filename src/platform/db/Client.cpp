@@ -19,8 +19,7 @@ namespace {
 // process that never set one) a folder with a Cyrillic name could not be opened.
 void useUtf8FileNames() {
     const char* codeset = nl_langinfo(CODESET);
-    if (codeset && std::strcmp(codeset, "UTF-8") == 0)
-        return;
+    if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -34,7 +33,9 @@ Firebird::IMaster* master() {
     return m;
 }
 
-Firebird::IUtil* util() { return master()->getUtilInterface(); }
+Firebird::IUtil* util() {
+    return master()->getUtilInterface();
+}
 
 Firebird::IProvider* provider() {
     // The dispatcher lives for the whole process; releasing it at exit would race the
@@ -51,8 +52,7 @@ QString decodeMessage(const char* text) {
     const QByteArray bytes(text);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return decoded;
+    if (!utf8.hasError()) return decoded;
     return sys::fromCp1251(bytes);
 }
 

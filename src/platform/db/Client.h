@@ -20,8 +20,7 @@ Firebird::IProvider* provider();
 Error errorFromStatus(const Firebird::IStatus* status);
 
 // Runs f(status) with a throwing status wrapper and rethrows the client's exception as db::Error.
-template <typename F>
-auto call(F&& f) {
+template <typename F> auto call(F&& f) {
     Firebird::ThrowStatusWrapper status(master()->getStatus());
     struct Disposer {
         Firebird::ThrowStatusWrapper& s;

@@ -46,18 +46,17 @@ FilterCompiler expressionFilters() {
             } catch (const script::Error& e) {
                 throw Error(e.message());
             }
-            if (compiled.size() >= 256)
-                compiled.clear();
+            if (compiled.size() >= 256) compiled.clear();
             compiled.insert(text, expression);
         }
         return [expression](const DataSet& ds) {
             try {
-                return expression.matches([&ds](const QString& name) -> std::optional<script::Value> {
-                    const Field* f = ds.findField(name);
-                    if (!f)
-                        return std::nullopt;
-                    return script::Value::fromVariant(f->value());
-                });
+                return expression.matches(
+                    [&ds](const QString& name) -> std::optional<script::Value> {
+                        const Field* f = ds.findField(name);
+                        if (!f) return std::nullopt;
+                        return script::Value::fromVariant(f->value());
+                    });
             } catch (const script::Error& e) {
                 throw Error(e.message());
             }
@@ -70,9 +69,13 @@ FilterCompiler& filterCompiler() {
     return compiler;
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 // A statement text or filter with nothing but blanks in it (no copy made to find out).
 bool blank(const QString& text) {
@@ -82,11 +85,11 @@ bool blank(const QString& text) {
 // The server refused a new row because another row has its key (and only the key: the value the
 // server names is that one column).
 bool keyTaken(const Error& e, const QString& keyField) {
-    if (!e.find(isc_unique_key_violation))
-        return false;
+    if (!e.find(isc_unique_key_violation)) return false;
     const QString single = QStringLiteral("(\"%1\" = ").arg(keyField);
     const qsizetype at = e.message().indexOf(single);
-    return at >= 0 && !e.message().mid(at).section(QLatin1Char(')'), 0, 0).contains(QLatin1Char(','));
+    return at >= 0 &&
+           !e.message().mid(at).section(QLatin1Char(')'), 0, 0).contains(QLatin1Char(','));
 }
 
 } // namespace
@@ -102,11 +105,12 @@ const QVariant& Field::current() const {
     return dataSet_ ? dataSet_->currentValueConst(index_) : none;
 }
 
-bool Field::isNull() const { return isNullValue(current()); }
+bool Field::isNull() const {
+    return isNullValue(current());
+}
 
 QVariant Field::oldValue() const {
-    if (!dataSet_ || dataSet_->state_ == DataSetState::Insert)
-        return {};
+    if (!dataSet_ || dataSet_->state_ == DataSetState::Insert) return {};
     const DataSet::Row* row = dataSet_->currentRow();
     return row ? row->values.value(index_) : QVariant();
 }
@@ -129,8 +133,7 @@ void Field::setValue(const QVariant& value) {
 
 QString Field::asString() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return {};
+    if (isNullValue(v)) return {};
     switch (type_) {
     case FieldType::Float:
         return sys::floatToText(v.toDouble());
@@ -147,15 +150,12 @@ QString Field::asString() const {
 
 qint64 Field::asInteger() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return 0;
-    if (type_ == FieldType::Float)
-        return static_cast<qint64>(std::llround(v.toDouble()));
+    if (isNullValue(v)) return 0;
+    if (type_ == FieldType::Float) return static_cast<qint64>(std::llround(v.toDouble()));
     if (type_ == FieldType::Text || type_ == FieldType::TextBlob) {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' не є цілим числом").arg(v.toString()));
+        if (!ok) throw Error(QStringLiteral("'%1' не є цілим числом").arg(v.toString()));
         return n;
     }
     return v.toLongLong();
@@ -163,8 +163,7 @@ qint64 Field::asInteger() const {
 
 double Field::asFloat() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return 0.0;
+    if (isNullValue(v)) return 0.0;
     if (type_ == FieldType::Text || type_ == FieldType::TextBlob)
         return sys::textToFloat(v.toString());
     return v.toDouble();
@@ -172,8 +171,7 @@ double Field::asFloat() const {
 
 bool Field::asBoolean() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return false;
+    if (isNullValue(v)) return false;
     if (type_ == FieldType::Text)
         return v.toString() == QLatin1String("T") || same(v.toString(), QStringLiteral("true"));
     return v.toBool();
@@ -181,22 +179,19 @@ bool Field::asBoolean() const {
 
 QDate Field::asDate() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return {};
+    if (isNullValue(v)) return {};
     return type_ == FieldType::Timestamp ? v.toDateTime().date() : v.toDate();
 }
 
 QDateTime Field::asDateTime() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return {};
+    if (isNullValue(v)) return {};
     return type_ == FieldType::Date ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
 }
 
 QByteArray Field::asBytes() const {
     const QVariant& v = current();
-    if (isNullValue(v))
-        return {};
+    if (isNullValue(v)) return {};
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : sys::toCp1251(v.toString());
 }
 
@@ -212,8 +207,7 @@ void Field::setAsString(const QString& text) {
     case FieldType::Integer: {
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' не є цілим числом").arg(text));
+        if (!ok) throw Error(QStringLiteral("'%1' не є цілим числом").arg(text));
         setValue(n);
         break;
     }
@@ -241,8 +235,7 @@ void Field::setAsBytes(const QByteArray& bytes) {
 }
 
 QString Field::textOf(const QVariant& v, bool forEdit) const {
-    if (isNullValue(v))
-        return {};
+    if (isNullValue(v)) return {};
     const QString& mask = forEdit && !editFormat.isEmpty() ? editFormat : displayFormat;
     switch (type_) {
     case FieldType::Float:
@@ -261,9 +254,13 @@ QString Field::textOf(const QVariant& v, bool forEdit) const {
     }
 }
 
-QString Field::displayText() const { return textOf(value(), false); }
+QString Field::displayText() const {
+    return textOf(value(), false);
+}
 
-QString Field::editText() const { return textOf(value(), true); }
+QString Field::editText() const {
+    return textOf(value(), true);
+}
 
 // ---- DataSet ----------------------------------------------------------------------------------
 
@@ -296,8 +293,7 @@ Statement& DataSet::prepared(const QString& sql) {
     for (auto it = statements_.rbegin(); it != statements_.rend() && !statement; ++it)
         if (it->first.constData() == sql.constData() && it->first.size() == sql.size())
             statement = it->second.get();
-    if (!statement)
-        statement = statementsByText_.value(sql);
+    if (!statement) statement = statementsByText_.value(sql);
     if (statement) {
         if (!statement->isPrepared()) // the connection was closed and opened again
             statement->prepare(sql);
@@ -340,8 +336,7 @@ void DataSet::removeParam(const QString& name) {
 
 QVariant DataSet::param(const QString& name) const {
     for (auto it = params_.begin(); it != params_.end(); ++it)
-        if (same(it.key(), name))
-            return it.value();
+        if (same(it.key(), name)) return it.value();
     return {};
 }
 
@@ -353,51 +348,43 @@ void DataSet::setMaster(DataSource* master) {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     master_ = master;
-    if (master_ && master_->dataSet())
-        master_->dataSet()->details_.push_back(this);
+    if (master_ && master_->dataSet()) master_->dataSet()->details_.push_back(this);
     if (master_) {
         // A detail reads its rows again whenever the master's current row is another one.
-        masterConnection_ = QObject::connect(master_, &DataSource::scrolled, master_,
-                                             [this] { masterChanged(); });
+        masterConnection_ =
+            QObject::connect(master_, &DataSource::scrolled, master_, [this] { masterChanged(); });
     }
 }
 
 void DataSet::masterChanged() {
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     // The master posted its details before it moved; what is left is an insert or edit begun
     // while the master stood still, which the re-read cannot keep.
-    if (state_ != DataSetState::Browse)
-        cancel();
+    if (state_ != DataSetState::Browse) cancel();
     close();
     open();
 }
 
 void DataSet::postDetails() {
-    if (details_.empty())
-        return;
+    if (details_.empty()) return;
     // A copy: a post may make a detail drop out of the list.
     for (DataSet* d : std::vector<DataSet*>(details_)) {
-        if (!d->isActive())
-            continue;
+        if (!d->isActive()) continue;
         d->postDetails();
-        if (d->state_ != DataSetState::Browse)
-            d->post();
+        if (d->state_ != DataSetState::Browse) d->post();
     }
 }
 
 void DataSet::checkBrowseMode() {
     checkActive();
     postDetails();
-    if (state_ != DataSetState::Browse)
-        post();
+    if (state_ != DataSetState::Browse) post();
 }
 
 DataSet::Row* DataSet::editedRow() {
     if (state_ == DataSetState::Edit) {
         for (Row& r : rows_)
-            if (r.id == editRow_)
-                return &r;
+            if (r.id == editRow_) return &r;
         return nullptr;
     }
     return currentRow();
@@ -405,8 +392,7 @@ DataSet::Row* DataSet::editedRow() {
 
 Field& DataSet::fieldDef(const QString& name) {
     for (auto& d : defs_)
-        if (same(d->name_, name))
-            return *d;
+        if (same(d->name_, name)) return *d;
     auto d = std::make_unique<Field>();
     d->name_ = name;
     d->dataSet_ = this;
@@ -424,8 +410,7 @@ Field& DataSet::addCalculatedField(const QString& name, FieldType type, int size
 }
 
 void DataSet::checkActive() const {
-    if (!isActive())
-        throw Error(QStringLiteral("Набір даних %1 закрито").arg(name_));
+    if (!isActive()) throw Error(QStringLiteral("Набір даних %1 закрито").arg(name_));
 }
 
 const DataSet::BindPlan& DataSet::bindPlan(const Statement& s, bool withFieldValues) const {
@@ -440,16 +425,16 @@ const DataSet::BindPlan& DataSet::bindPlan(const Statement& s, bool withFieldVal
         return plan;
     // Where each parameter's value comes from, in this order: the row's value before the edit
     // ("OLD_" and a field name), the row's field, a parameter set by setParam, the master's field.
-    plan = BindPlan{true, fieldsGeneration_, paramsGeneration_,
-                    master ? master->fieldsGeneration_ : 0, master, {}};
+    plan = BindPlan{
+        true, fieldsGeneration_, paramsGeneration_, master ? master->fieldsGeneration_ : 0, master,
+        {}};
     for (const QString& name : s.paramNames()) {
         BindSource source;
         if (withFieldValues && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
             if (const Field* f = findField(name.mid(4)))
                 source = {BindSource::Old, f->index_, {}, nullptr};
         if (source.kind == BindSource::None && withFieldValues)
-            if (const Field* f = findField(name))
-                source = {BindSource::Own, f->index_, {}, f};
+            if (const Field* f = findField(name)) source = {BindSource::Own, f->index_, {}, f};
         if (source.kind == BindSource::None)
             for (auto it = params_.begin(); it != params_.end(); ++it)
                 if (same(it.key(), name)) {
@@ -457,8 +442,7 @@ const DataSet::BindPlan& DataSet::bindPlan(const Statement& s, bool withFieldVal
                     break;
                 }
         if (source.kind == BindSource::None && master)
-            if (const Field* f = master->findField(name))
-                source = {BindSource::Master, -1, {}, f};
+            if (const Field* f = master->findField(name)) source = {BindSource::Master, -1, {}, f};
         plan.sources.push_back(std::move(source));
     }
     return plan;
@@ -503,8 +487,7 @@ DataSet::Row DataSet::readRow(Statement& s) const {
     Row row{0, QVariantList(fields_.size())};
     for (int i = 0; i < s.fieldCount(); ++i) {
         const int index = findField(s.field(i).name) ? findField(s.field(i).name)->index_ : -1;
-        if (index >= 0)
-            row.values[index] = s.value(i);
+        if (index >= 0) row.values[index] = s.value(i);
     }
     return row;
 }
@@ -542,8 +525,8 @@ void DataSet::readRows() {
             fields_[i]->index_ = static_cast<int>(i);
             fields_[i]->dataSet_ = this;
             if (fields_[i]->calculated_ && fields_[i]->stored_)
-                storedCalculated_.emplace_back(
-                    int(i), int(fields_.size() + storedCalculated_.size()));
+                storedCalculated_.emplace_back(int(i),
+                                               int(fields_.size() + storedCalculated_.size()));
         }
         fieldsSelect_ = selectSQL;
         fieldsDefs_ = defs_.size();
@@ -588,18 +571,20 @@ void DataSet::readRows() {
     std::vector<int> at(size_t(s.fieldCount()));
     for (int i = 0; i < s.fieldCount(); ++i) {
         const Field* f = rest ? findField(s.field(i).name) : nullptr;
-        at[size_t(i)] = !rest ? (i < static_cast<int>(fields_.size()) ? i : -1) : f ? f->index_ : -1;
+        at[size_t(i)] = !rest ? (i < static_cast<int>(fields_.size()) ? i : -1)
+                        : f   ? f->index_
+                              : -1;
     }
     const bool partial = rest && s.fieldCount() < shape.fieldCount();
     s.execute();
-    // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they were.
+    // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they
+    // were.
     std::vector<Row> rows;
     while (s.fetch()) {
         Row row{0, QVariantList(fields_.size()), partial};
         const QVariantList& values = s.row();
         for (int i = 0; i < values.size(); ++i)
-            if (at[size_t(i)] >= 0)
-                row.values[at[size_t(i)]] = values[i];
+            if (at[size_t(i)] >= 0) row.values[at[size_t(i)]] = values[i];
         row.id = nextId_++;
         keepStoredCalculated(row.values);
         calculate(row.values);
@@ -646,8 +631,7 @@ QByteArray DataSet::rowsKey(quint64 preparedId, const Statement& select) {
         const bool whole = type == QMetaType::LongLong || type == QMetaType::Int ||
                            type == QMetaType::Short || type == QMetaType::UInt;
         raw(v.isNull() ? -1 : whole ? int(QMetaType::LongLong) : type);
-        if (v.isNull())
-            continue;
+        if (v.isNull()) continue;
         if (whole) {
             raw(v.toLongLong());
         } else {
@@ -660,11 +644,9 @@ QByteArray DataSet::rowsKey(quint64 preparedId, const Statement& select) {
 }
 
 const std::vector<QVariantList>* DataSet::keptRows(const QString& sql, const Statement& values) {
-    if (!rowCacheOn_)
-        return nullptr;
+    if (!rowCacheOn_) return nullptr;
     const Statement* mine = statementsByText_.value(sql);
-    if (!mine || !mine->isPrepared())
-        return nullptr;
+    if (!mine || !mine->isPrepared()) return nullptr;
     flushWritten();
     const auto kept = rowCache_.constFind(rowsKey(mine->preparedId(), values));
     return kept == rowCache_.constEnd() ? nullptr : &*kept;
@@ -684,8 +666,7 @@ namespace {
 // their value. Texts sort by a collation the server knows and we do not: nullopt.
 std::optional<int> orderOf(const QVariant& a, const QVariant& b) {
     const bool aNull = isNullValue(a), bNull = isNullValue(b);
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : aNull ? -1 : 1;
+    if (aNull || bNull) return aNull == bNull ? 0 : aNull ? -1 : 1;
     auto number = [](const QVariant& v) {
         switch (v.typeId()) {
         case QMetaType::Int:
@@ -697,8 +678,7 @@ std::optional<int> orderOf(const QVariant& a, const QVariant& b) {
             return false;
         }
     };
-    if (!number(a) || !number(b))
-        return std::nullopt;
+    if (!number(a) || !number(b)) return std::nullopt;
     if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
         const qlonglong x = a.toLongLong(), y = b.toLongLong();
         return x < y ? -1 : x > y ? 1 : 0;
@@ -722,8 +702,7 @@ struct SortColumn {
     enum { Whole, Real, Bytes } kind = Whole;
 
     int compare(size_t a, size_t b) const {
-        if (null[a] || null[b])
-            return null[a] == null[b] ? 0 : null[a] ? -1 : 1;
+        if (null[a] || null[b]) return null[a] == null[b] ? 0 : null[a] ? -1 : 1;
         switch (kind) {
         case Whole:
             return whole[a] < whole[b] ? -1 : whole[a] > whole[b] ? 1 : 0;
@@ -739,8 +718,7 @@ struct SortColumn {
         const qsizetype n = std::max(xn, yn);
         for (qsizetype i = 0; i < n; ++i) {
             const unsigned char cx = i < xn ? x[i] : ' ', cy = i < yn ? y[i] : ' ';
-            if (cx != cy)
-                return cx < cy ? -1 : 1;
+            if (cx != cy) return cx < cy ? -1 : 1;
         }
         return 0;
     }
@@ -775,12 +753,12 @@ void DataSet::sortRows(const QStringList& fieldNames) {
         for (size_t r = 0; r < n; ++r) {
             const QVariant& v = rows_[r].values[f.index_];
             column.null[r] = isNullValue(v);
-            if (column.null[r])
-                continue;
+            if (column.null[r]) continue;
             switch (column.kind) {
             case SortColumn::Bytes: {
-                const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                         : sys::toCp1251(v.toString());
+                const QByteArray b = v.typeId() == QMetaType::QByteArray
+                                         ? v.toByteArray()
+                                         : sys::toCp1251(v.toString());
                 column.spans[r] = {column.bytes.size(), b.size()};
                 column.bytes += b;
                 break;
@@ -812,8 +790,7 @@ void DataSet::sortRows(const QStringList& fieldNames) {
         order[i] = static_cast<int>(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (const SortColumn& c : columns)
-            if (const int r = c.compare(a, b))
-                return r < 0;
+            if (const int r = c.compare(a, b)) return r < 0;
         return false;
     });
     // The rows the filter passed stay the ones shown, now in the new order.
@@ -828,23 +805,20 @@ void DataSet::sortRows(const QStringList& fieldNames) {
     current_ = -1;
     for (int i : order) {
         if (shown[i]) {
-            if (rows_[i].id == keep)
-                current_ = static_cast<int>(view.size());
+            if (rows_[i].id == keep) current_ = static_cast<int>(view.size());
             view.push_back(static_cast<int>(sorted.size()));
         }
         sorted.push_back(std::move(rows_[i]));
     }
     rows_ = std::move(sorted);
     view_ = std::move(view);
-    if (current_ < 0 && !view_.empty())
-        current_ = 0;
+    if (current_ < 0 && !view_.empty()) current_ = 0;
     notifyLayout();
     scrolled();
 }
 
 void DataSet::forgetWritten() {
-    if (cachedWrites_ != CachedWrites::Keep || heldKey_.isEmpty())
-        rowCache_.clear();
+    if (cachedWrites_ != CachedWrites::Keep || heldKey_.isEmpty()) rowCache_.clear();
 }
 
 void DataSet::keepWritten() {
@@ -853,8 +827,7 @@ void DataSet::keepWritten() {
 }
 
 void DataSet::flushWritten() {
-    if (!heldWritten_)
-        return;
+    if (!heldWritten_) return;
     heldWritten_ = false;
     auto forgetAll = [&] {
         rowCache_.clear();
@@ -867,8 +840,7 @@ void DataSet::flushWritten() {
     std::vector<int> order;
     for (const QString& name : rowOrder) {
         const Field* f = findField(name);
-        if (!f || !f->stored_)
-            return forgetAll(); // the rows cannot be put in the select's order
+        if (!f || !f->stored_) return forgetAll(); // the rows cannot be put in the select's order
         order.push_back(f->index_);
     }
     std::vector<const Row*> rows;
@@ -883,16 +855,14 @@ void DataSet::flushWritten() {
                 sortable = false;
                 return false;
             }
-            if (*c != 0)
-                return *c < 0;
+            if (*c != 0) return *c < 0;
         }
         return false;
     };
     // Edits keep the order; rows added at the end mostly do too.
     if (!std::is_sorted(rows.begin(), rows.end(), before) && sortable)
         std::stable_sort(rows.begin(), rows.end(), before);
-    if (!sortable)
-        return forgetAll();
+    if (!sortable) return forgetAll();
     std::vector<QVariantList>& kept = rowCache_[heldKey_];
     kept.clear();
     kept.reserve(rows.size());
@@ -901,16 +871,14 @@ void DataSet::flushWritten() {
 }
 
 void DataSet::keepStoredCalculated(QVariantList& values) const {
-    if (storedCalculated_.empty())
-        return;
+    if (storedCalculated_.empty()) return;
     values.resize(qsizetype(fields_.size() + storedCalculated_.size()));
     for (const auto& [field, slot] : storedCalculated_)
         values[slot] = values[field];
 }
 
 void DataSet::calculate(QVariantList& values) {
-    if (!onCalcFields || calculating_)
-        return;
+    if (!onCalcFields || calculating_) return;
     calculating_ = true;
     QVariantList* previous = overrideRow_;
     overrideRow_ = &values;
@@ -926,13 +894,10 @@ void DataSet::calculate(QVariantList& values) {
 }
 
 void DataSet::open() {
-    if (isActive())
-        return;
-    if (blank(selectSQL))
-        throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
+    if (isActive()) return;
+    if (blank(selectSQL)) throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
     // The fields of the same select stay: a detail that follows its master opens over and over.
-    if (selectSQL != fieldsSelect_ || defs_.size() != fieldsDefs_)
-        clearFields();
+    if (selectSQL != fieldsSelect_ || defs_.size() != fieldsDefs_) clearFields();
     try {
         readRows();
         state_ = DataSetState::Browse;
@@ -950,15 +915,13 @@ void DataSet::open() {
     bof_ = true;
     eof_ = view_.empty();
     notifyState();
-    if (afterOpen)
-        afterOpen(*this);
+    if (afterOpen) afterOpen(*this);
     notifyLayout();
     scrolled();
 }
 
 void DataSet::close() {
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     flushWritten();
     state_ = DataSetState::Inactive;
     rows_.clear();
@@ -969,24 +932,20 @@ void DataSet::close() {
     notifyState();
     notifyLayout();
     for (DataSource* s : sources_)
-        if (!controlsDisabled())
-            emit s->scrolled();
+        if (!controlsDisabled()) emit s->scrolled();
 }
 
 int DataSet::viewIndexOfKey(const QVariant& key) const {
     const Field* k = findField(keyField);
-    if (!k || isNullValue(key))
-        return -1;
+    if (!k || isNullValue(key)) return -1;
     for (size_t i = 0; i < view_.size(); ++i)
-        if (rows_[view_[i]].values.value(k->index_) == key)
-            return static_cast<int>(i);
+        if (rows_[view_[i]].values.value(k->index_) == key) return static_cast<int>(i);
     return -1;
 }
 
 void DataSet::fullRefresh() {
     checkActive();
-    if (state_ != DataSetState::Browse)
-        post();
+    if (state_ != DataSetState::Browse) post();
     const Field* k = findField(keyField);
     const QVariant key = k ? k->value() : QVariant();
     const int oldIndex = current_;
@@ -1005,8 +964,7 @@ void DataSet::fullRefresh() {
         throw;
     }
     int index = viewIndexOfKey(key);
-    if (index < 0)
-        index = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
+    if (index < 0) index = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
     current_ = view_.empty() ? -1 : std::max(index, 0);
     bof_ = eof_ = view_.empty();
     notifyLayout();
@@ -1018,8 +976,7 @@ bool DataSet::readAgain(Row& row) {
     Statement& s = prepared(refreshSQL);
     bindParams(s, true);
     s.execute();
-    if (!s.fetch())
-        return false;
+    if (!s.fetch()) return false;
     const Row fresh = readRow(s);
     for (int i = 0; i < s.fieldCount(); ++i)
         if (const Field* f = findField(s.field(i).name))
@@ -1033,18 +990,15 @@ bool DataSet::readAgain(Row& row) {
 void DataSet::refreshRecord() {
     checkActive();
     Row* row = currentRow();
-    if (!row || blank(refreshSQL))
-        return;
+    if (!row || blank(refreshSQL)) return;
     readAgain(*row);
     notifyField(nullptr);
 }
 
 void DataSet::completeCurrent() {
-    if (state_ != DataSetState::Browse || overrideRow_)
-        return;
+    if (state_ != DataSetState::Browse || overrideRow_) return;
     Row* row = currentRow();
-    if (!row || !row->partial)
-        return;
+    if (!row || !row->partial) return;
     try {
         readAgain(*row);
     } catch (...) {
@@ -1055,16 +1009,13 @@ void DataSet::completeCurrent() {
 
 void DataSet::compileFilter() {
     filterTest_ = nullptr;
-    if (!filtered_ || blank(filter_))
-        return;
-    if (!filterCompiler())
-        throw Error(QStringLiteral("Фільтри наборів даних недоступні"));
+    if (!filtered_ || blank(filter_)) return;
+    if (!filterCompiler()) throw Error(QStringLiteral("Фільтри наборів даних недоступні"));
     filterTest_ = filterCompiler()(filter_);
 }
 
 bool DataSet::passesFilter(const Row& row) const {
-    if (!filterTest_)
-        return true;
+    if (!filterTest_) return true;
     auto* self = const_cast<DataSet*>(this);
     QVariantList values = row.values;
     QVariantList* previous = self->overrideRow_;
@@ -1085,12 +1036,10 @@ void DataSet::rebuildView() {
     const Bookmark keep = before ? before->id : 0;
     view_.clear();
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (passesFilter(rows_[i]))
-            view_.push_back(static_cast<int>(i));
+        if (passesFilter(rows_[i])) view_.push_back(static_cast<int>(i));
     current_ = view_.empty() ? -1 : 0;
     for (size_t i = 0; keep && i < view_.size(); ++i)
-        if (rows_[view_[i]].id == keep)
-            current_ = static_cast<int>(i);
+        if (rows_[view_[i]].id == keep) current_ = static_cast<int>(i);
 }
 
 void DataSet::applyFilter(const std::function<void()>& undo) {
@@ -1111,27 +1060,22 @@ void DataSet::applyFilter(const std::function<void()>& undo) {
 }
 
 void DataSet::setFilter(const QString& text) {
-    if (filtered_ && isActive())
-        checkBrowseMode();
+    if (filtered_ && isActive()) checkBrowseMode();
     const QString previous = filter_;
     filter_ = text;
-    if (filtered_ && isActive())
-        applyFilter([&] { filter_ = previous; });
+    if (filtered_ && isActive()) applyFilter([&] { filter_ = previous; });
 }
 
 void DataSet::setFiltered(bool on) {
-    if (filtered_ == on)
-        return;
+    if (filtered_ == on) return;
     filtered_ = on;
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     checkBrowseMode();
     applyFilter([&] { filtered_ = false; });
 }
 
 DataSet::Row* DataSet::currentRow() {
-    if (current_ < 0 || current_ >= static_cast<int>(view_.size()))
-        return nullptr;
+    if (current_ < 0 || current_ >= static_cast<int>(view_.size())) return nullptr;
     return &rows_[view_[current_]];
 }
 
@@ -1141,23 +1085,19 @@ const DataSet::Row* DataSet::currentRow() const {
 
 const QVariant& DataSet::currentValueConst(int index) const {
     static const QVariant null;
-    if (index < 0)
-        return null; // a field the open select does not have
-    if (overrideRow_)
-        return index < overrideRow_->size() ? (*overrideRow_)[index] : null;
+    if (index < 0) return null; // a field the open select does not have
+    if (overrideRow_) return index < overrideRow_->size() ? (*overrideRow_)[index] : null;
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return index < editBuffer_.size() ? editBuffer_[index] : null;
     const Row* row = currentRow();
     if (row && row->partial) // a move that told no one: the row is read whole before it is used
         const_cast<DataSet*>(this)->completeCurrent();
-    if (!row || index >= row->values.size())
-        return null;
+    if (!row || index >= row->values.size()) return null;
     return row->values[index];
 }
 
 QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
-    if (isNullValue(v))
-        return {};
+    if (isNullValue(v)) return {};
     const int type = v.typeId();
     if (type == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty())
         return {}; // empty texts are stored as NULL
@@ -1209,8 +1149,8 @@ QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
         break;
     }
     if (!ok)
-        throw Error(QStringLiteral("Значення '%1' не підходить для поля %2")
-                        .arg(v.toString(), f.name_));
+        throw Error(
+            QStringLiteral("Значення '%1' не підходить для поля %2").arg(v.toString(), f.name_));
     return out;
 }
 
@@ -1225,8 +1165,7 @@ void DataSet::moveTo(int viewIndex) {
     const int target = std::clamp(viewIndex, 0, static_cast<int>(view_.size()) - 1);
     const bool moved = target != current_;
     current_ = target;
-    if (moved)
-        scrolled();
+    if (moved) scrolled();
 }
 
 void DataSet::first() {
@@ -1244,8 +1183,7 @@ void DataSet::last() {
 
 void DataSet::next() {
     checkBrowseMode();
-    if (!view_.empty())
-        bof_ = false;
+    if (!view_.empty()) bof_ = false;
     if (view_.empty() || current_ >= static_cast<int>(view_.size()) - 1) {
         eof_ = true;
         return;
@@ -1257,8 +1195,7 @@ void DataSet::next() {
 
 void DataSet::prior() {
     checkBrowseMode();
-    if (!view_.empty())
-        eof_ = false;
+    if (!view_.empty()) eof_ = false;
     if (view_.empty() || current_ <= 0) {
         bof_ = true;
         return;
@@ -1269,8 +1206,7 @@ void DataSet::prior() {
 }
 
 int DataSet::recNo() const {
-    if (state_ == DataSetState::Insert)
-        return insertAt_ + 1;
+    if (state_ == DataSetState::Insert) return insertAt_ + 1;
     return current_ < 0 ? 0 : current_ + 1;
 }
 
@@ -1287,16 +1223,13 @@ Bookmark DataSet::bookmark() const {
 }
 
 Bookmark DataSet::bookmarkAt(int row) const {
-    if (row < 0 || row >= static_cast<int>(view_.size()))
-        return 0;
+    if (row < 0 || row >= static_cast<int>(view_.size())) return 0;
     return rows_[view_[row]].id;
 }
 
 QVariant DataSet::valueAt(int row, int fieldIndex) const {
-    if (row < 0 || row >= static_cast<int>(view_.size()) || fieldIndex < 0)
-        return {};
-    if (row == current_ && (state_ == DataSetState::Edit))
-        return editBuffer_.value(fieldIndex);
+    if (row < 0 || row >= static_cast<int>(view_.size()) || fieldIndex < 0) return {};
+    if (row == current_ && (state_ == DataSetState::Edit)) return editBuffer_.value(fieldIndex);
     return rows_[view_[row]].values.value(fieldIndex);
 }
 
@@ -1340,8 +1273,7 @@ bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizet
     // A value looked for in a field that is no text, as the field holds it: converted once.
     QVarLengthArray<std::optional<QVariant>, 4> converted(count);
     for (size_t k = 0; k < keys.size(); ++k) {
-        if (keys[k]->type_ == FieldType::Text || keys[k]->type_ == FieldType::TextBlob)
-            continue;
+        if (keys[k]->type_ == FieldType::Text || keys[k]->type_ == FieldType::TextBlob) continue;
         try {
             converted[k] = convertForField(*keys[k], values[k]);
         } catch (const std::exception&) {
@@ -1354,20 +1286,18 @@ bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizet
     auto matches = [&](const QVariant& have, size_t k) {
         const QVariant& want = values[k];
         const Field& f = *keys[k];
-        if (wantNull[k])
-            return isNullValue(have);
-        if (isNullValue(have))
-            return false;
+        if (wantNull[k]) return isNullValue(have);
+        if (isNullValue(have)) return false;
         if (converted[k] && converted[k]->typeId() == QMetaType::LongLong &&
             have.typeId() == QMetaType::LongLong)
             return converted[k]->toLongLong() == have.toLongLong(); // keys, the common case
         if (f.type_ == FieldType::Text || f.type_ == FieldType::TextBlob) {
             const QString h = have.toString(), w = want.toString();
-            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const Qt::CaseSensitivity cs =
+                options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
         }
-        if (!converted[k])
-            return false; // a value the field cannot hold matches no row
+        if (!converted[k]) return false; // a value the field cannot hold matches no row
         return *converted[k] == have ||
                (f.type_ == FieldType::Float && converted[k]->toDouble() == have.toDouble());
     };
@@ -1390,8 +1320,7 @@ bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizet
 
 void DataSet::scrolled() {
     completeCurrent();
-    if (afterScroll)
-        afterScroll(*this);
+    if (afterScroll) afterScroll(*this);
     if (controlsDisabled()) {
         pendingNotify_ = true;
         return;
@@ -1423,13 +1352,13 @@ void DataSet::notifyState() {
         emit s->stateChanged(state_);
 }
 
-void DataSet::disableControls() { ++disabled_; }
+void DataSet::disableControls() {
+    ++disabled_;
+}
 
 void DataSet::enableControls() {
-    if (disabled_ == 0)
-        return;
-    if (--disabled_ > 0 || !pendingNotify_)
-        return;
+    if (disabled_ == 0) return;
+    if (--disabled_ > 0 || !pendingNotify_) return;
     pendingNotify_ = false;
     for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end())) {
         emit s->layoutChanged();
@@ -1440,23 +1369,20 @@ void DataSet::enableControls() {
 // ---- editing ----------------------------------------------------------------------------------
 
 void DataSet::setState(DataSetState s) {
-    if (state_ == s)
-        return;
+    if (state_ == s) return;
     state_ = s;
     notifyState();
 }
 
 void DataSet::edit() {
     checkActive();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
     if (view_.empty()) {
         insert();
         return;
     }
     completeCurrent();
-    if (beforeEdit)
-        beforeEdit(*this);
+    if (beforeEdit) beforeEdit(*this);
     editBuffer_ = currentRow()->values;
     editRow_ = currentRow()->id;
     setState(DataSetState::Edit);
@@ -1464,16 +1390,13 @@ void DataSet::edit() {
 
 void DataSet::startInsert(bool atEnd) {
     checkActive();
-    if (state_ != DataSetState::Browse)
-        post();
-    if (beforeInsert)
-        beforeInsert(*this);
+    if (state_ != DataSetState::Browse) post();
+    if (beforeInsert) beforeInsert(*this);
     editBuffer_ = QVariantList(fields_.size());
     insertAt_ = atEnd || current_ < 0 ? static_cast<int>(view_.size()) : current_;
     setState(DataSetState::Insert);
     try {
-        if (onNewRecord)
-            onNewRecord(*this);
+        if (onNewRecord) onNewRecord(*this);
         calculate(editBuffer_);
     } catch (...) {
         editBuffer_.clear();
@@ -1483,9 +1406,13 @@ void DataSet::startInsert(bool atEnd) {
     notifyField(nullptr);
 }
 
-void DataSet::insert() { startInsert(false); }
+void DataSet::insert() {
+    startInsert(false);
+}
 
-void DataSet::append() { startInsert(true); }
+void DataSet::append() {
+    startInsert(true);
+}
 
 void DataSet::runStatement(const QString& sql, bool withFieldValues) {
     Statement& s = prepared(sql);
@@ -1497,7 +1424,8 @@ namespace {
 
 // The parameter a column's value goes into: its name without the SQL quotes.
 QString paramName(const QString& column) {
-    if (column.size() >= 2 && column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"')))
+    if (column.size() >= 2 && column.startsWith(QLatin1Char('"')) &&
+        column.endsWith(QLatin1Char('"')))
         return column.mid(1, column.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
     return column;
 }
@@ -1526,7 +1454,8 @@ bool comparable(FieldType type) {
 
 } // namespace
 
-void DataSet::setUpdateTarget(const QString& table, const QString& key, const QStringList& columns) {
+void DataSet::setUpdateTarget(const QString& table, const QString& key,
+                              const QStringList& columns) {
     updateTable_ = table;
     updateKey_ = key;
     updateColumns_ = columns;
@@ -1536,8 +1465,7 @@ void DataSet::setUpdateTarget(const QString& table, const QString& key, const QS
 
 void DataSet::updateChangedColumns() {
     const Row* row = editedRow();
-    if (!row)
-        throw Error(QStringLiteral("Немає запису для зміни"));
+    if (!row) throw Error(QStringLiteral("Немає запису для зміни"));
     // Which columns changed, as a key for the statement written for that set before.
     if (updateFields_.empty())
         for (const QString& column : updateColumns_)
@@ -1546,8 +1474,7 @@ void DataSet::updateChangedColumns() {
     // the row was read: a row written by something else would otherwise never be put right.
     const auto asStoredIndex = [this](const Field* f) {
         for (const auto& [field, slot] : storedCalculated_)
-            if (field == f->index_)
-                return slot;
+            if (field == f->index_) return slot;
         return f->index_;
     };
     QByteArray changed(updateColumns_.size(), '0');
@@ -1560,15 +1487,14 @@ void DataSet::updateChangedColumns() {
         changed[i] = '1';
         fields[i] = f;
     }
-    if (!changed.contains('1'))
-        return; // nothing changed: the row stays as it is
+    if (!changed.contains('1')) return; // nothing changed: the row stays as it is
     QString& sql = updateStatements_[changed];
     if (sql.isEmpty()) {
-        QStringList sets, conditions{updateKey_ + QStringLiteral(" = :OLD_") + paramName(updateKey_)};
+        QStringList sets,
+            conditions{updateKey_ + QStringLiteral(" = :OLD_") + paramName(updateKey_)};
         for (qsizetype i = 0; i < updateColumns_.size(); ++i) {
             const Field* f = fields[i];
-            if (!f)
-                continue;
+            if (!f) continue;
             const QString& column = updateColumns_[i];
             const QString name = paramName(column);
             sets.append(column + QStringLiteral(" = :") + name);
@@ -1592,14 +1518,13 @@ void DataSet::updateChangedColumns() {
 
 void DataSet::post() {
     checkActive();
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        return;
-    if (beforePost)
-        beforePost(*this);
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (beforePost) beforePost(*this);
     const bool inserting = state_ == DataSetState::Insert;
     if (blank(inserting ? insertSQL : updateSQL))
-        throw Error(QStringLiteral("Набір даних %1 не дозволяє %2 записів")
-                        .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
+        throw Error(
+            QStringLiteral("Набір даних %1 не дозволяє %2 записів")
+                .arg(name_, inserting ? QStringLiteral("додавання") : QStringLiteral("зміни")));
     // Refused before anything reaches the server: the row stays as typed, for correction.
     checkStorable();
     if (inserting && !generator.isEmpty() && !insertReturnsKey) {
@@ -1610,11 +1535,10 @@ void DataSet::post() {
             for (const QChar c : generator)
                 if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
                     throw Error(QStringLiteral("Неприпустиме ім'я генератора: %1").arg(generator));
-            Statement& next = prepared(
-                QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
+            Statement& next =
+                prepared(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
             next.execute();
-            if (next.fetch())
-                editBuffer_[key.index_] = next.value(0);
+            if (next.fetch()) editBuffer_[key.index_] = next.value(0);
             next.close();
         }
     }
@@ -1629,8 +1553,7 @@ void DataSet::post() {
                 runStatement(insertSQL, true);
                 break;
             } catch (const Error& e) {
-                if (attempt >= 10 || !keyTaken(e, keyField))
-                    throw;
+                if (attempt >= 10 || !keyTaken(e, keyField)) throw;
                 editBuffer_[key.index_] = nextFreeKey(*this, editBuffer_[key.index_]);
             }
         }
@@ -1650,16 +1573,14 @@ void DataSet::post() {
             readBack = false;
         }
     }
-    if (!readBack)
-        asStored(editBuffer_);
+    if (!readBack) asStored(editBuffer_);
     if (readBack && !blank(refreshSQL)) {
         Statement& s = prepared(refreshSQL);
         bindParams(s, true);
         // The refresh finds the row by its key as it is now.
         for (const QString& n : s.paramNames())
             if (n.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
-                if (const Field* f = findField(n.mid(4)))
-                    s.setParam(n, editBuffer_[f->index_]);
+                if (const Field* f = findField(n.mid(4))) s.setParam(n, editBuffer_[f->index_]);
         s.execute();
         if (s.fetch()) {
             for (int i = 0; i < s.fieldCount(); ++i)
@@ -1683,8 +1604,7 @@ void DataSet::post() {
     editBuffer_.clear();
     setState(DataSetState::Browse);
     bof_ = eof_ = false;
-    if (afterPost)
-        afterPost(*this);
+    if (afterPost) afterPost(*this);
     if (inserting) {
         notifyLayout();
         scrolled();
@@ -1694,16 +1614,13 @@ void DataSet::post() {
 }
 
 void DataSet::cancel() {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        return;
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     const bool inserting = state_ == DataSetState::Insert;
     editBuffer_.clear();
     setState(DataSetState::Browse);
-    if (afterCancel)
-        afterCancel(*this);
+    if (afterCancel) afterCancel(*this);
     notifyField(nullptr);
-    if (inserting)
-        scrolled();
+    if (inserting) scrolled();
 }
 
 void DataSet::setFieldCaption(const QString& fieldName, const QString& caption) {
@@ -1711,8 +1628,7 @@ void DataSet::setFieldCaption(const QString& fieldName, const QString& caption) 
     QString shown = QString(caption).remove(QLatin1Char('&')).trimmed();
     while (shown.endsWith(QLatin1Char(':')))
         shown = shown.chopped(1).trimmed();
-    if (!shown.isEmpty())
-        captions_.insert(fieldName.toCaseFolded(), shown);
+    if (!shown.isEmpty()) captions_.insert(fieldName.toCaseFolded(), shown);
 }
 
 void DataSet::checkStorable() const {
@@ -1725,8 +1641,7 @@ void DataSet::checkStorable() const {
         const QString& text = *static_cast<const QString*>(v.constData());
         if (sys::fitsCp1251(text)) continue;
         QString name = f->displayLabel;
-        if (name.isEmpty())
-            name = captions_.value(f->name_.toCaseFolded(), f->name_);
+        if (name.isEmpty()) name = captions_.value(f->name_.toCaseFolded(), f->name_);
         throw Error(sys::unstorableTextRefusal(name, text));
     }
 }
@@ -1735,8 +1650,7 @@ void DataSet::asStored(QVariantList& values) const {
     // Texts travel in Windows-1251; checkStorable let through only the modifier apostrophe it
     // has not, which comes back as the code page's own.
     for (const Field* f : fields_) {
-        if (f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob)
-            continue;
+        if (f->type_ != FieldType::Text && f->type_ != FieldType::TextBlob) continue;
         QVariant& v = values[f->index_];
         if (v.typeId() == QMetaType::QString && !sys::keepsCp1251(v.toString()))
             v = sys::fromCp1251(sys::toCp1251(v.toString()));
@@ -1782,36 +1696,30 @@ void DataSet::remove() {
         cancel();
         return;
     }
-    if (state_ == DataSetState::Edit)
-        cancel();
-    if (view_.empty())
-        throw Error(QStringLiteral("Немає запису для вилучення"));
+    if (state_ == DataSetState::Edit) cancel();
+    if (view_.empty()) throw Error(QStringLiteral("Немає запису для вилучення"));
     if (blank(deleteSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
     postDetails();
-    if (beforeDelete)
-        beforeDelete(*this);
+    if (beforeDelete) beforeDelete(*this);
     // The handler may have moved us (deleting details of other datasets never does).
     const Row* row = currentRow();
-    if (!row)
-        return;
+    if (!row) return;
     const Bookmark id = row->id;
     forgetWritten();
     runStatement(deleteSQL, true);
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
+    const auto it =
+        std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
     const int rowIndex = static_cast<int>(it - rows_.begin());
     rows_.erase(it);
     view_.erase(view_.begin() + current_);
     for (int& v : view_)
-        if (v > rowIndex)
-            --v;
-    if (current_ >= static_cast<int>(view_.size()))
-        current_ = static_cast<int>(view_.size()) - 1;
+        if (v > rowIndex) --v;
+    if (current_ >= static_cast<int>(view_.size())) current_ = static_cast<int>(view_.size()) - 1;
     bof_ = current_ <= 0;
     eof_ = view_.empty();
     keepWritten();
-    if (afterDelete)
-        afterDelete(*this);
+    if (afterDelete) afterDelete(*this);
     notifyLayout();
     scrolled();
 }
@@ -1820,23 +1728,21 @@ void DataSet::remove() {
 
 Field& DataSet::field(int index) {
     if (index < 0 || index >= static_cast<int>(fields_.size()))
-        throw Error(QStringLiteral("Набір даних %1 не має поля з номером %2").arg(name_).arg(index));
+        throw Error(
+            QStringLiteral("Набір даних %1 не має поля з номером %2").arg(name_).arg(index));
     return *fields_[index];
 }
 
 Field* DataSet::findField(const QString& name) {
-    if (Field* f = byName_.value(name))
-        return f;
+    if (Field* f = byName_.value(name)) return f;
     return byFoldedName_.value(name.toCaseFolded());
 }
 
 void DataSet::indexField(Field* f) {
     // The first of names equal but for their case is the one found, as a search in order finds.
-    if (!byName_.contains(f->name_))
-        byName_.insert(f->name_, f);
+    if (!byName_.contains(f->name_)) byName_.insert(f->name_, f);
     const QString folded = f->name_.toCaseFolded();
-    if (!byFoldedName_.contains(folded))
-        byFoldedName_.insert(folded, f);
+    if (!byFoldedName_.contains(folded)) byFoldedName_.insert(folded, f);
 }
 
 void DataSet::clearFields() {
@@ -1859,8 +1765,7 @@ const Field* DataSet::findField(const QString& name) const {
 }
 
 Field& DataSet::fieldByName(const QString& name) {
-    if (Field* f = findField(name))
-        return *f;
+    if (Field* f = findField(name)) return *f;
     throw Error(QStringLiteral("Набір даних %1 не має поля \"%2\"").arg(name_, name));
 }
 
@@ -1868,8 +1773,7 @@ Field& DataSet::fieldByLiteral(FieldName literal) {
     const char* const name = literal.c_str();
     LiteralSlot& slot =
         literalSlots_[(reinterpret_cast<quintptr>(name) >> 2) % literalSlots_.size()];
-    if (slot.name == name)
-        return *slot.field;
+    if (slot.name == name) return *slot.field;
     Field* f = byLiteral_.value(name);
     if (!f) {
         f = &fieldByName(QString::fromUtf8(name));
@@ -1897,19 +1801,18 @@ void DataSet::detach(DataSource* source) {
 
 // ---- DataSource -------------------------------------------------------------------------------
 
-DataSource::DataSource(DataSet* dataSet, QObject* parent) : QObject(parent) { setDataSet(dataSet); }
+DataSource::DataSource(DataSet* dataSet, QObject* parent) : QObject(parent) {
+    setDataSet(dataSet);
+}
 
 DataSource::~DataSource() {
-    if (dataSet_)
-        dataSet_->detach(this);
+    if (dataSet_) dataSet_->detach(this);
 }
 
 void DataSource::setDataSet(DataSet* dataSet) {
-    if (dataSet_)
-        dataSet_->detach(this);
+    if (dataSet_) dataSet_->detach(this);
     dataSet_ = dataSet;
-    if (dataSet_)
-        dataSet_->attach(this);
+    if (dataSet_) dataSet_->attach(this);
     emit layoutChanged();
     emit scrolled();
 }

@@ -148,7 +148,8 @@ public:
 
     // Calculated fields, declared before the dataset opens. `stored` marks one that is a column
     // of the select as well.
-    Field& addCalculatedField(const QString& name, FieldType type, int size = 0, bool stored = false);
+    Field& addCalculatedField(const QString& name, FieldType type, int size = 0,
+                              bool stored = false);
 
     // The field of that name, made when the dataset has not had it yet, so that formats, labels
     // and widths can be set before the dataset opens. It stays the same object for the
@@ -291,8 +292,8 @@ private:
     // the fields, the parameters set and the master stay the same.
     struct BindSource {
         enum Kind : char { None, Old, Own, Param, Master } kind = None;
-        int index = -1;        // Old: the field's index in the row
-        QString param;         // Param: the key in params_
+        int index = -1;               // Old: the field's index in the row
+        QString param;                // Param: the key in params_
         const Field* field = nullptr; // Own, Master
     };
     struct BindPlan {
@@ -341,17 +342,17 @@ private:
     QString name_;
     Transaction* transaction_;
     QPointer<DataSource> master_;
-    std::vector<DataSet*> details_;                  // the datasets whose master is one of ours
-    Bookmark editRow_ = 0;                           // the row an edit began on
+    std::vector<DataSet*> details_; // the datasets whose master is one of ours
+    Bookmark editRow_ = 0;          // the row an edit began on
     QMetaObject::Connection masterConnection_;
     QVariantMap params_;
     // Every field the dataset has known lives as long as the dataset, so that a Field& taken once
     // stays good across closing, opening and a replaced select; fields_ are the ones in use.
     std::vector<std::unique_ptr<Field>> defs_;
     std::vector<Field*> fields_;
-    QHash<QString, QString> captions_; // by case-folded field name
-    QHash<QString, Field*> byName_;       // fields_ by their names
-    QHash<QString, Field*> byFoldedName_; // and case-folded, for names written in another case
+    QHash<QString, QString> captions_;     // by case-folded field name
+    QHash<QString, Field*> byName_;        // fields_ by their names
+    QHash<QString, Field*> byFoldedName_;  // and case-folded, for names written in another case
     QHash<const char*, Field*> byLiteral_; // fieldByLiteral's finds
     // Its last finds, by where the literal lies: most lookups end here, without hashing.
     struct LiteralSlot {
@@ -362,19 +363,19 @@ private:
     QHash<QString, std::vector<const Field*>> locateFields_; // locate's field lists
     bool locateValues(const QString& fields, const QVariant* values, qsizetype count,
                       LocateOptions options);
-    QString fieldsSelect_;                // the select fields_ were made for
-    size_t fieldsDefs_ = 0;               // and how many field definitions there were then
+    QString fieldsSelect_;  // the select fields_ were made for
+    size_t fieldsDefs_ = 0; // and how many field definitions there were then
     std::vector<Row> rows_;
-    std::vector<int> view_;                          // rows_ indexes that pass the filter
-    int current_ = -1;                               // index into view_
+    std::vector<int> view_; // rows_ indexes that pass the filter
+    int current_ = -1;      // index into view_
     bool bof_ = true, eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
-    QVariantList editBuffer_;                        // the row being edited or inserted
-    int insertAt_ = -1;                              // where an inserted row goes into view_
+    QVariantList editBuffer_; // the row being edited or inserted
+    int insertAt_ = -1;       // where an inserted row goes into view_
     QString filter_;
     bool filtered_ = false;
     std::function<bool(const DataSet&)> filterTest_;
-    QVariantList* overrideRow_ = nullptr;            // the row a filter test or a calculation sees
+    QVariantList* overrideRow_ = nullptr; // the row a filter test or a calculation sees
     bool pendingNotify_ = false;
     int disabled_ = 0;
     bool calculating_ = false;
@@ -385,7 +386,7 @@ private:
     QString updateTable_, updateKey_;
     QStringList updateColumns_;
     QHash<QByteArray, QString> updateStatements_; // by which of updateColumns_ an edit changed
-    std::vector<const Field*> updateFields_;       // updateColumns_' fields, found once
+    std::vector<const Field*> updateFields_;      // updateColumns_' fields, found once
     bool rowCacheOn_ = false;
     CachedWrites cachedWrites_ = CachedWrites::Forget;
     QHash<QByteArray, std::vector<QVariantList>> rowCache_;

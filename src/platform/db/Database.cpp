@@ -15,7 +15,9 @@ namespace db {
 
 namespace {
 
-QByteArray serverFromEnvironment() { return qgetenv("NOREL_DB_SERVER").trimmed(); }
+QByteArray serverFromEnvironment() {
+    return qgetenv("NOREL_DB_SERVER").trimmed();
+}
 
 // Puts the connection parameters into a DPB: character set NONE, dialect 3, the login of the
 // environment, and which engine serves the name.
@@ -28,11 +30,9 @@ IXpbBuilder* buildDpb(bool createNew) {
         dpb->insertString(st, isc_dpb_lc_ctype, "NONE");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
         const QByteArray user = Database::loginName();
-        if (!user.isEmpty())
-            dpb->insertString(st, isc_dpb_user_name, user.constData());
+        if (!user.isEmpty()) dpb->insertString(st, isc_dpb_user_name, user.constData());
         const QByteArray password = qgetenv("ISC_PASSWORD");
-        if (!password.isEmpty())
-            dpb->insertString(st, isc_dpb_password, password.constData());
+        if (!password.isEmpty()) dpb->insertString(st, isc_dpb_password, password.constData());
         dpb->insertString(st, isc_dpb_config,
                           Database::usesServer() ? "Providers=Remote" : "Providers=Engine12");
         if (createNew) {
@@ -63,7 +63,9 @@ Database::~Database() {
         s->database_ = nullptr;
 }
 
-bool Database::usesServer() { return !serverFromEnvironment().isEmpty(); }
+bool Database::usesServer() {
+    return !serverFromEnvironment().isEmpty();
+}
 
 QByteArray Database::loginName() {
     const QByteArray user = qgetenv("ISC_USER").trimmed();
@@ -76,14 +78,17 @@ QByteArray Database::loginName() {
 
 QString Database::connectionString(const QString& name) {
     const QByteArray server = serverFromEnvironment();
-    if (!server.isEmpty())
-        return QString::fromLocal8Bit(server) + QLatin1Char(':') + name;
+    if (!server.isEmpty()) return QString::fromLocal8Bit(server) + QLatin1Char(':') + name;
     return QFileInfo(name).absoluteFilePath();
 }
 
-void Database::attach(const QString& name) { connect(name, false); }
+void Database::attach(const QString& name) {
+    connect(name, false);
+}
 
-void Database::create(const QString& name) { connect(name, true); }
+void Database::create(const QString& name) {
+    connect(name, true);
+}
 
 void Database::connect(const QString& name, bool createNew) {
     if (attachment_)
@@ -95,14 +100,14 @@ void Database::connect(const QString& name, bool createNew) {
         attachment_ = detail::call([&](ThrowStatusWrapper* st) {
             const unsigned length = dpb->getBufferLength(st);
             const unsigned char* buffer = dpb->getBuffer(st);
-            return createNew ? detail::provider()->createDatabase(st, path.constData(), length, buffer)
-                             : detail::provider()->attachDatabase(st, path.constData(), length, buffer);
+            return createNew
+                       ? detail::provider()->createDatabase(st, path.constData(), length, buffer)
+                       : detail::provider()->attachDatabase(st, path.constData(), length, buffer);
         });
     } catch (const Error& e) {
         dpb->dispose();
         // Make sure the message says which database failed, whatever the engine worded.
-        if (e.message().contains(QFileInfo(name).fileName()))
-            throw;
+        if (e.message().contains(QFileInfo(name).fileName())) throw;
         throw e.withMessage(e.message() + QStringLiteral("\n-") + target);
     }
     dpb->dispose();
@@ -119,8 +124,7 @@ void Database::releaseDependants() {
 }
 
 void Database::detach() {
-    if (!attachment_)
-        return;
+    if (!attachment_) return;
     releaseDependants();
     try {
         detail::call([&](ThrowStatusWrapper* st) { attachment_->detach(st); });
@@ -134,16 +138,14 @@ void Database::detach() {
 }
 
 void Database::drop() {
-    if (!attachment_)
-        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    if (!attachment_) throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     releaseDependants();
     detail::call([&](ThrowStatusWrapper* st) { attachment_->dropDatabase(st); });
     attachment_ = nullptr;
 }
 
 IAttachment* Database::handle() const {
-    if (!attachment_)
-        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    if (!attachment_) throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     return attachment_;
 }
 

@@ -10,8 +10,7 @@ namespace db {
 
 class FieldName {
 public:
-    template <std::size_t N>
-    consteval FieldName(const char (&name)[N]) : name_(name) {
+    template <std::size_t N> consteval FieldName(const char (&name)[N]) : name_(name) {
         static_assert(N > 1, "a field has a name");
         for (std::size_t i = 0; i + 1 < N; ++i)
             if (name[i] == '\0') throw "a field's name holds no NUL";

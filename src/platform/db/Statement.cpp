@@ -85,8 +85,7 @@ double scaled(qint64 value, int scale) {
 }
 
 bool isSqlNull(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return true;
+    if (!v.isValid() || v.isNull()) return true;
     switch (v.typeId()) {
     case QMetaType::QDate:
         return !v.toDate().isValid();
@@ -157,8 +156,7 @@ WireValue wireValueOf(const QVariant& v, unsigned described, int describedSubTyp
     default:
         w.type = SQL_VARYING;
         w.text = v.toString();
-        if (w.text.isNull())
-            w.text = QLatin1String(""); // an empty text, not a missing one
+        if (w.text.isNull()) w.text = QLatin1String(""); // an empty text, not a missing one
         break;
     }
     return w;
@@ -181,13 +179,11 @@ unsigned fixedLength(unsigned type) {
     }
 }
 
-template <typename T>
-void put(QByteArray& buffer, unsigned offset, T value) {
+template <typename T> void put(QByteArray& buffer, unsigned offset, T value) {
     std::memcpy(buffer.data() + offset, &value, sizeof value);
 }
 
-template <typename T>
-T get(const QByteArray& buffer, unsigned offset) {
+template <typename T> T get(const QByteArray& buffer, unsigned offset) {
     T value;
     std::memcpy(&value, buffer.constData() + offset, sizeof value);
     return value;
@@ -201,8 +197,7 @@ struct BlobGuard {
         b = nullptr;
     }
     ~BlobGuard() {
-        if (b)
-            b->release();
+        if (b) b->release();
     }
 };
 
@@ -231,8 +226,7 @@ QTime decodeTime(ISC_TIME time) {
 
 Statement::Statement(Transaction& transaction)
     : database_(transaction.databasePointer()), transaction_(&transaction) {
-    if (!database_)
-        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    if (!database_) throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     database_->statements_.push_back(this);
     transaction_->addStatement(this);
 }
@@ -247,8 +241,7 @@ Statement::~Statement() {
         auto& list = database_->statements_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    if (transaction_)
-        transaction_->removeStatement(this);
+    if (transaction_) transaction_->removeStatement(this);
 }
 
 void Statement::checkConnection() const {
@@ -364,8 +357,7 @@ void Statement::prepare(const QString& sql) {
     params_ = QVariantList(paramNames_.size());
     for (qsizetype i = 0; i < paramNames_.size(); ++i) {
         const QString& n = paramNames_[i];
-        if (n.isEmpty())
-            continue;
+        if (n.isEmpty()) continue;
         int index = nameIndex(n);
         if (index < 0) {
             index = static_cast<int>(distinctNames_.size());
@@ -378,17 +370,17 @@ void Statement::prepare(const QString& sql) {
 
 int Statement::nameIndex(const QString& name) const {
     for (qsizetype i = 0; i < distinctNames_.size(); ++i)
-        if (distinctNames_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        if (distinctNames_[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
-bool Statement::hasParam(const QString& name) const { return nameIndex(name) >= 0; }
+bool Statement::hasParam(const QString& name) const {
+    return nameIndex(name) >= 0;
+}
 
 void Statement::setParam(const QString& name, const QVariant& value) {
     const int index = nameIndex(name);
-    if (index < 0)
-        throw Error(QStringLiteral("Запит не має параметра \"%1\"").arg(name));
+    if (index < 0) throw Error(QStringLiteral("Запит не має параметра \"%1\"").arg(name));
     setNamedParam(index, value);
 }
 
@@ -405,8 +397,7 @@ void Statement::setParam(int index, const QVariant& value) {
 
 QVariant Statement::param(const QString& name) const {
     for (qsizetype i = 0; i < paramNames_.size(); ++i)
-        if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return params_[i];
+        if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) return params_[i];
     return {};
 }
 
@@ -426,8 +417,7 @@ void Statement::clearParams() {
 void* Statement::buildInput(IMessageMetadata*& metadata) {
     metadata = nullptr;
     const int count = static_cast<int>(params_.size());
-    if (count == 0)
-        return nullptr;
+    if (count == 0) return nullptr;
     IAttachment* attachment = database_->handle();
     ITransaction* tra = transaction_->handle();
     return detail::call([&](ThrowStatusWrapper* st) -> void* {
@@ -436,8 +426,7 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
         QVarLengthArray<InColumn, 24> shape(count);
         for (int i = 0; i < count; ++i) {
             nulls[i] = isSqlNull(params_[i]);
-            if (nulls[i])
-                continue; // travels in the type the server described
+            if (nulls[i]) continue; // travels in the type the server described
             const unsigned described = describedTypes_[i];
             wire[i] = wireValueOf(params_[i], described, describedSubTypes_[i]);
             if (wire[i].type == SQL_BLOB) {
@@ -453,14 +442,17 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
                 // text of the same column finds the message ready.
                 const unsigned size = static_cast<unsigned>(std::max<qsizetype>(1, wire[i].size()));
                 const bool textColumn = described == SQL_VARYING || described == SQL_TEXT;
-                shape[i] = {SQL_VARYING, textColumn && size <= describedLengths_[i] ? describedLengths_[i] : size};
+                shape[i] = {SQL_VARYING, textColumn && size <= describedLengths_[i]
+                                             ? describedLengths_[i]
+                                             : size};
             } else {
                 shape[i] = {wire[i].type, fixedLength(wire[i].type)};
             }
         }
-        auto message = std::find_if(inMessages_.begin(), inMessages_.end(), [&](const InMessage& m) {
-            return std::equal(m.shape.begin(), m.shape.end(), shape.begin(), shape.end());
-        });
+        auto message =
+            std::find_if(inMessages_.begin(), inMessages_.end(), [&](const InMessage& m) {
+                return std::equal(m.shape.begin(), m.shape.end(), shape.begin(), shape.end());
+            });
         if (message == inMessages_.end()) {
             IMetadataBuilder* builder = inputMeta_->getBuilder(st);
             struct Releaser {
@@ -468,12 +460,10 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
                 ~Releaser() { b->release(); }
             } releaser{builder};
             for (int i = 0; i < count; ++i) {
-                if (shape[i].type == 0 || shape[i].type == SQL_BLOB)
-                    continue;
+                if (shape[i].type == 0 || shape[i].type == SQL_BLOB) continue;
                 builder->setType(st, i, shape[i].type);
                 builder->setScale(st, i, 0);
-                if (shape[i].type == SQL_VARYING)
-                    builder->setCharSet(st, i, kCharsetNone);
+                if (shape[i].type == SQL_VARYING) builder->setCharSet(st, i, kCharsetNone);
                 builder->setLength(st, i, shape[i].length);
             }
             InMessage built;
@@ -485,8 +475,7 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
                 built.nullOffsets.push_back(built.metadata->getNullOffset(st, i));
             }
             // A few shapes are kept; a statement run with ever other ones starts again.
-            if (inMessages_.size() >= 8)
-                releaseInMessages();
+            if (inMessages_.size() >= 8) releaseInMessages();
             inMessages_.push_back(std::move(built));
             message = inMessages_.end() - 1;
         }
@@ -498,8 +487,7 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
         for (int i = 0; i < count; ++i) {
             const unsigned nullOffset = message->nullOffsets[i];
             put<short>(buffer, nullOffset, nulls[i] ? -1 : 0);
-            if (nulls[i])
-                continue;
+            if (nulls[i]) continue;
             const unsigned offset = message->offsets[i];
             const QVariant& v = params_[i];
             switch (wire[i].type) {
@@ -514,8 +502,8 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
                 break;
             }
             case SQL_INT64:
-                put<qint64>(buffer, offset, v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0)
-                                                                           : v.toLongLong());
+                put<qint64>(buffer, offset,
+                            v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong());
                 break;
             case SQL_DOUBLE:
                 put<double>(buffer, offset, v.toDouble());
@@ -557,8 +545,7 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
 
 void Statement::execute() {
     checkConnection();
-    if (!statement_)
-        throw Error(QStringLiteral("Запит не підготовлено"));
+    if (!statement_) throw Error(QStringLiteral("Запит не підготовлено"));
     close();
     rowsAffected_ = 0;
     rowsAffectedAsked_ = true;
@@ -611,8 +598,7 @@ bool Statement::fetch() {
 
 void Statement::close() {
     pendingRow_ = false;
-    if (!cursor_)
-        return;
+    if (!cursor_) return;
     try {
         detail::call([&](ThrowStatusWrapper* st) { cursor_->close(st); });
     } catch (const Error&) {
@@ -629,8 +615,7 @@ void Statement::readRow() {
         row_ = QVariantList(count);
         for (unsigned i = 0; i < count; ++i) {
             const OutColumn& c = outColumns_[i];
-            if (get<short>(outputBuffer_, c.nullOffset) != 0)
-                continue;
+            if (get<short>(outputBuffer_, c.nullOffset) != 0) continue;
             const unsigned offset = c.offset;
             const unsigned type = c.type;
             const int scale = c.scale;
@@ -692,8 +677,7 @@ void Statement::readRow() {
                 for (;;) {
                     unsigned got = 0;
                     const int r = blob.b->getSegment(st, sizeof chunk, chunk, &got);
-                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-                        break;
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) break;
                     bytes.append(chunk, got);
                 }
                 blob.close(st);
@@ -712,8 +696,7 @@ void Statement::readRow() {
 
 int Statement::fieldIndex(const QString& name) const {
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
@@ -725,8 +708,7 @@ QVariant Statement::value(int index) const {
 
 QVariant Statement::value(const QString& name) const {
     const int index = fieldIndex(name);
-    if (index < 0)
-        throw Error(QStringLiteral("Немає поля \"%1\" у результаті запиту").arg(name));
+    if (index < 0) throw Error(QStringLiteral("Немає поля \"%1\" у результаті запиту").arg(name));
     return value(index);
 }
 
@@ -743,8 +725,7 @@ QVariant selectValue(Transaction& transaction, const QString& sql, const QVarian
     Statement s(transaction, sql);
     bindAll(s, params);
     s.execute();
-    if (!s.fetch() || s.fieldCount() == 0)
-        return {};
+    if (!s.fetch() || s.fieldCount() == 0) return {};
     QVariant v = s.value(0);
     s.close();
     return v;

@@ -19,9 +19,9 @@ class Database;
 class Transaction;
 
 enum class FieldType {
-    Integer,    // SMALLINT, INTEGER, BIGINT without scale
-    Float,      // FLOAT, DOUBLE PRECISION, scaled NUMERIC/DECIMAL
-    Text,       // CHAR, VARCHAR
+    Integer, // SMALLINT, INTEGER, BIGINT without scale
+    Float,   // FLOAT, DOUBLE PRECISION, scaled NUMERIC/DECIMAL
+    Text,    // CHAR, VARCHAR
     Date,
     Time,
     Timestamp,
@@ -36,7 +36,7 @@ struct FieldInfo {
     QString column;   // the table column it comes from (for an expression, the server's name of it)
     QString relation; // the table it comes from, empty for an expression
     FieldType type = FieldType::Other;
-    int length = 0;   // characters for text, bytes for others
+    int length = 0; // characters for text, bytes for others
     int scale = 0;
     bool nullable = true;
 };
@@ -155,7 +155,7 @@ private:
     QStringList distinctNames_;
     std::vector<std::vector<int>> placesOfName_; // per distinct name
     int nameIndex(const QString& name) const;
-    QVariantList params_;    // per '?' position
+    QVariantList params_; // per '?' position
     QVariantList row_;
     // Asked of the server only when someone wants to know: most statements never are.
     mutable qint64 rowsAffected_ = 0;
@@ -167,8 +167,7 @@ private:
 
 // Runs a statement with the given named parameters and returns the first column of its first row
 // (a null QVariant when there is no row).
-QVariant selectValue(Transaction& transaction, const QString& sql,
-                     const QVariantMap& params = {});
+QVariant selectValue(Transaction& transaction, const QString& sql, const QVariantMap& params = {});
 // Runs a statement that returns no rows; returns the rows it affected.
 qint64 executeSql(Transaction& transaction, const QString& sql, const QVariantMap& params = {});
 // The next value of a generator.

@@ -19,8 +19,7 @@ Transaction::Transaction(Database& database) : database_(&database) {
 Transaction::~Transaction() {
     if (database_) {
         try {
-            if (transaction_)
-                rollback();
+            if (transaction_) rollback();
         } catch (const Error&) {
         }
         auto& list = database_->transactions_;
@@ -38,16 +37,13 @@ Transaction::~Transaction() {
 }
 
 Database& Transaction::database() const {
-    if (!database_)
-        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    if (!database_) throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     return *database_;
 }
 
 void Transaction::start() {
-    if (transaction_)
-        return;
-    if (!database_)
-        throw Error(QStringLiteral("Немає з'єднання з базою даних"));
+    if (transaction_) return;
+    if (!database_) throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     IAttachment* attachment = database_->handle();
     // One program holds the embedded files, so a snapshot for the whole run sees everything
     // there is. On a server other users commit too: their work shows at the next re-read and the
@@ -60,9 +56,8 @@ void Transaction::start() {
     const bool shared = database_->isRemote();
     const unsigned char* tpb = shared ? readCommitted : snapshot;
     const unsigned length = shared ? sizeof readCommitted : sizeof snapshot;
-    transaction_ = detail::call([&](ThrowStatusWrapper* st) {
-        return attachment->startTransaction(st, length, tpb);
-    });
+    transaction_ = detail::call(
+        [&](ThrowStatusWrapper* st) { return attachment->startTransaction(st, length, tpb); });
 }
 
 ITransaction* Transaction::handle() {
@@ -80,8 +75,7 @@ void refuseInsideGuard(int guards) {
 } // namespace
 
 void Transaction::commit() {
-    if (!transaction_)
-        return;
+    if (!transaction_) return;
     refuseInsideGuard(guards_);
     closeCursors();
     detail::call([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
@@ -89,15 +83,13 @@ void Transaction::commit() {
 }
 
 void Transaction::commitRetaining() {
-    if (!transaction_)
-        return;
+    if (!transaction_) return;
     refuseInsideGuard(guards_);
     detail::call([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
 }
 
 void Transaction::rollback() {
-    if (!transaction_)
-        return;
+    if (!transaction_) return;
     closeCursors();
     detail::call([&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
     transaction_ = nullptr;
@@ -130,7 +122,9 @@ void Transaction::releaseSavepoint(const QString& name) {
     executeSavepointCommand(QStringLiteral("RELEASE SAVEPOINT"), name);
 }
 
-void Transaction::addStatement(Statement* s) { statements_.push_back(s); }
+void Transaction::addStatement(Statement* s) {
+    statements_.push_back(s);
+}
 
 void Transaction::removeStatement(Statement* s) {
     statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
@@ -163,8 +157,7 @@ Savepoint::Savepoint(Transaction& transaction)
 }
 
 Savepoint::~Savepoint() {
-    if (done_)
-        return;
+    if (done_) return;
     try {
         rollback();
     } catch (const Error&) {
@@ -179,20 +172,16 @@ void Savepoint::finish() {
 }
 
 void Savepoint::release() {
-    if (done_)
-        return;
+    if (done_) return;
     finish();
-    if (transaction_.isActive())
-        transaction_.releaseSavepoint(name_);
+    if (transaction_.isActive()) transaction_.releaseSavepoint(name_);
 }
 
 void Savepoint::rollback() {
-    if (done_)
-        return;
+    if (done_) return;
     finish();
     // A transaction rolled back whole has nothing left to undo.
-    if (!transaction_.isActive())
-        return;
+    if (!transaction_.isActive()) return;
     transaction_.rollbackToSavepoint(name_);
     transaction_.releaseSavepoint(name_);
 }

@@ -60,8 +60,8 @@ private:
     friend class Savepoint;
     Database* database_;
     Firebird::ITransaction* transaction_ = nullptr;
-    int guards_ = 0;      // open Savepoint guards
-    int guardNames_ = 0;  // numbers the guards' savepoints
+    int guards_ = 0;     // open Savepoint guards
+    int guardNames_ = 0; // numbers the guards' savepoints
     std::vector<Statement*> statements_;
 };
 

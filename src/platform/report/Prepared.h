@@ -43,16 +43,16 @@ struct PreparedItem {
         RichText // HTML text in a rectangle
     };
     Kind kind = Kind::Text;
-    QString name;         // the template object's name, for finding and tests
-    QRectF rect;          // mm
-    QString text;         // Text: the final text; RichText: HTML
-    QVariant value;       // Text: the value behind the text when it is one number or date, so
-                          // that spreadsheets keep numbers as numbers; invalid otherwise
+    QString name;          // the template object's name, for finding and tests
+    QRectF rect;           // mm
+    QString text;          // Text: the final text; RichText: HTML
+    QVariant value;        // Text: the value behind the text when it is one number or date, so
+                           // that spreadsheets keep numbers as numbers; invalid otherwise
     QString displayFormat; // the format the text was made with, for exports that can keep it
     TextStyle style;
     Frame frame;
-    QColor fill;          // invalid: no fill
-    QImage picture;       // Picture
+    QColor fill;    // invalid: no fill
+    QImage picture; // Picture
 };
 
 struct PreparedPage {

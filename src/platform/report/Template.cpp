@@ -574,10 +574,12 @@ private:
             for (const Band& band : page.bands) {
                 if (band.name.isEmpty()) continue;
                 if (names.contains(band.name))
-                    throw TemplateError(file_, QStringLiteral("дві смуги мають назву «%1»").arg(band.name));
+                    throw TemplateError(
+                        file_, QStringLiteral("дві смуги мають назву «%1»").arg(band.name));
                 names.insert(band.name);
                 if (band.height > page.printedSize().height())
-                    throw TemplateError(file_, QStringLiteral("смуга «%1» вища за сторінку").arg(band.name));
+                    throw TemplateError(
+                        file_, QStringLiteral("смуга «%1» вища за сторінку").arg(band.name));
             }
         }
         for (const TemplatePage& page : t.pages) {
@@ -585,8 +587,9 @@ private:
                 QSet<QString> chain{band.name};
                 for (const Band* b = &band; b && !b->master.isEmpty(); b = t.band(b->master)) {
                     if (chain.contains(b->master))
-                        throw TemplateError(file_, QStringLiteral("смуга «%1» є головною сама для себе")
-                                                       .arg(band.name));
+                        throw TemplateError(
+                            file_,
+                            QStringLiteral("смуга «%1» є головною сама для себе").arg(band.name));
                     chain.insert(b->master);
                 }
             }

@@ -18,13 +18,14 @@ bool hasAmPm(const QString& mask) {
            mask.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
 }
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
 QString formatDateTime(const QString& mask, const QDateTime& value) {
-    if (!value.isValid())
-        return {};
+    if (!value.isValid()) return {};
     if (mask.isEmpty()) {
         QString text = value.date().toString(formatSettings().shortDateFormat);
         if (value.time() != QTime(0, 0))
@@ -80,8 +81,7 @@ QString formatDateTime(const QString& mask, const QDateTime& value) {
             int h = t.hour();
             if (twelve) {
                 h %= 12;
-                if (h == 0)
-                    h = 12;
+                if (h == 0) h = 12;
             }
             out += n >= 2 ? twoDigits(h) : QString::number(h);
             afterHour = true;
@@ -103,17 +103,18 @@ namespace {
 QString dateOrder() {
     QString order;
     for (QChar c : formatSettings().shortDateFormat) {
-        const QChar part = c == u'd' || c == u'D' ? u'd' : c == u'M' ? u'M' : c == u'y' || c == u'Y' ? u'y' : QChar();
-        if (!part.isNull() && !order.contains(part))
-            order += part;
+        const QChar part = c == u'd' || c == u'D'   ? u'd'
+                           : c == u'M'              ? u'M'
+                           : c == u'y' || c == u'Y' ? u'y'
+                                                    : QChar();
+        if (!part.isNull() && !order.contains(part)) order += part;
     }
     return order.size() == 3 ? order : QStringLiteral("dMy");
 }
 
 int fullYear(const QString& digits) {
     const int year = digits.toInt();
-    if (digits.size() > 2)
-        return year;
+    if (digits.size() > 2) return year;
     // Within fifty years of this one.
     const int now = QDate::currentDate().year();
     int full = now / 100 * 100 + year;
@@ -129,15 +130,13 @@ int fullYear(const QString& digits) {
 QDate textToDate(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     static const QRegularExpression shape(QStringLiteral("^\\s*\\d+(\\D\\d+){1,2}\\s*$"));
-    if (!shape.match(text).hasMatch())
-        throw ConversionError::notADate(text);
+    if (!shape.match(text).hasMatch()) throw ConversionError::notADate(text);
     QStringList parts;
     for (auto it = digits.globalMatch(text); it.hasNext();)
         parts << it.next().captured();
     QString order = dateOrder();
     int day = 0, month = 0, year = QDate::currentDate().year();
-    if (parts.size() == 2)
-        order.remove(u'y');
+    if (parts.size() == 2) order.remove(u'y');
     for (int i = 0; i < parts.size(); ++i) {
         if (order[i] == u'd')
             day = parts[i].toInt();
@@ -147,8 +146,7 @@ QDate textToDate(const QString& text) {
             year = fullYear(parts[i]);
     }
     const QDate date(year, month, day);
-    if (!date.isValid())
-        throw ConversionError::notADate(text);
+    if (!date.isValid()) throw ConversionError::notADate(text);
     return date;
 }
 
@@ -156,11 +154,9 @@ QDateTime textToDateTime(const QString& text) {
     static const QRegularExpression withTime(
         QStringLiteral("^\\s*(\\S+)\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
     const QRegularExpressionMatch m = withTime.match(text);
-    if (!m.hasMatch())
-        return QDateTime(textToDate(text), QTime(0, 0));
+    if (!m.hasMatch()) return QDateTime(textToDate(text), QTime(0, 0));
     const QTime time(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    if (!time.isValid())
-        throw ConversionError::notADate(text);
+    if (!time.isValid()) throw ConversionError::notADate(text);
     return QDateTime(textToDate(m.captured(1)), time);
 }
 

@@ -4,11 +4,11 @@
 #include "platform/sys/FormatSettings.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 #include <QStringList>
+#include <QVarLengthArray>
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -85,11 +85,11 @@ Decimal decimalOf(double value) {
 }
 
 // The shortest digits of a normal double lie within half a unit of its last place (about 1.1e-16
-// of the value) from the value. With at most 15 of them, kept to at most 15 digits, both round the same
-// way except on an exact half, where the value may lie on either side.
+// of the value) from the value. With at most 15 of them, kept to at most 15 digits, both round the
+// same way except on an exact half, where the value may lie on either side.
 bool needsExactDigits(const Decimal& d, int keep) {
-    return d.shortest &&
-           (d.count > 15 || keep > 15 || (keep >= 0 && keep + 1 == d.count && d.digits[keep] == '5'));
+    return d.shortest && (d.count > 15 || keep > 15 ||
+                          (keep >= 0 && keep + 1 == d.count && d.digits[keep] == '5'));
 }
 
 // Keeps the first `keep` digits, rounding the rest half away from zero.

@@ -15,11 +15,12 @@ HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent) {
 }
 
 // An empty but present resource: a null one would make the document read the file itself.
-QVariant HtmlView::loadResource(int, const QUrl&) { return QVariant(QByteArray()); }
+QVariant HtmlView::loadResource(int, const QUrl&) {
+    return QVariant(QByteArray());
+}
 
 void ShowHTMLText(const QString& text, HtmlView* view) {
-    if (view)
-        view->setHtml(text);
+    if (view) view->setHtml(text);
 }
 
 } // namespace sys

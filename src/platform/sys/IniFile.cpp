@@ -13,11 +13,9 @@ namespace {
 // Where a line stands in the file's structure.
 std::optional<QString> sectionName(const QString& line) {
     const QString t = line.trimmed();
-    if (!t.startsWith(QLatin1Char('[')))
-        return std::nullopt;
+    if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
     const qsizetype end = t.indexOf(QLatin1Char(']'));
-    if (end < 0)
-        return std::nullopt;
+    if (end < 0) return std::nullopt;
     return t.mid(1, end - 1).trimmed();
 }
 
@@ -32,11 +30,9 @@ struct KeyLine {
 };
 
 std::optional<KeyLine> keyLine(const QString& line) {
-    if (isComment(line))
-        return std::nullopt;
+    if (isComment(line)) return std::nullopt;
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return std::nullopt;
+    if (eq < 0) return std::nullopt;
     QString value = line.mid(eq + 1).trimmed();
     if (value.size() >= 2) {
         const QChar q = value.front();
@@ -46,7 +42,9 @@ std::optional<KeyLine> keyLine(const QString& line) {
     return KeyLine{line.left(eq).trimmed(), value};
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The lines [first, last) that belong to the section (after its header), or nothing.
 struct Range {
@@ -57,8 +55,7 @@ Range findSection(const QStringList& lines, const QString& section) {
     Range r;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines[i]);
-        if (!name)
-            continue;
+        if (!name) continue;
         if (r.header >= 0) {
             r.last = i;
             return r;
@@ -68,16 +65,14 @@ Range findSection(const QStringList& lines, const QString& section) {
             r.first = i + 1;
         }
     }
-    if (r.header >= 0)
-        r.last = lines.size();
+    if (r.header >= 0) r.last = lines.size();
     return r;
 }
 
 qsizetype findKey(const QStringList& lines, const Range& r, const QString& key) {
     for (qsizetype i = r.first; i < r.last; ++i) {
         const auto kl = keyLine(lines[i]);
-        if (kl && same(kl->key, key))
-            return i;
+        if (kl && same(kl->key, key)) return i;
     }
     return -1;
 }
@@ -92,8 +87,7 @@ std::optional<int> parseInteger(const QString& text) {
         v = t.mid(2).toLongLong(&ok, 16);
     else
         v = t.toLongLong(&ok, 10);
-    if (!ok || v < INT_MIN || v > INT_MAX)
-        return std::nullopt;
+    if (!ok || v < INT_MIN || v > INT_MAX) return std::nullopt;
     return static_cast<int>(v);
 }
 
@@ -103,8 +97,7 @@ IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
 QStringList IniFile::readLines() const {
     QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) // a byte-order mark some editors add
         bytes.remove(0, 3);
@@ -112,8 +105,7 @@ QStringList IniFile::readLines() const {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -129,8 +121,7 @@ void IniFile::writeLines(const QStringList& lines) {
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
     const QStringList lines = readLines();
     const Range r = findSection(lines, section);
-    if (r.header < 0)
-        return def;
+    if (r.header < 0) return def;
     const qsizetype i = findKey(lines, r, key);
     return i < 0 ? def : keyLine(lines[i])->value;
 }
@@ -157,8 +148,7 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
 QStringList IniFile::sections() const {
     QStringList out;
     for (const QString& line : readLines())
-        if (const auto name = sectionName(line))
-            out.append(*name);
+        if (const auto name = sectionName(line)) out.append(*name);
     return out;
 }
 
@@ -167,8 +157,7 @@ QStringList IniFile::keys(const QString& section) const {
     const Range r = findSection(lines, section);
     QStringList out;
     for (qsizetype i = r.first; r.header >= 0 && i < r.last; ++i)
-        if (const auto kl = keyLine(lines[i]); kl && !kl->key.isEmpty())
-            out.append(kl->key);
+        if (const auto kl = keyLine(lines[i]); kl && !kl->key.isEmpty()) out.append(kl->key);
     return out;
 }
 
@@ -185,8 +174,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString entry = key + QLatin1Char('=') + flat;
     const Range r = findSection(lines, section);
     if (r.header < 0) {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QString());
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines.append(QString());
         lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
         lines.append(entry);
     } else if (const qsizetype i = findKey(lines, r, key); i >= 0) {
@@ -212,11 +200,9 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 void IniFile::deleteKey(const QString& section, const QString& key) {
     QStringList lines = readLines();
     const Range r = findSection(lines, section);
-    if (r.header < 0)
-        return;
+    if (r.header < 0) return;
     const qsizetype i = findKey(lines, r, key);
-    if (i < 0)
-        return;
+    if (i < 0) return;
     lines.removeAt(i);
     writeLines(lines);
 }
@@ -224,8 +210,7 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
 void IniFile::eraseSection(const QString& section) {
     QStringList lines = readLines();
     const Range r = findSection(lines, section);
-    if (r.header < 0)
-        return;
+    if (r.header < 0) return;
     lines.remove(r.header, r.last - r.header);
     writeLines(lines);
 }

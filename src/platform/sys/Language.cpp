@@ -71,7 +71,8 @@ void translateWidget(const IniFile& ini, const QString& section, QWidget* w) {
         if (QAbstractItemModel* m = view->model())
             for (int i = 0; i < m->columnCount(); ++i)
                 m->setHeaderData(i, Qt::Horizontal,
-                                 ini.readString(section, indexed(name, "Columns", i, ".Title.Caption"),
+                                 ini.readString(section,
+                                                indexed(name, "Columns", i, ".Title.Caption"),
                                                 m->headerData(i, Qt::Horizontal).toString()));
     } else if (isClass(w, "QGroupBox") || isClass(w, "ui::RadioGroup") ||
                isClass(w, "ui::DbRadioGroup")) {
@@ -97,14 +98,15 @@ bool isDirectForm(const QWidget* w) {
 } // namespace
 
 QString languageFile() {
-    const QString language = RegReadStr(HKEY_LOCAL_MACHINE, kLanguageKey, QStringLiteral("Language"), {});
+    const QString language =
+        RegReadStr(HKEY_LOCAL_MACHINE, kLanguageKey, QStringLiteral("Language"), {});
     bool ok = false;
     const int number = language.trimmed().toInt(&ok);
-    if (!ok || number <= 0)
-        return {};
+    if (!ok || number <= 0) return {};
     QString folder = RegReadStr(HKEY_LOCAL_MACHINE, kLanguageKey, QStringLiteral("PathWorkFiles"),
                                 QStringLiteral("0"));
-    if (folder.endsWith(QLatin1Char('\\')) || (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))))
+    if (folder.endsWith(QLatin1Char('\\')) ||
+        (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))))
         folder.chop(1);
     const QString file = QDir(folder).filePath(number == 1 ? QStringLiteral("ukraine.lng")
                                                            : QStringLiteral("russian.lng"));
@@ -112,24 +114,21 @@ QString languageFile() {
 }
 
 void applyLanguageFile(QWidget* form, const QString& fileName) {
-    if (!form || fileName.isEmpty())
-        return;
+    if (!form || fileName.isEmpty()) return;
     const IniFile ini(fileName);
     const QString section = form->objectName();
     if (isDirectForm(form))
-        form->setWindowTitle(ini.readString(section, QStringLiteral("Caption"), form->windowTitle()));
+        form->setWindowTitle(
+            ini.readString(section, QStringLiteral("Caption"), form->windowTitle()));
     for (QWidget* w : form->findChildren<QWidget*>())
-        if (!w->objectName().isEmpty())
-            translateWidget(ini, section, w);
+        if (!w->objectName().isEmpty()) translateWidget(ini, section, w);
     for (QAction* a : form->findChildren<QAction*>())
-        if (!a->objectName().isEmpty() && isClass(a, "QAction"))
-            translateAction(ini, section, a);
+        if (!a->objectName().isEmpty() && isClass(a, "QAction")) translateAction(ini, section, a);
 }
 
 void ApplyLanguage(const QString& formName) {
     const QString file = languageFile();
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == formName) {
             applyLanguageFile(w, file);

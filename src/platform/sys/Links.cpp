@@ -42,6 +42,8 @@ bool OpenMailLetter(const QString& address, const QString& subject, const QStrin
     return opener()(mailToUrl(address, subject, name));
 }
 
-bool OpenInExplorer(const QString& url) { return opener()(QUrl(url, QUrl::StrictMode)); }
+bool OpenInExplorer(const QString& url) {
+    return opener()(QUrl(url, QUrl::StrictMode));
+}
 
 } // namespace sys

@@ -15,7 +15,8 @@ QString& overridePath() {
     return path;
 }
 
-// "HKEY_LOCAL_MACHINE" and "\SOFTWARE\norel2" become the section "HKEY_LOCAL_MACHINE\SOFTWARE\norel2".
+// "HKEY_LOCAL_MACHINE" and "\SOFTWARE\norel2" become the section
+// "HKEY_LOCAL_MACHINE\SOFTWARE\norel2".
 QString sectionOf(const QString& root, const QString& key) {
     QString path = key.trimmed();
     while (path.startsWith(QLatin1Char('\\')))
@@ -28,25 +29,26 @@ QString sectionOf(const QString& root, const QString& key) {
 } // namespace
 
 QString registryFile() {
-    if (!overridePath().isEmpty())
-        return overridePath();
+    if (!overridePath().isEmpty()) return overridePath();
     const QByteArray env = qgetenv("NOREL_REGISTRY");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/norel/registry.ini");
 }
 
-void setRegistryFile(const QString& path) { overridePath() = path; }
+void setRegistryFile(const QString& path) {
+    overridePath() = path;
+}
 
-QString RegReadStr(const QString& root, const QString& key, const QString& name, const QString& def) {
+QString RegReadStr(const QString& root, const QString& key, const QString& name,
+                   const QString& def) {
     return IniFile(registryFile()).readString(sectionOf(root, key), name, def);
 }
 
-bool RegWriteStr(const QString& root, const QString& key, const QString& name, const QString& value) {
+bool RegWriteStr(const QString& root, const QString& key, const QString& name,
+                 const QString& value) {
     const QString file = registryFile();
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return false;
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
     try {
         IniFile(file).writeString(sectionOf(root, key), name, value);
     } catch (const FileError&) {

@@ -10,7 +10,8 @@
 namespace sys {
 
 bool appendToLog(const QString& file, const QString& text) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss "));
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss "));
     QByteArray bytes;
     for (const QString& line : text.split(QLatin1Char('\n')))
         bytes += toCp1251(stamp + line) + QByteArrayLiteral("\r\n");

@@ -67,8 +67,7 @@ TerminationSignals::~TerminationSignals() {
     for (int s : kSignals)
         sigaction(s, &action, nullptr);
     for (int& fd : wakeUp) {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
         fd = -1;
     }
 }

@@ -298,7 +298,8 @@ std::vector<LookupRows::Item> LookupRows::items() const {
     const db::Field* text = ds && ds->isActive() ? ds->findField(listField_) : nullptr;
     if (key && text)
         for (int row = 0; row < ds->recordCount(); ++row)
-            items.push_back({text->textOf(ds->valueAt(row, text->index())), ds->valueAt(row, key->index())});
+            items.push_back(
+                {text->textOf(ds->valueAt(row, text->index())), ds->valueAt(row, key->index())});
     return items;
 }
 
@@ -390,8 +391,10 @@ void DbLookupListBox::showField() {
             if (item(i)->data(Qt::UserRole) == f->value()) current = item(i);
     const QSignalBlocker blocker(this);
     setCurrentItem(current);
-    if (current) scrollToItem(current);
-    else clearSelection();
+    if (current)
+        scrollToItem(current);
+    else
+        clearSelection();
 }
 
 void DbLookupListBox::choose(QListWidgetItem* chosen) {
@@ -491,7 +494,8 @@ int DbRadioGroup::valueAt(int index) const {
 
 QStringList DbRadioGroup::items() const {
     QStringList captions;
-    for (QAbstractButton* b : group_->buttons()) captions << b->text();
+    for (QAbstractButton* b : group_->buttons())
+        captions << b->text();
     return captions;
 }
 
@@ -507,7 +511,8 @@ void DbRadioGroup::showField() {
     const db::Field* f = link_->field();
     const bool has = f && !f->isNull();
     const int value = has ? f->asInt() : -1;
-    for (QAbstractButton* b : group_->buttons()) b->setChecked(has && valueAt(group_->id(b)) == value);
+    for (QAbstractButton* b : group_->buttons())
+        b->setChecked(has && valueAt(group_->id(b)) == value);
 }
 
 void DbRadioGroup::choose(int index) {
@@ -530,14 +535,22 @@ void bindDataControls(QWidget* root, db::DataSource* source) {
         // A message about the field calls it as the window does.
         if (source && source->dataSet())
             source->dataSet()->setFieldCaption(field, labelOf(root, w));
-        if (auto* e = dynamic_cast<DbEdit*>(w)) e->setDataSource(source, field);
-        else if (auto* m = dynamic_cast<DbMemo*>(w)) m->setDataSource(source, field);
-        else if (auto* l = qobject_cast<DbLabel*>(w)) l->setDataSource(source, field);
-        else if (auto* c = qobject_cast<DbCheckBox*>(w)) c->setDataSource(source, field);
-        else if (auto* r = qobject_cast<DbRadioGroup*>(w)) r->setDataSource(source, field);
-        else if (auto* k = qobject_cast<DbLookupCombo*>(w)) k->setDataSource(source, field);
-        else if (auto* b = qobject_cast<DbLookupListBox*>(w)) b->setDataSource(source, field);
-        else if (auto* d = qobject_cast<DbComboBox*>(w)) d->setDataSource(source, field);
+        if (auto* e = dynamic_cast<DbEdit*>(w))
+            e->setDataSource(source, field);
+        else if (auto* m = dynamic_cast<DbMemo*>(w))
+            m->setDataSource(source, field);
+        else if (auto* l = qobject_cast<DbLabel*>(w))
+            l->setDataSource(source, field);
+        else if (auto* c = qobject_cast<DbCheckBox*>(w))
+            c->setDataSource(source, field);
+        else if (auto* r = qobject_cast<DbRadioGroup*>(w))
+            r->setDataSource(source, field);
+        else if (auto* k = qobject_cast<DbLookupCombo*>(w))
+            k->setDataSource(source, field);
+        else if (auto* b = qobject_cast<DbLookupListBox*>(w))
+            b->setDataSource(source, field);
+        else if (auto* d = qobject_cast<DbComboBox*>(w))
+            d->setDataSource(source, field);
     }
 }
 
@@ -553,10 +566,10 @@ struct ButtonLook {
 
 // In the order of NavigateButton.
 constexpr ButtonLook looks[] = {
-    {"|◀", "Перший запис", "go-first"},      {"◀", "Попередній запис", "go-previous"},
-    {"▶", "Наступний запис", "go-next"},     {"▶|", "Останній запис", "go-last"},
-    {"+", "Додати запис", "list-add"},       {"−", "Видалити запис", "list-remove"},
-    {"▲", "Змінити запис", "document-edit"}, {"✔", "Зберегти зміни", "dialog-ok-apply"},
+    {"|◀", "Перший запис", "go-first"},        {"◀", "Попередній запис", "go-previous"},
+    {"▶", "Наступний запис", "go-next"},       {"▶|", "Останній запис", "go-last"},
+    {"+", "Додати запис", "list-add"},         {"−", "Видалити запис", "list-remove"},
+    {"▲", "Змінити запис", "document-edit"},   {"✔", "Зберегти зміни", "dialog-ok-apply"},
     {"✖", "Скасувати зміни", "dialog-cancel"}, {"↻", "Оновити дані", "view-refresh"},
 };
 
@@ -574,8 +587,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(looks[i].glyph));
         const QIcon icon = QIcon::fromTheme(QString::fromLatin1(looks[i].icon));
-        if (!icon.isNull())
-            b->setIcon(icon);
+        if (!icon.isNull()) b->setIcon(icon);
         b->setToolTip(QString::fromUtf8(looks[i].hint));
         b->setAutoRaise(true);
         // The focus stays in the edit being typed into, which writes its text before the command.

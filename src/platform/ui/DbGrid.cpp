@@ -32,13 +32,11 @@ DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
         connect(source_, &db::DataSource::layoutChanged, this, &DataSetModel::reset);
         // A row being inserted is shown where it goes in, until it is posted or cancelled.
         connect(source_, &db::DataSource::stateChanged, this, [this](db::DataSetState state) {
-            if ((state == db::DataSetState::Insert) != showsInsert_)
-                reset();
+            if ((state == db::DataSetState::Insert) != showsInsert_) reset();
         });
         connect(source_, &db::DataSource::fieldChanged, this, [this](db::Field*) {
             db::DataSet* ds = dataSet();
-            if (!ds || !ds->isActive() || ds->recNo() < 1)
-                return;
+            if (!ds || !ds->isActive() || ds->recNo() < 1) return;
             const int row = ds->recNo() - 1;
             if (row < rowCount())
                 emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -62,8 +60,7 @@ int DataSetModel::insertingRow() const {
 
 int DataSetModel::dataSetRow(int row) const {
     const int inserted = insertingRow();
-    if (inserted < 0 || row < inserted)
-        return row;
+    if (inserted < 0 || row < inserted) return row;
     return row == inserted ? -1 : row - 1;
 }
 
@@ -75,15 +72,13 @@ void DataSetModel::setColumns(std::vector<GridColumn> columns) {
 
 db::Field* DataSetModel::fieldOf(int column) const {
     db::DataSet* ds = dataSet();
-    if (!ds || column < 0 || column >= static_cast<int>(columns_.size()))
-        return nullptr;
+    if (!ds || column < 0 || column >= static_cast<int>(columns_.size())) return nullptr;
     return ds->findField(columns_[column].fieldName);
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
     db::DataSet* ds = dataSet();
-    if (parent.isValid() || !ds || !ds->isActive())
-        return 0;
+    if (parent.isValid() || !ds || !ds->isActive()) return 0;
     return ds->recordCount() + (insertingRow() >= 0 ? 1 : 0);
 }
 
@@ -93,8 +88,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     db::Field* f = fieldOf(index.column());
-    if (!f || !index.isValid())
-        return {};
+    if (!f || !index.isValid()) return {};
     const int row = dataSetRow(index.row());
     const auto value = [&] { return row < 0 ? f->value() : dataSet()->valueAt(row, f->index()); };
     switch (role) {
@@ -114,14 +108,12 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     // The narrow row header marks rows; it carries no numbers, which would not fit past 9.
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return QString();
-    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QString();
+    if (orientation != Qt::Horizontal || section < 0 ||
+        section >= static_cast<int>(columns_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return columns_[section].title;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(columns_[section].titleAlignment);
+    if (role == Qt::DisplayRole) return columns_[section].title;
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columns_[section].titleAlignment);
     return {};
 }
 
@@ -147,8 +139,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     db::Field* f = fieldOf(index.column());
     db::DataSet* ds = dataSet();
-    if (role != Qt::EditRole || !f || !ds)
-        return false;
+    if (role != Qt::EditRole || !f || !ds) return false;
     // The typed text goes to the field and the row stays in its edit state, so that several
     // cells of one row reach the server in one post: when the dataset leaves the row, or when the
     // window posts it. A refused text leaves the row's other edits as they are.
@@ -194,8 +185,7 @@ public:
         initStyleOption(&opt, index);
         CellColors colors;
         QStyle::State state = option.state;
-        if (grid_->currentIndex().row() == index.row())
-            state |= QStyle::State_HasFocus;
+        if (grid_->currentIndex().row() == index.row()) state |= QStyle::State_HasFocus;
         grid_->cellStyler()(index.row(), index.column(), state, colors);
         // The owner's colours stand in every state: selected cells take them as their highlight.
         if (colors.background.isValid()) {
@@ -250,37 +240,33 @@ void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> colum
             ShowMessage(text);
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followDataSet);
-    if (source_)
-        connect(source_, &db::DataSource::scrolled, this, &DbGrid::followDataSet);
+    if (source_) connect(source_, &db::DataSource::scrolled, this, &DbGrid::followDataSet);
     followDataSet();
 }
 
 void DbGrid::setReadOnly(bool readOnly, bool multiSelect) {
-    if (model_)
-        model_->readOnly = readOnly;
+    if (model_) model_->readOnly = readOnly;
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                  : QAbstractItemView::SingleSelection);
     // A double click belongs to the grid's owner (it opens editors), so typing starts an edit.
-    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(readOnly
+                        ? QAbstractItemView::NoEditTriggers
+                        : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
 std::vector<db::Bookmark> DbGrid::selectedBookmarks() const {
     std::vector<db::Bookmark> marks;
     db::DataSet* ds = dataSet();
-    if (!ds || !selectionModel())
-        return marks;
-    if (selectionMode() != QAbstractItemView::ExtendedSelection)
-        return marks;
+    if (!ds || !selectionModel()) return marks;
+    if (selectionMode() != QAbstractItemView::ExtendedSelection) return marks;
     for (const QModelIndex& i : selectionModel()->selectedRows())
         marks.push_back(ds->bookmarkAt(i.row()));
     return marks;
 }
 
 QString DbGrid::columnField(int column) const {
-    if (!model_ || column < 0 || column >= static_cast<int>(model_->columns().size()))
-        return {};
+    if (!model_ || column < 0 || column >= static_cast<int>(model_->columns().size())) return {};
     return model_->columns()[column].fieldName;
 }
 
@@ -298,8 +284,7 @@ int DbGrid::givenColumnWidth(int column) const {
 
 void DbGrid::columnWasResized(int column, int width) {
     if (!spreading_) {
-        if (auto it = stretchWidths_.find(column); it != stretchWidths_.end())
-            it->second = width;
+        if (auto it = stretchWidths_.find(column); it != stretchWidths_.end()) it->second = width;
         spreadFreeWidth();
     }
     emit columnResized(column, width);
@@ -315,16 +300,14 @@ void DbGrid::resizeEvent(QResizeEvent* event) {
 // their titles need, so that the numbers beside them are not cut while the texts can be shorter.
 // A grid that would scroll even then keeps the given widths.
 void DbGrid::spreadFreeWidth() {
-    if (spreading_ || stretchWidths_.empty() || !model())
-        return;
+    if (spreading_ || stretchWidths_.empty() || !model()) return;
     const QHeaderView* header = horizontalHeader();
     auto narrowest = [header](int column, int given) {
         return std::min(given, header->sectionSizeHint(column));
     };
     int used = 0, stretched = 0, least = 0;
     for (int c = 0; c < header->count(); ++c) {
-        if (header->isSectionHidden(c))
-            continue;
+        if (header->isSectionHidden(c)) continue;
         const auto it = stretchWidths_.find(c);
         if (it == stretchWidths_.end()) {
             used += header->sectionSize(c);
@@ -337,8 +320,7 @@ void DbGrid::spreadFreeWidth() {
     }
     int free = viewport()->width() - used;
     // Narrowing the texts is no use when the grid has to scroll all the same.
-    if (free < 0 && least > viewport()->width())
-        free = 0;
+    if (free < 0 && least > viewport()->width()) free = 0;
     spreading_ = true;
     size_t left = stretchWidths_.size();
     for (const auto& [column, given] : stretchWidths_) {
@@ -363,8 +345,7 @@ void DbGrid::setPopupMenu(QMenu* menu) {
     popup_ = menu;
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (popup_)
-            popup_->popup(viewport()->mapToGlobal(pos));
+        if (popup_) popup_->popup(viewport()->mapToGlobal(pos));
     });
 }
 
@@ -381,11 +362,9 @@ void DbGrid::mouseReleaseEvent(QMouseEvent* event) {
 // The dataset's cursor moved: the grid's current row follows, without moving the cursor back.
 void DbGrid::followDataSet() {
     db::DataSet* ds = dataSet();
-    if (!ds || !model_ || !ds->isActive() || ds->recNo() < 1 || following_)
-        return;
+    if (!ds || !model_ || !ds->isActive() || ds->recNo() < 1 || following_) return;
     const int row = ds->recNo() - 1;
-    if (row >= model_->rowCount())
-        return;
+    if (row >= model_->rowCount()) return;
     following_ = true;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     // The highlight follows the cursor: whole rows in a list, the cell in an editing grid.
@@ -401,8 +380,7 @@ void DbGrid::followDataSet() {
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     db::DataSet* ds = dataSet();
-    if (following_ || !ds || !ds->isActive() || !current.isValid())
-        return;
+    if (following_ || !ds || !ds->isActive() || !current.isValid()) return;
     if (current.row() + 1 != ds->recNo()) {
         following_ = true;
         try {
@@ -422,8 +400,7 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         }
         following_ = false;
         // Posting a row being inserted re-reads the model, which forgets its current cell.
-        if (!currentIndex().isValid() || currentIndex().row() + 1 != ds->recNo())
-            followDataSet();
+        if (!currentIndex().isValid() || currentIndex().row() + 1 != ds->recNo()) followDataSet();
     }
     viewport()->update();
 }

@@ -71,7 +71,8 @@ struct CellColors {
     QColor background;
     QColor text;
 };
-using CellStyler = std::function<void(int row, int column, QStyle::State state, CellColors& colors)>;
+using CellStyler =
+    std::function<void(int row, int column, QStyle::State state, CellColors& colors)>;
 
 class DbGrid : public CellEditingView<QTableView> {
     Q_OBJECT

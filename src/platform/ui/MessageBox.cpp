@@ -66,8 +66,7 @@ int answerUnseen(MessageBoxKind kind, const QString& text) {
 
 int answer(MessageBoxKind kind, const QString& text) {
     const MessageBoxHandler& current = currentHandler();
-    if (current)
-        return current(kind, text);
+    if (current) return current(kind, text);
     return ModalForm::ending() ? answerUnseen(kind, text) : showBox(kind, text);
 }
 

@@ -7,9 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -59,10 +59,8 @@ ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
 }
 
 void ModalForm::ShowModal() {
-    if (!ending())
-        exec();
-    if (ending())
-        Hint = QStringLiteral("Cancel");
+    if (!ending()) exec();
+    if (ending()) Hint = QStringLiteral("Cancel");
 }
 
 void ModalForm::showEvent(QShowEvent* event) {
@@ -70,8 +68,7 @@ void ModalForm::showEvent(QShowEvent* event) {
     // Here rather than ahead of the show event, so that a size a window gives itself as it opens
     // (before it calls this) is fitted too; still before the window is mapped. Not when the
     // desktop restores the window.
-    if (!event->spontaneous())
-        placeOverOwner(this);
+    if (!event->spontaneous()) placeOverOwner(this);
 }
 
 void ModalForm::done(int result) {
@@ -79,9 +76,13 @@ void ModalForm::done(int result) {
     QDialog::done(result);
 }
 
-bool ModalForm::ending() { return endingFlag(); }
+bool ModalForm::ending() {
+    return endingFlag();
+}
 
-void ModalForm::setEnding(bool ending) { endingFlag() = ending; }
+void ModalForm::setEnding(bool ending) {
+    endingFlag() = ending;
+}
 
 void ModalForm::endAll() {
     setEnding(true);
@@ -90,14 +91,12 @@ void ModalForm::endAll() {
     while (top) {
         if (auto* form = qobject_cast<ModalForm*>(top)) {
             form->endRequested();
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
+            if (form->isVisible()) form->done(QDialog::Rejected);
         } else {
             top->close();
         }
         QWidget* next = QApplication::activeModalWidget();
-        if (next == top)
-            break; // it refused to close; the program's own close goes on regardless
+        if (next == top) break; // it refused to close; the program's own close goes on regardless
         top = next;
     }
 }
@@ -108,8 +107,7 @@ QStringList inputsShown(const QWidget* root) {
     for (const QLineEdit* edit : root->findChildren<QLineEdit*>())
         shown << edit->text();
     for (const QAbstractButton* button : root->findChildren<QAbstractButton*>())
-        if (button->isCheckable())
-            shown << QString::number(button->isChecked());
+        if (button->isCheckable()) shown << QString::number(button->isChecked());
     for (const QPlainTextEdit* edit : root->findChildren<QPlainTextEdit*>())
         shown << edit->toPlainText();
     for (const QTextEdit* edit : root->findChildren<QTextEdit*>())

@@ -52,8 +52,7 @@ QStringList inputsShown(const QWidget* root);
 // A window of the catalogue kind is created on first use and lives until the program ends (or
 // until its owner does). `slot` is the unit's variable named after the window.
 template <class Form, class... Args> Form& formInstance(QPointer<Form>& slot, Args&&... args) {
-    if (!slot)
-        slot = new Form(std::forward<Args>(args)...);
+    if (!slot) slot = new Form(std::forward<Args>(args)...);
     return *slot;
 }
 

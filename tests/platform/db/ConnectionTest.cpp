@@ -52,7 +52,9 @@ TEST(Connection, TheSecondWriterOfARowGetsTheConflictAtOnce) {
     TestDatabase base(DatabaseKind::Estimates);
     {
         db::Transaction tx(base.database());
-        db::executeSql(tx, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\") VALUES (1, 'перший')"));
+        db::executeSql(
+            tx, QStringLiteral(
+                    "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\") VALUES (1, 'перший')"));
         tx.commit();
     }
     db::Database second;
@@ -74,8 +76,9 @@ TEST(Connection, TheSecondWriterOfARowGetsTheConflictAtOnce) {
     first.commit();
     other.rollback();
     db::Transaction check(second);
-    EXPECT_EQ(db::selectValue(check, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\"")).toString(),
-              QStringLiteral("від першого"));
+    EXPECT_EQ(
+        db::selectValue(check, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\"")).toString(),
+        QStringLiteral("від першого"));
 }
 
 TEST(Connection, GeneratorsHandOutIncreasingKeysAcrossConnections) {
@@ -114,7 +117,8 @@ TEST(Connection, CreateRefusesAnExistingFileAndDropDeletesIt) {
     base.database().attach(base.path());
     {
         db::Transaction tx(base.database());
-        EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"TypeUnit\"")).toInt(), 0);
+        EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"TypeUnit\"")).toInt(),
+                  0);
     }
     base.database().drop();
     EXPECT_FALSE(QFile::exists(base.path()));

@@ -22,18 +22,30 @@ class DataSets : public ::testing::Test {
 protected:
     DataSets() : base(DatabaseKind::Estimates), tx(base.database()) {
         const char* rows[] = {
-            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", \"DateFinish\") VALUES (1, '1/2026', 'Петренко', 2500, NULL)",
-            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", \"DateFinish\") VALUES (2, '2/2026', 'Андрієнко', 38500, '2026-05-27')",
-            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (1, 1, 10, 1)",
-            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (2, 2, 10, 1)",
-            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") VALUES (3, 2, 20, 2)",
-            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (1, 1, 10, 1, 'a')",
-            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (2, 2, 10, 1, 'b')",
-            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (3, 2, 20, 1, 'c')",
-            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", \"Name\") VALUES (4, 2, 20, 2, 'd')",
-            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") VALUES (1, 3, 1, 1.5)",
-            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") VALUES (2, 4, 1, 2.5)",
-            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") VALUES (3, 4, 2, 3.5)",
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", "
+            "\"DateFinish\") VALUES (1, '1/2026', 'Петренко', 2500, NULL)",
+            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", "
+            "\"DateFinish\") VALUES (2, '2/2026', 'Андрієнко', 38500, '2026-05-27')",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") "
+            "VALUES (1, 1, 10, 1)",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") "
+            "VALUES (2, 2, 10, 1)",
+            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") "
+            "VALUES (3, 2, 20, 2)",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", "
+            "\"Name\") VALUES (1, 1, 10, 1, 'a')",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", "
+            "\"Name\") VALUES (2, 2, 10, 1, 'b')",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", "
+            "\"Name\") VALUES (3, 2, 20, 1, 'c')",
+            "INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", "
+            "\"Name\") VALUES (4, 2, 20, 2, 'd')",
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") "
+            "VALUES (1, 3, 1, 1.5)",
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") "
+            "VALUES (2, 4, 1, 2.5)",
+            "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", \"PValue\") "
+            "VALUES (3, 4, 2, 3.5)",
             "ALTER SEQUENCE ID_GEN_COST RESTART WITH 2",
         };
         for (const char* sql : rows)
@@ -41,9 +53,10 @@ protected:
         tx.commitRetaining();
 
         cost.selectSQL = QStringLiteral("SELECT * FROM \"Cost\" ORDER BY \"ID_Cost\"");
-        cost.insertSQL = QStringLiteral(
-            "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", \"Area\", \"Note\", \"Sum\") "
-            "VALUES (:ID_Cost, :Cost_Number, :Cust_Name, :Area, :Note, :Sum)");
+        cost.insertSQL =
+            QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cust_Name\", "
+                           "\"Area\", \"Note\", \"Sum\") "
+                           "VALUES (:ID_Cost, :Cost_Number, :Cust_Name, :Area, :Note, :Sum)");
         cost.updateSQL = QStringLiteral(
             "UPDATE \"Cost\" SET \"ID_Cost\" = :ID_Cost, \"Cost_Number\" = :Cost_Number, "
             "\"Cust_Name\" = :Cust_Name, \"Area\" = :Area, \"Note\" = :Note, \"Sum\" = :Sum "
@@ -53,14 +66,17 @@ protected:
         cost.generator = QStringLiteral("ID_GEN_COST");
         cost.keyField = QStringLiteral("ID_Cost");
 
-        srv.selectSQL = QStringLiteral("SELECT * FROM \"CostSrv\" WHERE \"ID_Cost\" = :ID_Cost ORDER BY \"Number\"");
+        srv.selectSQL = QStringLiteral(
+            "SELECT * FROM \"CostSrv\" WHERE \"ID_Cost\" = :ID_Cost ORDER BY \"Number\"");
         srv.setMaster(&dbCost);
         lnk.selectSQL = QStringLiteral("SELECT * FROM \"CostLnk\" WHERE \"ID_Cost\" = :ID_Cost AND "
                                        "\"ID_Service\" = :ID_Service ORDER BY \"Number\"");
-        lnk.deleteSQL = QStringLiteral("DELETE FROM \"CostLnk\" WHERE \"ID_CostLnk\" = :OLD_ID_CostLnk");
+        lnk.deleteSQL =
+            QStringLiteral("DELETE FROM \"CostLnk\" WHERE \"ID_CostLnk\" = :OLD_ID_CostLnk");
         lnk.keyField = QStringLiteral("ID_CostLnk");
         lnk.setMaster(&dbSrv);
-        param.selectSQL = QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk ORDER BY \"Number\"");
+        param.selectSQL = QStringLiteral(
+            "SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk ORDER BY \"Number\"");
         param.setMaster(&dbLnk);
     }
 
@@ -78,8 +94,7 @@ protected:
         const db::Bookmark b = ds.bookmark();
         for (ds.first(); !ds.eof(); ds.next())
             out.append(ds.fieldByName(key).asInt());
-        if (b)
-            ds.gotoBookmark(b);
+        if (b) ds.gotoBookmark(b);
         return out;
     }
 
@@ -198,9 +213,16 @@ TEST_F(DataSets, PostThroughTheGeneratorAndTheServersRefusal) {
     EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 3);
     EXPECT_EQ(cost.recordCount(), 3);
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Area")).displayText(), QStringLiteral("12,50"));
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")), QVariant(memo));
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Sum\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")).toDouble(), 25);
-    EXPECT_TRUE(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")).isNull());
+    EXPECT_EQ(
+        db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")),
+        QVariant(memo));
+    EXPECT_EQ(
+        db::selectValue(tx, QStringLiteral("SELECT \"Sum\" FROM \"Cost\" WHERE \"ID_Cost\" = 3"))
+            .toDouble(),
+        25);
+    EXPECT_TRUE(db::selectValue(
+                    tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 3"))
+                    .isNull());
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Note")).asBytes(), sys::toCp1251(memo));
 
     // A key the server refuses: the row stays in edit with everything typed, and the message is
@@ -212,13 +234,17 @@ TEST_F(DataSets, PostThroughTheGeneratorAndTheServersRefusal) {
         cost.post();
         ADD_FAILURE() << "the duplicate key was accepted";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("PRIMARY or UNIQUE KEY"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("PRIMARY or UNIQUE KEY")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(cost.state(), db::DataSetState::Edit);
-    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Нове ім'я"));
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(),
+              QStringLiteral("Нове ім'я"));
     cost.fieldByName(QStringLiteral("ID_Cost")).setValue(30);
     cost.post();
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 30")).toString(),
+    EXPECT_EQ(db::selectValue(
+                  tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 30"))
+                  .toString(),
               QStringLiteral("Нове ім'я"));
 
     // Cancel throws an edit away; editing an empty dataset inserts.
@@ -239,8 +265,9 @@ TEST_F(DataSets, ADeleteWhoseHandlerDeletesTheDetailRows) {
     lnk.open();
     cost.next();
     lnk.beforeDelete = [this](db::DataSet& ds) {
-        db::executeSql(tx, QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :id"),
-                       {{QStringLiteral("id"), ds.fieldByName(QStringLiteral("ID_CostLnk")).value()}});
+        db::executeSql(
+            tx, QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :id"),
+            {{QStringLiteral("id"), ds.fieldByName(QStringLiteral("ID_CostLnk")).value()}});
     };
     srv.last();
     lnk.last();
@@ -268,11 +295,14 @@ TEST_F(DataSets, AReplacedSelectResortsAndAFilterHidesRows) {
     EXPECT_EQ(&cost.fieldByName(QStringLiteral("Cust_Name")), name); // fields outlive reopening
 
     // The filter hook: here a test of our own; the expression language provides the real one.
-    db::DataSet::setFilterCompiler([](const QString& text) -> std::function<bool(const db::DataSet&)> {
-        if (text == QLatin1String("DateFinish = Null"))
-            return [](const db::DataSet& ds) { return ds.findField(QStringLiteral("DateFinish"))->isNull(); };
-        throw db::Error(QStringLiteral("не вдалося розібрати: ") + text);
-    });
+    db::DataSet::setFilterCompiler(
+        [](const QString& text) -> std::function<bool(const db::DataSet&)> {
+            if (text == QLatin1String("DateFinish = Null"))
+                return [](const db::DataSet& ds) {
+                    return ds.findField(QStringLiteral("DateFinish"))->isNull();
+                };
+            throw db::Error(QStringLiteral("не вдалося розібрати: ") + text);
+        });
     cost.setFilter(QStringLiteral("DateFinish = Null"));
     EXPECT_EQ(cost.recordCount(), 2); // not applied until switched on
     cost.setFiltered(true);
@@ -319,9 +349,13 @@ TEST_F(DataSets, PendingEditsArePostedToTheirOwnRowBeforeAnyMove) {
     cost.edit();
     cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Перший змінений"));
     cost.setFilter(QStringLiteral("ID_Cost = 2"));
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")).toString(),
+    EXPECT_EQ(db::selectValue(
+                  tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
+                  .toString(),
               QStringLiteral("Перший змінений"));
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")).toString(),
+    EXPECT_EQ(db::selectValue(
+                  tx, QStringLiteral("SELECT \"Cust_Name\" FROM \"Cost\" WHERE \"ID_Cost\" = 2"))
+                  .toString(),
               QStringLiteral("Андрієнко"));
     cost.setFiltered(false);
 
@@ -334,7 +368,8 @@ TEST_F(DataSets, PendingEditsArePostedToTheirOwnRowBeforeAnyMove) {
     } moves[] = {
         {"locate", [&] { cost.locate(QStringLiteral("ID_Cost"), 2); },
          [&] { return cost.fieldByName(QStringLiteral("ID_Cost")).asInt() == 2; }},
-        {"last", [&] { cost.last(); }, [&] { return cost.recNo() == cost.recordCount() && cost.eof(); }},
+        {"last", [&] { cost.last(); },
+         [&] { return cost.recNo() == cost.recordCount() && cost.eof(); }},
         {"bookmark", [&] { cost.gotoBookmark(mark); }, [&] { return cost.bookmark() == mark; }},
     };
     for (auto& m : moves) {
@@ -352,14 +387,19 @@ TEST_F(DataSets, PendingEditsArePostedToTheirOwnRowBeforeAnyMove) {
     srv.open();
     srv.edit();
     srv.fieldByName(QStringLiteral("Number")).setValue(7);
-    srv.updateSQL = QStringLiteral("UPDATE \"CostSrv\" SET \"Number\" = :Number WHERE \"ID_CostSrv\" = :OLD_ID_CostSrv");
+    srv.updateSQL = QStringLiteral(
+        "UPDATE \"CostSrv\" SET \"Number\" = :Number WHERE \"ID_CostSrv\" = :OLD_ID_CostSrv");
     cost.next();
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Number\" FROM \"CostSrv\" WHERE \"ID_CostSrv\" = 1")).toInt(), 7);
+    EXPECT_EQ(db::selectValue(
+                  tx, QStringLiteral("SELECT \"Number\" FROM \"CostSrv\" WHERE \"ID_CostSrv\" = 1"))
+                  .toInt(),
+              7);
 }
 
 TEST_F(DataSets, RepeatedColumnNamesFailedReadsAndTheEdgesOfARowSet) {
     db::DataSet q(tx, QStringLiteral("Q"));
-    q.selectSQL = QStringLiteral("SELECT \"Cust_Name\" || '', \"Cost_Number\" || '' FROM \"Cost\" WHERE \"ID_Cost\" = 1");
+    q.selectSQL = QStringLiteral(
+        "SELECT \"Cust_Name\" || '', \"Cost_Number\" || '' FROM \"Cost\" WHERE \"ID_Cost\" = 1");
     q.open();
     ASSERT_EQ(q.fieldCount(), 2);
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("Петренко"));
@@ -399,7 +439,8 @@ TEST_F(DataSets, AFullRefreshAfterRowsWentAway) {
         if (*gone) {
             EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({1}));
             EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 1);
-            db::executeImmediate(tx, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\") VALUES (3)"));
+            db::executeImmediate(tx,
+                                 QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\") VALUES (3)"));
             cost.fullRefresh();
         }
     }
@@ -415,22 +456,25 @@ TEST_F(DataSets, AFullRefreshAfterRowsWentAway) {
 // memory keeps the current row and the filter.
 TEST_F(DataSets, AListReadsTheRestOfTheCurrentRowAndSortsWhatItHolds) {
     db::executeSql(tx, QStringLiteral("UPDATE \"Cost\" SET \"Note\" = 'примітка ' || \"ID_Cost\""));
-    cost.selectSQL = QStringLiteral("SELECT \"ID_Cost\", \"Cost_Number\", \"DateFinish\" FROM \"Cost\" "
-                                    "ORDER BY \"ID_Cost\"");
+    cost.selectSQL =
+        QStringLiteral("SELECT \"ID_Cost\", \"Cost_Number\", \"DateFinish\" FROM \"Cost\" "
+                       "ORDER BY \"ID_Cost\"");
     cost.restWhenCurrent = true;
     cost.open();
     ASSERT_NE(cost.findField(QStringLiteral("Agreement")), nullptr);
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Note")).asString(), QStringLiteral("примітка 1"));
     cost.next();
-    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Андрієнко"));
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(),
+              QStringLiteral("Андрієнко"));
     cost.first();
     ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("2/2026")));
     cost.edit();
     cost.fieldByName(QStringLiteral("Cost_Number")).setValue(QStringLiteral("2а/2026"));
     cost.post();
     auto stored = [&](const char* column) {
-        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")
-                                       .arg(QLatin1String(column)));
+        return db::selectValue(tx,
+                               QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")
+                                   .arg(QLatin1String(column)));
     };
     EXPECT_EQ(stored("Cost_Number").toString(), QStringLiteral("2а/2026"));
     EXPECT_EQ(stored("Cust_Name").toString(), QStringLiteral("Андрієнко"));
@@ -455,11 +499,13 @@ TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
     cost.open();
     ASSERT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 1);
     auto stored = [&](const char* column) {
-        return db::selectValue(tx, QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")
-                                       .arg(QLatin1String(column)));
+        return db::selectValue(tx,
+                               QStringLiteral("SELECT \"%1\" FROM \"Cost\" WHERE \"ID_Cost\" = 1")
+                                   .arg(QLatin1String(column)));
     };
-    db::executeSql(tx, QStringLiteral("UPDATE \"Cost\" SET \"Cust_Name\" = 'Іваненко', \"Area\" = 3000 "
-                                      "WHERE \"ID_Cost\" = 1"));
+    db::executeSql(tx,
+                   QStringLiteral("UPDATE \"Cost\" SET \"Cust_Name\" = 'Іваненко', \"Area\" = 3000 "
+                                  "WHERE \"ID_Cost\" = 1"));
 
     cost.edit();
     cost.fieldByName(QStringLiteral("Area")).setValue(2600.0);
@@ -467,7 +513,8 @@ TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
         cost.post();
         ADD_FAILURE() << "the other writer's area was written over";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("інший користувач"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("інший користувач")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(cost.state(), db::DataSetState::Edit);
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Area")).asFloat(), 2600);
@@ -478,7 +525,8 @@ TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
     cost.fieldByName(QStringLiteral("Cost_Number")).setValue(QStringLiteral("1а/2026"));
     cost.post();
     EXPECT_EQ(stored("Cost_Number").toString(), QStringLiteral("1а/2026"));
-    EXPECT_EQ(stored("Cust_Name").toString(), QStringLiteral("Іваненко")) << "the other change is kept";
+    EXPECT_EQ(stored("Cust_Name").toString(), QStringLiteral("Іваненко"))
+        << "the other change is kept";
     EXPECT_EQ(stored("Area").toDouble(), 3000);
 
     // Read again, the area can be changed; NULL and 0 are different values both ways.
@@ -502,8 +550,9 @@ TEST_F(DataSets, ADetailsRowCacheAndRemovingEveryRowAtOnce) {
     param.setRowCache(true);
     lnk.locate(QStringLiteral("ID_CostLnk"), 3);
     lnk.locate(QStringLiteral("ID_CostLnk"), 4);
-    db::executeSql(tx, QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
-                                      "\"Number\", \"PValue\") VALUES (9, 4, 3, 1)"));
+    db::executeSql(tx,
+                   QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                  "\"Number\", \"PValue\") VALUES (9, 4, 3, 1)"));
     quint64 before = db::Statement::executedCount();
     lnk.locate(QStringLiteral("ID_CostLnk"), 3);
     lnk.locate(QStringLiteral("ID_CostLnk"), 4);
@@ -517,10 +566,14 @@ TEST_F(DataSets, ADetailsRowCacheAndRemovingEveryRowAtOnce) {
     // Every row of the line deleted in one statement; the other lines keep theirs.
     auto rowsOfLine = [&](int line) {
         return db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"CostParam\" WHERE "
-                                                  "\"ID_CostLnk\" = %1").arg(line)).toInt();
+                                                  "\"ID_CostLnk\" = %1")
+                                       .arg(line))
+            .toInt();
     };
-    param.deleteSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
-    param.deleteAllSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
+    param.deleteSQL =
+        QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
+    param.deleteAllSQL =
+        QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
     before = db::Statement::executedCount();
     param.removeAll();
     EXPECT_EQ(db::Statement::executedCount() - before, 1u);
@@ -544,8 +597,10 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
         "VALUES (:ID_CostParam, :ID_CostLnk, :Number, :PValue)");
     param.updateSQL = QStringLiteral("UPDATE \"CostParam\" SET \"Number\" = :Number, \"PValue\" = "
                                      ":PValue WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
-    param.deleteAllSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
-    param.deleteSQL = QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
+    param.deleteAllSQL =
+        QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk");
+    param.deleteSQL =
+        QStringLiteral("DELETE FROM \"CostParam\" WHERE \"ID_CostParam\" = :OLD_ID_CostParam");
     param.rowOrder = {QStringLiteral("Number")};
     openOnLineFour();
     param.setRowCache(true, db::DataSet::CachedWrites::Keep);
@@ -577,7 +632,8 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
         QStringList rows;
         for (param.first(); !param.eof(); param.next())
             rows << param.fieldByName(QStringLiteral("ID_CostParam")).asString() +
-                        QLatin1Char('=') + param.fieldByName(QStringLiteral("PValue")).value().toString();
+                        QLatin1Char('=') +
+                        param.fieldByName(QStringLiteral("PValue")).value().toString();
         return rows;
     };
 
@@ -601,7 +657,8 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     grid.selectSQL = param.selectSQL;
     grid.addCalculatedField(QStringLiteral("Twice"), db::FieldType::Float);
     grid.onCalcFields = [](db::DataSet& ds) {
-        ds.fieldByName(QStringLiteral("Twice")).setValue(ds.fieldByName(QStringLiteral("PValue")).asFloat() * 2);
+        ds.fieldByName(QStringLiteral("Twice"))
+            .setValue(ds.fieldByName(QStringLiteral("PValue")).asFloat() * 2);
     };
     grid.setRowSource(&param);
     auto gridRows = [&](int line) {
@@ -622,8 +679,9 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     EXPECT_EQ(db::Statement::executedCount() - before, 0u);
     EXPECT_EQ(gridRows(1), QStringList());
     EXPECT_EQ(db::Statement::executedCount() - before, 1u);
-    grid.selectSQL = QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk "
-                                    "ORDER BY \"Number\" DESC");
+    grid.selectSQL =
+        QStringLiteral("SELECT * FROM \"CostParam\" WHERE \"ID_CostLnk\" = :ID_CostLnk "
+                       "ORDER BY \"Number\" DESC");
     EXPECT_EQ(gridRows(4), (QStringList{"3=17", "2=5", "10=30"}));
     EXPECT_EQ(db::Statement::executedCount() - before, 2u);
     grid.close();
@@ -645,8 +703,9 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     EXPECT_TRUE(stored(4).isEmpty());
 
     // A full refresh asks the server, whatever was kept.
-    db::executeSql(tx, QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
-                                      "\"Number\", \"PValue\") VALUES (12, 4, 1, 1)"));
+    db::executeSql(tx,
+                   QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                  "\"Number\", \"PValue\") VALUES (12, 4, 1, 1)"));
     param.fullRefresh();
     EXPECT_EQ(held(), stored(4));
     EXPECT_EQ(held().size(), 1);

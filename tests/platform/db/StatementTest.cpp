@@ -56,17 +56,18 @@ TEST_P(EveryColumn, IsWrittenAndReadBackByteExactInWindows1251) {
             names.append(schema::sqlName(c.name));
             params.append(QLatin1Char(':') + c.name);
         }
-        db::Statement insert(tx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(schema::sqlName(t.name), names.join(u','), params.join(u',')));
+        db::Statement insert(
+            tx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(schema::sqlName(t.name), names.join(u','), params.join(u',')));
         for (const schema::Column& c : t.columns)
             insert.setParam(c.name, sampleValue(c, c.name == t.key ? 7 : 0));
         insert.execute();
         EXPECT_EQ(insert.rowsAffected(), 1);
         tx.commitRetaining();
 
-        db::Statement select(tx, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 7")
-                                     .arg(names.join(u','), schema::sqlName(t.name),
-                                          schema::sqlName(t.key)));
+        db::Statement select(
+            tx, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 7")
+                    .arg(names.join(u','), schema::sqlName(t.name), schema::sqlName(t.key)));
         select.execute();
         ASSERT_TRUE(select.fetch());
         for (const schema::Column& c : t.columns) {
@@ -81,14 +82,14 @@ TEST_P(EveryColumn, IsWrittenAndReadBackByteExactInWindows1251) {
 
         // The bytes on disk: text columns cast to OCTETS, memos to binary BLOBs.
         for (const schema::Column& c : t.columns) {
-            if (c.type != ColumnType::Text && c.type != ColumnType::Memo)
-                continue;
-            const QString cast = c.type == ColumnType::Text
-                                     ? QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS)")
-                                           .arg(schema::sqlName(c.name))
-                                           .arg(c.length)
-                                     : QStringLiteral("CAST(%1 AS BLOB SUB_TYPE BINARY)")
-                                           .arg(schema::sqlName(c.name));
+            if (c.type != ColumnType::Text && c.type != ColumnType::Memo) continue;
+            const QString cast =
+                c.type == ColumnType::Text
+                    ? QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS)")
+                          .arg(schema::sqlName(c.name))
+                          .arg(c.length)
+                    : QStringLiteral("CAST(%1 AS BLOB SUB_TYPE BINARY)")
+                          .arg(schema::sqlName(c.name));
             const QVariant raw = db::selectValue(
                 tx, QStringLiteral("SELECT %1 FROM %2").arg(cast, schema::sqlName(t.name)));
             ASSERT_EQ(raw.typeId(), QMetaType::QByteArray) << c.name.toStdString();
@@ -113,12 +114,11 @@ INSTANTIATE_TEST_SUITE_P(BothDatabases, EveryColumn,
 TEST(Statement, ParametersNullsAndConversionsByTheServer) {
     TestDatabase base(DatabaseKind::Estimates);
     db::Transaction tx(base.database());
-    db::Statement insert(tx, QStringLiteral(
-                                 "INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Area\", "
-                                 "\"CountObject\", \"Cost_Date\", \"Note\", \"Sum_Full\") "
-                                 "VALUES (:id, :number, :area, :count, :date, :note, :id)"));
-    EXPECT_EQ(insert.paramNames(),
-              QStringList({"id", "number", "area", "count", "date", "note"}));
+    db::Statement insert(
+        tx, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Area\", "
+                           "\"CountObject\", \"Cost_Date\", \"Note\", \"Sum_Full\") "
+                           "VALUES (:id, :number, :area, :count, :date, :note, :id)"));
+    EXPECT_EQ(insert.paramNames(), QStringList({"id", "number", "area", "count", "date", "note"}));
     struct Row {
         int id;
         QVariant number, area, count, date, note;
@@ -158,12 +158,15 @@ TEST(Statement, ParametersNullsAndConversionsByTheServer) {
     }
     EXPECT_FALSE(select.fetch());
     // The layer stores what it is given: an empty text stays an empty text, not NULL.
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")),
-              QVariant(QString()));
-    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")),
-              QVariant(QStringLiteral("А")));
-    EXPECT_TRUE(db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
-                    .isNull());
+    EXPECT_EQ(
+        db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 2")),
+        QVariant(QString()));
+    EXPECT_EQ(
+        db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 3")),
+        QVariant(QStringLiteral("А")));
+    EXPECT_TRUE(
+        db::selectValue(tx, QStringLiteral("SELECT \"Note\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
+            .isNull());
 }
 
 TEST(Statement, ErrorsCarryTheServersTextAndLeaveTheStatementUsable) {
@@ -223,9 +226,10 @@ TEST(Statement, ReturningRowAndTheFreeFieldsKey) {
 TEST(Statement, ExpressionsScaledNumbersAndAFailedPrepare) {
     TestDatabase base(DatabaseKind::Catalogue);
     db::Transaction tx(base.database());
-    db::Statement s(tx, QStringLiteral("SELECT 0.07, 1.13, CAST(-1234.5678 AS NUMERIC(18,4)), "
-                                       "CAST(7 AS SMALLINT), COUNT(*) FROM \"Service\" WHERE "
-                                       "\"ID_Service\" > :a OR \"ID_Service\" < :a OR \"Name\" = :b"));
+    db::Statement s(tx,
+                    QStringLiteral("SELECT 0.07, 1.13, CAST(-1234.5678 AS NUMERIC(18,4)), "
+                                   "CAST(7 AS SMALLINT), COUNT(*) FROM \"Service\" WHERE "
+                                   "\"ID_Service\" > :a OR \"ID_Service\" < :a OR \"Name\" = :b"));
     EXPECT_EQ(s.paramNames(), QStringList({"a", "b"}));
     EXPECT_EQ(s.positionCount(), 3);
     s.setParam(QStringLiteral("a"), 0);

@@ -14,8 +14,9 @@ using testing_support::TestDatabase;
 namespace {
 
 void addUnit(db::Transaction& tx, int id, const QString& name) {
-    db::executeSql(tx, QStringLiteral("INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (:id, :n)"),
-                   {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}});
+    db::executeSql(
+        tx, QStringLiteral("INSERT INTO \"TypeUnit\" (\"ID_TypeUnit\", \"Name\") VALUES (:id, :n)"),
+        {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}});
 }
 
 QList<int> units(db::Transaction& tx) {
@@ -67,12 +68,12 @@ TEST(Transaction, RollbackToASavepointUndoesOnlyLaterWrites) {
     addUnit(tx, 3, QStringLiteral("далі"));
     EXPECT_EQ(units(tx), QList<int>({1, 3}));
 
-    {   // The guard undoes unless it is released...
+    { // The guard undoes unless it is released...
         db::Savepoint guard(tx);
         addUnit(tx, 4, QStringLiteral("скасується"));
     }
     EXPECT_EQ(units(tx), QList<int>({1, 3}));
-    {   // ...also when the work throws...
+    { // ...also when the work throws...
         try {
             db::Savepoint guard(tx);
             addUnit(tx, 5, QStringLiteral("скасується"));
@@ -82,12 +83,12 @@ TEST(Transaction, RollbackToASavepointUndoesOnlyLaterWrites) {
         }
     }
     EXPECT_EQ(units(tx), QList<int>({1, 3}));
-    {   // ...and keeps the work once released.
+    { // ...and keeps the work once released.
         db::Savepoint guard(tx);
         addUnit(tx, 6, QStringLiteral("лишиться"));
         guard.release();
     }
-    {   // Guards nest: the inner one kept, the outer one undone, takes both away.
+    { // Guards nest: the inner one kept, the outer one undone, takes both away.
         db::Savepoint outer(tx);
         addUnit(tx, 7, QStringLiteral("зовнішня"));
         {
@@ -107,7 +108,7 @@ TEST(Transaction, RollbackToASavepointUndoesOnlyLaterWrites) {
     tx.commit();
     EXPECT_THROW(tx.rollbackToSavepoint(QStringLiteral("BEFORE_CALC")), db::Error);
     EXPECT_FALSE(tx.isActive());
-    {   // A guard whose transaction was rolled back whole has nothing left to do.
+    { // A guard whose transaction was rolled back whole has nothing left to do.
         db::Savepoint guard(tx);
         addUnit(tx, 9, QStringLiteral("скасується"));
         tx.rollback();

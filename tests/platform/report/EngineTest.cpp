@@ -319,32 +319,38 @@ TEST_F(ReportEngine, ARowWhoseFirstLineDoesNotFitUnderTheLastOneMovesToTheNextPa
     QStringList words;
     for (int i = 1; i <= 30; ++i)
         words << QStringLiteral("рядок%1").arg(i);
-    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")}, {{words.join(QLatin1Char(' '))}});
+    tables.add(QStringLiteral("frxText"), {QStringLiteral("Body")},
+               {{words.join(QLatin1Char(' '))}});
     for (const double room : {0.8, 2.0, 3.5})
-    for (const bool underTitle : {true, false}) {
-        SCOPED_TRACE(QStringLiteral("room %1 mm, under the %2").arg(room).arg(underTitle ? "title" : "rows").toStdString());
-        ReportObject body = text(QStringLiteral("Body"), 0, 0, 60, 5, QStringLiteral("[frxText.\"Body\"]"));
-        body.stretch = true;
-        Band b = data(QStringLiteral("Text"), QStringLiteral("frxText"), 5, {body});
-        b.stretch = true;
-        b.allowSplit = true;
-        if (underTitle) {
-            page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), 60 - room), b};
-        } else {
-            Band rows = data(QStringLiteral("Rows"), QStringLiteral("frxCost"), 60 - room, {});
-            page.bands = {rows, b};
+        for (const bool underTitle : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("room %1 mm, under the %2")
+                             .arg(room)
+                             .arg(underTitle ? "title" : "rows")
+                             .toStdString());
+            ReportObject body =
+                text(QStringLiteral("Body"), 0, 0, 60, 5, QStringLiteral("[frxText.\"Body\"]"));
+            body.stretch = true;
+            Band b = data(QStringLiteral("Text"), QStringLiteral("frxText"), 5, {body});
+            b.stretch = true;
+            b.allowSplit = true;
+            if (underTitle) {
+                page.bands = {band(BandType::ReportTitle, QStringLiteral("Title"), 60 - room), b};
+            } else {
+                Band rows = data(QStringLiteral("Rows"), QStringLiteral("frxCost"), 60 - room, {});
+                page.bands = {rows, b};
+            }
+            const PreparedReport r = run();
+            QStringList printed;
+            for (const PreparedPage& p : r.pages)
+                for (const PreparedItem& item : p.items)
+                    if (item.name == QLatin1String("Body")) {
+                        printed << item.text.simplified();
+                        EXPECT_GE(item.rect.height() + 0.001,
+                                  textHeight(item.text, item.style, item.rect.width()))
+                            << item.text.toStdString();
+                    }
+            EXPECT_EQ(printed.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
         }
-        const PreparedReport r = run();
-        QStringList printed;
-        for (const PreparedPage& p : r.pages)
-            for (const PreparedItem& item : p.items)
-                if (item.name == QLatin1String("Body")) {
-                    printed << item.text.simplified();
-                    EXPECT_GE(item.rect.height() + 0.001, textHeight(item.text, item.style, item.rect.width()))
-                        << item.text.toStdString();
-                }
-        EXPECT_EQ(printed.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
-    }
 }
 
 TEST_F(ReportEngine, AFramedCellCutAcrossPagesKeepsItsFrameOnBothParts) {

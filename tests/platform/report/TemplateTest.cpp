@@ -102,7 +102,8 @@ TEST(ReportTemplate, AFileThatCannotBeReadNamesTheFileAndThePlace) {
         // Lengths that are no numbers or no paper's, and margins that leave nothing to print on.
         {"<report version=\"1\">\n<page width=\"nan\"/>", 2, "width"},
         {"<report version=\"1\">\n<page>\n<band type=\"masterData\" height=\"inf\"/>", 3, "height"},
-        {"<report version=\"1\">\n<page>\n<band type=\"masterData\">\n<text top=\"1e9\"/>", 4, "top"},
+        {"<report version=\"1\">\n<page>\n<band type=\"masterData\">\n<text top=\"1e9\"/>", 4,
+         "top"},
         {"<report version=\"1\">\n<page marginLeft=\"-5\">", 2, "поля"},
         {"<report version=\"1\">\n<page marginLeft=\"150\" marginRight=\"55\">", 2, "поля"},
     };
@@ -128,21 +129,25 @@ TEST(ReportTemplate, BandsThatWouldPrintWithoutEndAreRefused) {
         const char* bands;
         const char* cause;
     } cases[] = {
-        {"<band type=\"masterData\" name=\"M\"/><band type=\"detailData\" name=\"M\" master=\"M\"/>",
+        {"<band type=\"masterData\" name=\"M\"/><band type=\"detailData\" name=\"M\" "
+         "master=\"M\"/>",
          "дві смуги"},
         {"<band type=\"detailData\" name=\"D\" master=\"D\"/>", "сама для себе"},
-        {"<band type=\"detailData\" name=\"A\" master=\"B\"/><band type=\"detailData\" name=\"B\" master=\"A\"/>",
+        {"<band type=\"detailData\" name=\"A\" master=\"B\"/><band type=\"detailData\" name=\"B\" "
+         "master=\"A\"/>",
          "сама для себе"},
         {"<band type=\"masterData\" name=\"T\" height=\"400\"/>", "вища за сторінку"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bands);
-        const QByteArray xml = QByteArray("<report version=\"1\"><page>") + c.bands + "</page></report>";
+        const QByteArray xml =
+            QByteArray("<report version=\"1\"><page>") + c.bands + "</page></report>";
         try {
             Template::fromXml(xml, QStringLiteral("Звіт.fr3"));
             ADD_FAILURE() << "no error";
         } catch (const TemplateError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause)))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Звіт.fr3")));
         }
     }

@@ -22,7 +22,8 @@ TEST(CodePage, EveryByteSurvivesARoundTrip) {
 }
 
 TEST(CodePage, TheModifierApostropheIsStoredAsTheCodePagesApostrophe) {
-    EXPECT_EQ(sys::toCp1251(QStringLiteral("В\u02BCячеслав")), sys::toCp1251(QStringLiteral("В\u2019ячеслав")));
+    EXPECT_EQ(sys::toCp1251(QStringLiteral("В\u02BCячеслав")),
+              sys::toCp1251(QStringLiteral("В\u2019ячеслав")));
     EXPECT_TRUE(sys::fitsCp1251(QStringLiteral("м\u02BCята")));
 }
 

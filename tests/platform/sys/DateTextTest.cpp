@@ -22,7 +22,9 @@ TEST(DateText, TheMasksOfTheDataWindows) {
         {"dd.mm.yyyy", QDateTime(), ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sys::formatDateTime(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.text)) << c.mask;
+        EXPECT_EQ(sys::formatDateTime(QString::fromUtf8(c.mask), c.value),
+                  QString::fromUtf8(c.text))
+            << c.mask;
 }
 
 TEST(DateText, TypedDatesAndTimes) {

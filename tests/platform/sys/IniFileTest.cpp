@@ -18,18 +18,19 @@ using testing_support::writeRaw;
 TEST(IniFile, ReadsAHandWrittenWindows1251FileWithoutRegardToCase) {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("norel.ini"));
-    writeRaw(path, QByteArray("\xEF\xBB\xBF") + sys::toCp1251(QStringLiteral(
-                       "[Организация]\r\n"
-                       "; comment\n"
-                       "Название проектной организации = ТОВ \"Ґрунт\" \r\n"
-                       "НДС=0\n"
-                       "Экспертиза=abc\n"
-                       "Процент НДС=\n"
-                       "Высота списка параметров=$1F\n"
-                       "Цитата=\"  в лапках  \"\n"
-                       "[ИНТЕРФЕЙС]\n"
-                       "Код записи= 42 \n"
-                       "Сортировка записей=4.5\n")));
+    writeRaw(path,
+             QByteArray("\xEF\xBB\xBF") +
+                 sys::toCp1251(QStringLiteral("[Организация]\r\n"
+                                              "; comment\n"
+                                              "Название проектной организации = ТОВ \"Ґрунт\" \r\n"
+                                              "НДС=0\n"
+                                              "Экспертиза=abc\n"
+                                              "Процент НДС=\n"
+                                              "Высота списка параметров=$1F\n"
+                                              "Цитата=\"  в лапках  \"\n"
+                                              "[ИНТЕРФЕЙС]\n"
+                                              "Код записи= 42 \n"
+                                              "Сортировка записей=4.5\n")));
     const sys::IniFile ini(path);
     struct {
         QString section, key, def, want;
@@ -45,9 +46,12 @@ TEST(IniFile, ReadsAHandWrittenWindows1251FileWithoutRegardToCase) {
     EXPECT_FALSE(ini.readBool(QStringLiteral("Организация"), QStringLiteral("НДС"), true));
     EXPECT_TRUE(ini.readBool(QStringLiteral("Организация"), QStringLiteral("Экспертиза"), true));
     EXPECT_FALSE(ini.readBool(QStringLiteral("Организация"), QStringLiteral("Процент НДС"), false));
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Организация"), QStringLiteral("Высота списка параметров"), 345), 31);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Организация"),
+                              QStringLiteral("Высота списка параметров"), 345),
+              31);
     EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), 0), 42);
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), 2), 2);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), 2),
+              2);
     EXPECT_EQ(ini.sections(), QStringList({"Организация", "ИНТЕРФЕЙС"}));
     EXPECT_EQ(sys::IniFile(folder.file(QStringLiteral("none.ini")))
                   .readString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("def")),
@@ -60,14 +64,16 @@ TEST(IniFile, WritesInPlaceWithCrLfAndKeepsTheRest) {
     writeRaw(path, sys::toCp1251(QStringLiteral("; залишиться\n[Установки]\nРабочая папка=/old\n\n"
                                                 "[Інше]\nk=v\n")));
     sys::IniFile ini(path);
-    ini.writeString(QStringLiteral("установки"), QStringLiteral("РАБОЧАЯ ПАПКА"), QStringLiteral("/нова"));
-    ini.writeString(QStringLiteral("Установки"), QStringLiteral("Папка с шаблонами"), QStringLiteral("/шаблони"));
+    ini.writeString(QStringLiteral("установки"), QStringLiteral("РАБОЧАЯ ПАПКА"),
+                    QStringLiteral("/нова"));
+    ini.writeString(QStringLiteral("Установки"), QStringLiteral("Папка с шаблонами"),
+                    QStringLiteral("/шаблони"));
     ini.writeBool(QStringLiteral("Организация"), QStringLiteral("НДС"), false);
     ini.writeInteger(QStringLiteral("Организация"), QStringLiteral("Высота списка параметров"), -5);
-    EXPECT_EQ(readRaw(path),
-              sys::toCp1251(QStringLiteral("; залишиться\r\n[Установки]\r\nРАБОЧАЯ ПАПКА=/нова\r\n"
-                                           "Папка с шаблонами=/шаблони\r\n\r\n[Інше]\r\nk=v\r\n\r\n"
-                                           "[Организация]\r\nНДС=0\r\nВысота списка параметров=-5\r\n")));
+    EXPECT_EQ(readRaw(path), sys::toCp1251(QStringLiteral(
+                                 "; залишиться\r\n[Установки]\r\nРАБОЧАЯ ПАПКА=/нова\r\n"
+                                 "Папка с шаблонами=/шаблони\r\n\r\n[Інше]\r\nk=v\r\n\r\n"
+                                 "[Организация]\r\nНДС=0\r\nВысота списка параметров=-5\r\n")));
     ini.deleteKey(QStringLiteral("Інше"), QStringLiteral("K"));
     ini.eraseSection(QStringLiteral("Установки"));
     EXPECT_EQ(ini.sections(), QStringList({"Інше", "Организация"}));
@@ -81,8 +87,9 @@ TEST(IniFile, WritesInPlaceWithCrLfAndKeepsTheRest) {
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("Интерфейс")));
 
     sys::IniFile readOnly(folder.file(QStringLiteral("missing/folder/x.ini")));
-    EXPECT_THROW(readOnly.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
-                 sys::FileError);
+    EXPECT_THROW(
+        readOnly.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
+        sys::FileError);
 }
 
 // A full disk, a quota or a size limit must not cut the firm's details down to the key written.
@@ -115,7 +122,8 @@ TEST(Registry, ValuesLiveInTheStoreFileUnderRootAndKey) {
     TempFolder folder;
     sys::setRegistryFile(folder.file(QStringLiteral("store/registry.ini")));
     const QString key = QStringLiteral("\\SOFTWARE\\norel2");
-    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("WorkPath"), QStringLiteral("d")),
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("WorkPath"),
+                              QStringLiteral("d")),
               QStringLiteral("d"));
     EXPECT_TRUE(sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("WorkPath"),
                                  QStringLiteral("/дані/кошториси")));
@@ -124,15 +132,19 @@ TEST(Registry, ValuesLiveInTheStoreFileUnderRootAndKey) {
     EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, QStringLiteral("software\\NOREL2\\"),
                               QStringLiteral("WorkPath"), {}),
               QStringLiteral("/дані/кошториси"));
-    EXPECT_EQ(sys::RegReadStr(sys::HKEY_CURRENT_USER, key, QStringLiteral("WorkPath"), QStringLiteral("d")),
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_CURRENT_USER, key, QStringLiteral("WorkPath"),
+                              QStringLiteral("d")),
               QStringLiteral("d"));
     // A key that exists without the value gives the default, not an empty text.
-    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Missing"), QStringLiteral("d")),
+    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Missing"),
+                              QStringLiteral("d")),
               QStringLiteral("d"));
-    EXPECT_EQ(sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Other"), QStringLiteral("d")),
-              QString());
+    EXPECT_EQ(
+        sys::RegReadStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Other"), QStringLiteral("d")),
+        QString());
     // A store that cannot be written reports it.
     sys::setRegistryFile(QStringLiteral("/proc/no-such-place/registry.ini"));
-    EXPECT_FALSE(sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_FALSE(
+        sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("x"), QStringLiteral("y")));
     sys::setRegistryFile(QString());
 }

@@ -7,17 +7,17 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QImage>
-#include <QTextDocument>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,7 +49,8 @@ public:
         label = static_cast<QLabel*>(add(new QLabel(QStringLiteral("Назва")), "Label1"));
         own = static_cast<QLabel*>(add(new CaptionLabel(QStringLiteral("своя")), "Label2"));
         edit = static_cast<QLineEdit*>(add(new QLineEdit(QStringLiteral("текст")), "Edit1"));
-        button = static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("Зберегти")), "BitBtn1"));
+        button =
+            static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("Зберегти")), "BitBtn1"));
         speed = static_cast<QToolButton*>(add(new QToolButton, "SpeedButton1"));
         tabs = static_cast<QTabWidget*>(add(new QTabWidget, "PageControl1"));
         page = new QWidget;
@@ -96,7 +97,8 @@ TEST(Language, TheFileChosenByTheRegistryTranslatesComponentsOfExactClasses) {
                                "RadioGroup1.Items[1]=второй\n"
                                "DBGrid1.Columns[1].Title.Caption=Дата ru\nN1.Caption=Выход\n"
                                "[Other]\nLabel1.Caption=чужое\n"));
-    writeCp1251(folder.file(QStringLiteral("ukraine.lng")), QStringLiteral("[NewForAll]\nCaption=Укр\n"));
+    writeCp1251(folder.file(QStringLiteral("ukraine.lng")),
+                QStringLiteral("[NewForAll]\nCaption=Укр\n"));
 
     const QString key = sys::kLanguageKey;
     struct {
@@ -110,7 +112,8 @@ TEST(Language, TheFileChosenByTheRegistryTranslatesComponentsOfExactClasses) {
         {"", folder.path(), QString()},
     };
     for (const auto& c : choices) {
-        sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Language"), QString::fromLatin1(c.language));
+        sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("Language"),
+                         QString::fromLatin1(c.language));
         sys::RegWriteStr(sys::HKEY_LOCAL_MACHINE, key, QStringLiteral("PathWorkFiles"), c.path);
         const QString want = c.file.isEmpty() ? QString() : folder.file(c.file);
         EXPECT_EQ(sys::languageFile(), want) << c.language;
@@ -150,11 +153,13 @@ TEST(HtmlText, OnlyAFirstLineWithTheTagMakesANoteHtml) {
         EXPECT_EQ(sys::isHtmlText(QString::fromUtf8(c.text)), c.html) << c.text;
 
     sys::HtmlView view;
-    sys::ShowHTMLText(QStringLiteral("<html><body><p>Примітка</p><img src=\"http://example.invalid/a.png\">"
-                                     "<script>document.write('x')</script></body></html>"),
-                      &view);
+    sys::ShowHTMLText(
+        QStringLiteral("<html><body><p>Примітка</p><img src=\"http://example.invalid/a.png\">"
+                       "<script>document.write('x')</script></body></html>"),
+        &view);
     // The picture is not fetched: only its placeholder stands in the text.
-    EXPECT_EQ(view.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed(), QStringLiteral("Примітка"));
+    EXPECT_EQ(view.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed(),
+              QStringLiteral("Примітка"));
     // Nothing is read from files either: a picture of the local disk stays empty (a device file
     // would never end).
     TempFolder folder;
@@ -163,8 +168,10 @@ TEST(HtmlText, OnlyAFirstLineWithTheTagMakesANoteHtml) {
     const QString png = folder.file(QStringLiteral("x.png"));
     ASSERT_TRUE(red.save(png));
     const QString url = QUrl::fromLocalFile(png).toString();
-    sys::ShowHTMLText(QStringLiteral("<html><body><img src=\"%1\"><img src=\"file:///dev/zero\"></body></html>").arg(url),
-                      &view);
+    sys::ShowHTMLText(
+        QStringLiteral("<html><body><img src=\"%1\"><img src=\"file:///dev/zero\"></body></html>")
+            .arg(url),
+        &view);
     view.resize(200, 200);
     view.document()->adjustSize();
     const QVariant image = view.document()->resource(QTextDocument::ImageResource, QUrl(url));

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 TEST(Links, MailLettersAreEncodedSoNoPieceCanAddFields) {
-    const QUrl url = sys::mailToUrl(QStringLiteral("support@firm.ua"),
-                                    QStringLiteral("Питання & відповідь?=#"),
-                                    QStringLiteral("Іван \"Ґ\" +1"));
+    const QUrl url =
+        sys::mailToUrl(QStringLiteral("support@firm.ua"), QStringLiteral("Питання & відповідь?=#"),
+                       QStringLiteral("Іван \"Ґ\" +1"));
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(url.path(), QStringLiteral("support@firm.ua"));

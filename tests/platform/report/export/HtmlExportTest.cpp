@@ -69,7 +69,8 @@ TEST(HtmlExport, PlacesFramesFillsAndFontsAsCss) {
         << title.toStdString();
     EXPECT_TRUE(title.contains(QLatin1String("font-weight:bold;")));
     EXPECT_TRUE(title.contains(QLatin1String("text-align:center;justify-content:center;")));
-    EXPECT_TRUE(caption.contains(QLatin1String("font-family:'Times New Roman','Liberation Serif',serif;")));
+    EXPECT_TRUE(
+        caption.contains(QLatin1String("font-family:'Times New Roman','Liberation Serif',serif;")));
     EXPECT_TRUE(caption.contains(QLatin1String("font-style:italic;")));
     EXPECT_TRUE(total.contains(QLatin1String("text-align:right;")));
     for (const char* side : {"left", "top", "right", "bottom"})
