@@ -163,8 +163,7 @@ settings::Settings demoFirm() {
     s.workerPos = QStringLiteral("Інженер-землевпорядник");
     s.code = QStringLiteral("38765432");
     s.license = QStringLiteral("№ 2024-0153");
-    s.bank =
-        QStringLiteral("IBAN UA213223130000026007233566001 в АТ КБ \"ПриватБанк\", МФО 305299");
+    s.bank = QStringLiteral("IBAN UA213223130000026007233566001 в АТ \"Умовний банк\", МФО 300000");
     s.city = QStringLiteral("м. Київ");
     s.address = QStringLiteral("03150, м. Київ, вул. Велика Васильківська, 100, оф. 12");
     s.phone = QStringLiteral("+380 44 200 10 20");
