@@ -75,9 +75,8 @@ void TMain::fitColumns() {
         if (!c.grid) continue;
         // A column designed with a width keeps it, widened only when its title would be cut.
         if (c.designed > 0) {
-            c.grid->setColumnWidth(
-                c.column,
-                std::max(c.designed, c.grid->horizontalHeader()->sectionSizeHint(c.column)));
+            c.grid->setColumnWidth(c.column, c.designed);
+            c.grid->widenToTitle(c.column);
             continue;
         }
         c.grid->resizeColumnToContents(c.column); // the title and the rows shown

@@ -102,7 +102,7 @@ TSeekCost::TSeekCost(QWidget* parent) : QDialog(parent) {
     QHeaderView* titles = DBGrid1->horizontalHeader();
     int gridWidth = DBGrid1->verticalHeader()->width() + 2 * DBGrid1->frameWidth();
     for (int c = 0; c < titles->count(); ++c) {
-        DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c), titles->sectionSizeHint(c)));
+        DBGrid1->widenToTitle(c);
         gridWidth += DBGrid1->columnWidth(c);
     }
     DBGrid1->setStretchColumns({2, 3});

@@ -282,6 +282,11 @@ int DbGrid::givenColumnWidth(int column) const {
     return it != stretchWidths_.end() ? it->second : columnWidth(column);
 }
 
+void DbGrid::widenToTitle(int column) {
+    setColumnWidth(column,
+                   std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
+}
+
 void DbGrid::columnWasResized(int column, int width) {
     if (!spreading_) {
         if (auto it = stretchWidths_.find(column); it != stretchWidths_.end()) it->second = width;

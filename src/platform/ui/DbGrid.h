@@ -103,6 +103,8 @@ public:
     void setStretchColumns(std::vector<int> columns);
     // A column's width without the free width it was given: what the window remembers.
     int givenColumnWidth(int column) const;
+    // Widens a column whose title would be cut; a wider one keeps its width.
+    void widenToTitle(int column);
 
     // The owner paints cells by deciding their colours.
     void setCellStyler(CellStyler styler);
