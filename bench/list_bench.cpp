@@ -239,6 +239,7 @@ void BM_SortList(benchmark::State& state) {
     TDM4 dm;
     QuietHost host;
     dm.DataModuleCreate(host);
+    dm.TbCost.readAll(); // the rest of the rows, read while the program waits for the user
     sortList(dm, "Cost_Date");
     dm.TbCost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
     InMemoryRows rows(dm.TbCost);
@@ -258,6 +259,7 @@ void BM_FilterList(benchmark::State& state) {
     TDM4 dm;
     QuietHost host;
     dm.DataModuleCreate(host);
+    dm.TbCost.readAll();
     sortList(dm, "Cost_Date");
     InMemoryRows rows(dm.TbCost);
     besideFloor(
@@ -272,8 +274,9 @@ BENCHMARK(BM_FilterList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
 
-// Opening the list in the order by date, beside a raw select and fetch of the columns it shows
-// (with the colours' dates and the sort columns).
+// Opening the list in the order by date and reading every row, beside a raw select and fetch of
+// the columns it shows (with the colours' dates and the sort columns). The list shows its first
+// rows before it reads the rest: `shown_ms` is the time until then.
 void BM_OpenList(benchmark::State& state) {
     const int estimates = int(state.range(0));
     InFolder folder(estimates);
@@ -288,12 +291,14 @@ void BM_OpenList(benchmark::State& state) {
                        "\"Address\", \"Area\", \"Sum\", \"Sum_Full\", \"Color\", \"DateLast\", "
                        "\"DateFinish\" FROM \"Cost\" Order By \"Cost_Date\", \"ID_Cost\""));
     std::vector<std::vector<QVariant>> rows;
+    std::vector<double> shownMs;
     besideFloor(
         state, 1.2,
         [&](int) {
             dm.TbCost.close();
             dm.TbCost.selectSQL = select;
-            dm.TbCost.open();
+            shownMs.push_back(msOf([&] { dm.TbCost.open(); }));
+            dm.TbCost.readAll();
         },
         [&](int) {
             rows.clear();
@@ -303,6 +308,7 @@ void BM_OpenList(benchmark::State& state) {
                 raw.readRow(rows.back());
             }
         });
+    state.counters["shown_ms"] = median(shownMs);
     if (dm.TbCost.recordCount() != estimates || int(rows.size()) != estimates)
         state.SkipWithError("the list was not read");
 }
@@ -310,7 +316,10 @@ BENCHMARK(BM_OpenList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecon
 
 // The program's start, from making the data module and the main window to the window shown
 // on the list, in a demo work folder and in a copy of it with 50,000 more estimates: each
-// iteration starts in both, and the ratio of the two times is reported.
+// iteration starts in both, and the ratio of the two times is reported. Each folder remembers
+// its newest estimate, the last of the list, as a firm's settings do after a day's work:
+// `remembered_ms` is the time until the large folder's list has read it and made it current
+// (the window answering the user meanwhile).
 class StartFolders {
 public:
     StartFolders() : dir_(QDir::tempPath() + QStringLiteral("/norel-startbench-XXXXXX")) {
@@ -323,21 +332,35 @@ public:
                              QStringLiteral("Название проектной организации"),
                              QStringLiteral("ТОВ Межа"));
         }
-        db::Database norel;
-        norel.attach(QDir(large()).filePath(QStringLiteral("norel.fdb")));
-        db::Transaction e(norel);
-        fillEstimates(e, 50000, 0, 1000);
-        e.commit();
+        {
+            db::Database norel;
+            norel.attach(QDir(large()).filePath(QStringLiteral("norel.fdb")));
+            db::Transaction e(norel);
+            fillEstimates(e, 50000, 0, 1000);
+            e.commit();
+        }
+        for (const QString& folder : {demo(), large()}) {
+            db::Database norel;
+            norel.attach(QDir(folder).filePath(QStringLiteral("norel.fdb")));
+            db::Transaction e(norel);
+            const int newest =
+                db::selectValue(e, QStringLiteral("SELECT MAX(\"ID_Cost\") FROM \"Cost\"")).toInt();
+            sys::IniFile(QDir(folder).filePath(QStringLiteral("norel.ini")))
+                .writeInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), newest);
+            remembered_.push_back(newest);
+        }
     }
+    int remembered(const QString& folder) const { return remembered_[folder == demo() ? 0 : 1]; }
     ~StartFolders() { sys::setRegistryFile(QString()); }
     QString demo() const { return dir_.filePath(QStringLiteral("demo")); }
     QString large() const { return dir_.filePath(QStringLiteral("large")); }
 
 private:
     QTemporaryDir dir_;
+    std::vector<int> remembered_;
 };
 
-double startMs(const QString& folder, int& rows) {
+double startMs(const QString& folder, int remembered, int& rows, double* rememberedMs = nullptr) {
     InFolder in(folder);
     QElapsedTimer timer;
     timer.start();
@@ -347,7 +370,15 @@ double startMs(const QString& folder, int& rows) {
     program->main().show();
     QCoreApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    rows = program->dm().TbCost.recordCount();
+    db::DataSet& cost = program->dm().TbCost;
+    auto current = [&] { return cost.fieldByName(QStringLiteral("ID_Cost")).asInt(); };
+    while (current() != remembered && (!cost.allRead() || timer.elapsed() < 10000))
+        QCoreApplication::processEvents();
+    if (rememberedMs) *rememberedMs = double(timer.nsecsElapsed()) / 1e6;
+    if (current() != remembered)
+        rows = -1; // the remembered estimate never became current
+    else
+        rows = cost.recordCount();
     ui::ScopedMessageBoxHandler ok(
         [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
     program->main().close();
@@ -357,13 +388,16 @@ double startMs(const QString& folder, int& rows) {
 
 void BM_Start50000BesideDemo(benchmark::State& state) {
     static StartFolders folders;
-    std::vector<double> ratios, largeMs, demoMs;
+    std::vector<double> ratios, largeMs, demoMs, rememberedMs;
     int demoRows = 0, largeRows = 0;
     for (auto _ : state) {
-        demoMs.push_back(startMs(folders.demo(), demoRows));
-        largeMs.push_back(startMs(folders.large(), largeRows));
+        demoMs.push_back(startMs(folders.demo(), folders.remembered(folders.demo()), demoRows));
+        rememberedMs.push_back(0);
+        largeMs.push_back(startMs(folders.large(), folders.remembered(folders.large()), largeRows,
+                                  &rememberedMs.back()));
         ratios.push_back(largeMs.back() / demoMs.back());
     }
+    state.counters["remembered_ms"] = median(rememberedMs);
     state.counters["ratio"] = median(ratios);
     state.counters["goal"] = 1.5;
     state.counters["large_ms"] = median(largeMs);

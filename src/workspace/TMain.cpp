@@ -470,6 +470,17 @@ void TMain::FormCreate() {
     StartPath = QDir::currentPath();
     ReportPath = StartPath;
     if (DM4) {
+        // Looked for once the dataset's own work that read the rows is over.
+        connect(
+            &DM4->DbCost, &db::DataSource::rowsAdded, this,
+            [this](int first) { findAwaitedCost(first); }, Qt::QueuedConnection);
+        connect(
+            &DM4->DbCost, &db::DataSource::layoutChanged, this, [this] { findAwaitedCost(); },
+            Qt::QueuedConnection);
+        // The user's own move in the list wins over the remembered estimate still to come.
+        connect(&DM4->DbCost, &db::DataSource::scrolled, this, [this] {
+            if (!movingToAwaited_) awaitedCostID_ = 0;
+        });
         // A width of 0: none is given; the column fits its title and values when shown.
         using C = ui::GridColumn;
         DBGridCost->setDataSource(&DM4->DbCost,

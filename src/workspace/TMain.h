@@ -107,7 +107,14 @@ public:
     // Commands.
     void FormShow();
     void AlignSortButtons();
-    void SortCostList();
+    // Puts the list in the order of the sort button pressed; `keepCurrent` stays on the estimate
+    // that was current.
+    void SortCostList(bool keepCurrent = true);
+    // Makes the estimate remembered from the last session current, now or once the list has
+    // read it.
+    void showRememberedCost();
+    // Looks for it among the rows from that place on.
+    void findAwaitedCost(int first = 0);
     void tbShowDownTableClick();
     void cbFilterSelect();
     void N32Click(); // colour mark
@@ -316,6 +323,10 @@ private:
     std::unique_ptr<TInfo> info_;
     printing::Variables reportVariables_;
     bool shown_ = false;
+    // The remembered estimate the list has not read yet (0: none): it becomes current when it
+    // comes, unless the user has moved in the list before.
+    int awaitedCostID_ = 0;
+    bool movingToAwaited_ = false;
     bool sessionEnded_ = false;
     bool endRequested_ = false;
     bool closing_ = false;

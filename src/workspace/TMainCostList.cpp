@@ -47,7 +47,7 @@ QColor bgr(unsigned value) {
 
 } // namespace
 
-void TMain::SortCostList() {
+void TMain::SortCostList(bool keepCurrent) {
     if (!DM4) return;
     db::DataSet& cost = DM4->TbCost;
     // Sorting moves the rows below the list's current one: what is typed there is posted first.
@@ -62,11 +62,12 @@ void TMain::SortCostList() {
     // A re-read (a refresh after a failed calculation) gives the rows in the order shown.
     cost.selectSQL = sql + QStringLiteral("Order By ") + quoted.join(QStringLiteral(", "));
     // Alone on its files the program holds every row as stored: they are put in order where they
-    // are. On a server the list is read again, so that what others saved meanwhile shows.
-    if (cost.isActive() && !cost.transaction().database().isRemote()) {
+    // are. On a server the list is read again, so that what others saved meanwhile shows; so is
+    // a list still reading its rows, which then come in the new order from the first.
+    if (cost.isActive() && cost.allRead() && !cost.transaction().database().isRemote()) {
         cost.sortRows(order);
     } else {
-        const int remembered = cost.isActive() && !cost.isEmpty()
+        const int remembered = keepCurrent && cost.isActive() && !cost.isEmpty()
                                    ? cost.fieldByName(QStringLiteral("ID_Cost")).asInt()
                                    : 0;
         cost.close();
@@ -76,6 +77,36 @@ void TMain::SortCostList() {
     }
     for (db::DataSet* d : {&DM4->TbCostSrv, &DM4->TbCostLnk, &DM4->TbCostParam, &DM4->TbCostValue})
         if (!d->isActive()) d->open();
+}
+
+void TMain::showRememberedCost() {
+    awaitedCostID_ = 0;
+    if (SelectedCostID <= 0) return;
+    db::DataSet& cost = DM4->TbCost;
+    // A list of tens of thousands shows its first rows at once: the estimate further down is
+    // made current when it has been read, rather than the window waiting for it.
+    db::LocateOptions held{true, false};
+    held.readRest = false;
+    movingToAwaited_ = true;
+    const bool found = cost.locate(QStringLiteral("ID_Cost"), SelectedCostID, held);
+    movingToAwaited_ = false;
+    if (!found && !cost.allRead()) awaitedCostID_ = SelectedCostID;
+}
+
+void TMain::findAwaitedCost(int first) {
+    if (awaitedCostID_ <= 0 || !DM4) return;
+    db::DataSet& cost = DM4->TbCost;
+    if (!cost.isActive() || cost.state() != db::DataSetState::Browse) return;
+    const int key = cost.fieldByName(QStringLiteral("ID_Cost")).index();
+    for (int row = std::max(first, 0); row < cost.recordCount(); ++row) {
+        if (cost.valueAt(row, key).toInt() != awaitedCostID_) continue;
+        awaitedCostID_ = 0;
+        movingToAwaited_ = true;
+        cost.setRecNo(row + 1);
+        movingToAwaited_ = false;
+        return;
+    }
+    if (cost.allRead()) awaitedCostID_ = 0;
 }
 
 void TMain::applyFilter(int code) {

@@ -123,7 +123,10 @@ void TMain::saveLayout() {
     file.write(settings::SectionsPanelWidth, panelSizes_.sections);
     file.write(settings::CollectionsPanelWidth, panelSizes_.collections);
     file.write(settings::ParamsPanelWidth, panelSizes_.params);
-    if (DM4 && DM4->fdbService.isConnected() && DM4->TbCost.isActive() && !DM4->TbCost.isEmpty())
+    if (awaitedCostID_ > 0)
+        file.write(settings::CurrentCost, awaitedCostID_);
+    else if (DM4 && DM4->fdbService.isConnected() && DM4->TbCost.isActive() &&
+             !DM4->TbCost.isEmpty())
         file.write(settings::CurrentCost,
                    DM4->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt());
     file.write(settings::SortOrder, sortCode());
@@ -194,9 +197,8 @@ void TMain::FormShow() {
     fitColumns();
     loadReportsList();
     if (DM4 && DM4->TbCost.isActive()) {
-        if (sortCode() != 2) SortCostList();
-        DM4->TbCost.locate(QStringLiteral("ID_Cost"), SelectedCostID,
-                           db::LocateOptions{true, false});
+        if (sortCode() != 2) SortCostList(false);
+        showRememberedCost();
     }
     if (DM4 && DM4->TbCost.isActive() && DM4->TbCost.isEmpty()) {
         const settings::SettingsFile file(StartPath);

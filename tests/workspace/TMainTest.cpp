@@ -845,6 +845,66 @@ TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
     }
 }
 
+// A firm's long list: the window shows its first rows at once and reads the rest while the
+// program is idle. The estimate remembered from the last session becomes current when it has
+// been read, unless the user moved in the list first, and stays remembered when the program ends
+// before it came.
+TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhenRead) {
+    constexpr int kMany = 600;
+    for (int i = 0; i < kMany; ++i)
+        db::executeImmediate(dm->ftrNorel,
+                             QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\") "
+                                            "VALUES (%1, '%1/2025')")
+                                 .arg(1000 + i));
+    dm->ftrNorel.commit();
+    const int total = kMany + 2, newest = 1000 + kMany - 1;
+    db::DataSet* cost = nullptr;
+    auto startRemembering = [&](int sort) {
+        stop();
+        sys::IniFile ini(QStringLiteral("norel.ini"));
+        ini.writeInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), newest);
+        ini.writeInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), sort);
+        start();
+        cost = &dm->TbCost;
+    };
+    auto currentId = [&] { return cost->fieldByName(QStringLiteral("ID_Cost")).asInt(); };
+    auto readTheRest = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cost->allRead(); }, 10000));
+        QCoreApplication::processEvents();
+    };
+
+    for (int sort : {0, 2, 3}) { // by creation, by date (the server's order), by customer
+        startRemembering(sort);
+        EXPECT_LT(cost->recordCount(), total) << sort;
+        EXPECT_NE(currentId(), newest);
+        readTheRest();
+        EXPECT_EQ(main->DBGridCost->model()->rowCount(), total);
+        EXPECT_EQ(currentId(), newest) << sort;
+        EXPECT_EQ(main->DBGridCost->currentIndex().row(), cost->recNo() - 1);
+    }
+
+    // Sorting while the rest is still coming gives the server's order from the first row.
+    startRemembering(0);
+    main->sbSortNumber->click();
+    readTheRest();
+    QStringList shown = numbers();
+    QStringList sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(shown, sorted);
+
+    startRemembering(0);
+    main->tbNextClick();
+    const int chosen = currentId();
+    readTheRest();
+    EXPECT_EQ(currentId(), chosen) << "the user's move wins";
+
+    startRemembering(0);
+    stop();
+    EXPECT_EQ(sys::IniFile(QStringLiteral("norel.ini"))
+                  .readInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), -1),
+              newest);
+}
+
 // A crash or a power cut right after a finished command keeps what the command did. A child run
 // of these tests does the command in the real windows and is then killed with SIGKILL.
 namespace {

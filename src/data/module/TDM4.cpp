@@ -101,6 +101,8 @@ void TDM4::defineDataSets() {
         "\"Area\", \"Sum\", \"Sum_Full\", \"Sum_Real\", \"Color\", \"DateLast\", "
         "\"DateFinish\" FROM \"Cost\"");
     TbCost.restWhenCurrent = true;
+    // The first rows show at once; the rest follow while the program is idle.
+    TbCost.rowsPerRead = 200;
     const QString ofEstimate = QStringLiteral("\"ID_Cost\" = :ID_Cost");
     for (db::DataSet* ds : {&TbCostSrv, &TsCostSrv}) {
         defineDataSet(*ds, {QStringLiteral("CostSrv"),

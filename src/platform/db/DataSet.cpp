@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include <QVarLengthArray>
@@ -268,6 +269,7 @@ DataSet::DataSet(Transaction& transaction, QString name)
     : name_(std::move(name)), transaction_(&transaction) {}
 
 DataSet::~DataSet() {
+    stopReading();
     setMaster(nullptr);
     for (DataSet* d : details_)
         d->master_ = nullptr;
@@ -493,6 +495,7 @@ DataSet::Row DataSet::readRow(Statement& s) const {
 }
 
 void DataSet::readRows() {
+    stopReading();
     // The fields come from the statement that reads every column.
     const bool rest = restWhenCurrent && !blank(refreshSQL);
     Statement& s = prepared(selectSQL);
@@ -580,23 +583,106 @@ void DataSet::readRows() {
     // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they
     // were.
     std::vector<Row> rows;
-    while (s.fetch()) {
-        Row row{0, QVariantList(fields_.size()), partial};
-        const QVariantList& values = s.row();
-        for (int i = 0; i < values.size(); ++i)
-            if (at[size_t(i)] >= 0) row.values[at[size_t(i)]] = values[i];
-        row.id = nextId_++;
-        keepStoredCalculated(row.values);
-        calculate(row.values);
-        rows.push_back(std::move(row));
+    const bool inSteps = rowsPerRead > 0 && !rowCacheOn_;
+    const int first = inSteps ? rowsPerRead : std::numeric_limits<int>::max();
+    try {
+        while (int(rows.size()) < first && s.fetch())
+            rows.push_back(rowFromSelect(s.row(), at, partial));
+    } catch (...) {
+        s.close();
+        throw;
     }
     rows_ = std::move(rows);
+    if (inSteps && s.isOpen()) {
+        reading_ = &s;
+        readAt_ = std::move(at);
+        readPartial_ = partial;
+        transaction_->addReader(this);
+    }
     if (rowCacheOn_) {
         std::vector<QVariantList>& kept = rowCache_[heldKey_];
         kept.reserve(rows_.size());
         for (const Row& row : rows_)
             kept.push_back(row.values);
     }
+}
+
+DataSet::Row DataSet::rowFromSelect(const QVariantList& values, const std::vector<int>& at,
+                                    bool partial) {
+    // Made at its whole width at once, with the slots of the stored calculated fields: a list
+    // of tens of thousands of rows spends much of its reading on making rows.
+    Row row{0, QVariantList(qsizetype(fields_.size() + storedCalculated_.size())), partial};
+    for (int i = 0; i < values.size(); ++i)
+        if (at[size_t(i)] >= 0) row.values[at[size_t(i)]] = values[i];
+    row.id = nextId_++;
+    keepStoredCalculated(row.values);
+    calculate(row.values);
+    return row;
+}
+
+void DataSet::readFromCursor(int count) {
+    if (!reading_ || readingNow_) return;
+    readingNow_ = true;
+    try {
+        for (int n = 0; n < count && reading_; ++n) {
+            if (!reading_->fetch()) {
+                stopReading();
+                break;
+            }
+            rows_.push_back(rowFromSelect(reading_->row(), readAt_, readPartial_));
+            if (passesFilter(rows_.back())) view_.push_back(int(rows_.size()) - 1);
+        }
+    } catch (...) {
+        // Where the cursor stands after a failed fetch is not known: the rows held stay, and
+        // reading them again starts afresh.
+        readingNow_ = false;
+        stopReading();
+        throw;
+    }
+    readingNow_ = false;
+}
+
+void DataSet::stopReading() {
+    if (!reading_) return;
+    Statement* s = reading_;
+    reading_ = nullptr;
+    readAt_.clear();
+    transaction_->removeReader(this);
+    try {
+        s->close();
+    } catch (const Error&) {
+        // The connection is gone: so is the cursor.
+    }
+}
+
+bool DataSet::readMore(int rows) {
+    if (!reading_ || readingNow_) return false;
+    const int before = static_cast<int>(view_.size());
+    const int step = rows > 0 ? rows : std::max(rowsPerRead, 1);
+    readFromCursor(step);
+    // The caller wants rows it can show: while none of them passes the filter, more are read.
+    while (reading_ && static_cast<int>(view_.size()) == before)
+        readFromCursor(step);
+    rowsAddedFrom(before);
+    return reading_ != nullptr;
+}
+
+void DataSet::readAll() {
+    if (!reading_ || readingNow_) return;
+    const int before = static_cast<int>(view_.size());
+    readFromCursor(std::numeric_limits<int>::max());
+    rowsAddedFrom(before);
+}
+
+void DataSet::rowsAddedFrom(int before) {
+    const int count = static_cast<int>(view_.size()) - before;
+    if (count <= 0) return;
+    if (controlsDisabled()) {
+        pendingNotify_ = true;
+        return;
+    }
+    for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end()))
+        emit s->rowsAdded(before, count);
 }
 
 void DataSet::holdRowsOf(const Statement& select) {
@@ -728,6 +814,7 @@ struct SortColumn {
 
 void DataSet::sortRows(const QStringList& fieldNames) {
     checkBrowseMode();
+    readAll();
     std::vector<SortColumn> columns(fieldNames.size());
     const size_t n = rows_.size();
     for (qsizetype c = 0; c < fieldNames.size(); ++c) {
@@ -922,6 +1009,7 @@ void DataSet::open() {
 
 void DataSet::close() {
     if (!isActive()) return;
+    stopReading();
     flushWritten();
     state_ = DataSetState::Inactive;
     rows_.clear();
@@ -935,10 +1023,10 @@ void DataSet::close() {
         if (!controlsDisabled()) emit s->scrolled();
 }
 
-int DataSet::viewIndexOfKey(const QVariant& key) const {
+int DataSet::viewIndexOfKey(const QVariant& key, size_t from) const {
     const Field* k = findField(keyField);
     if (!k || isNullValue(key)) return -1;
-    for (size_t i = 0; i < view_.size(); ++i)
+    for (size_t i = from; i < view_.size(); ++i)
         if (rows_[view_[i]].values.value(k->index_) == key) return static_cast<int>(i);
     return -1;
 }
@@ -964,6 +1052,12 @@ void DataSet::fullRefresh() {
         throw;
     }
     int index = viewIndexOfKey(key);
+    // The row stood further down: the rows up to it are read.
+    while (index < 0 && reading_ && !readingNow_ && !isNullValue(key)) {
+        const size_t from = view_.size();
+        readFromCursor(std::max(rowsPerRead, 1));
+        index = viewIndexOfKey(key, from);
+    }
     if (index < 0) index = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
     current_ = view_.empty() ? -1 : std::max(index, 0);
     bof_ = eof_ = view_.empty();
@@ -1037,6 +1131,10 @@ void DataSet::rebuildView() {
     view_.clear();
     for (size_t i = 0; i < rows_.size(); ++i)
         if (passesFilter(rows_[i])) view_.push_back(static_cast<int>(i));
+    // An empty view means that no row passes: while rows are still coming, one that does is
+    // looked for.
+    while (view_.empty() && reading_ && !readingNow_)
+        readFromCursor(std::max(rowsPerRead, 1));
     current_ = view_.empty() ? -1 : 0;
     for (size_t i = 0; keep && i < view_.size(); ++i)
         if (rows_[view_[i]].id == keep) current_ = static_cast<int>(i);
@@ -1176,6 +1274,7 @@ void DataSet::first() {
 
 void DataSet::last() {
     checkBrowseMode(); // before the last place is known: posting an insert adds a row
+    readAll();
     moveTo(static_cast<int>(view_.size()) - 1);
     eof_ = true;
     bof_ = view_.empty();
@@ -1183,6 +1282,7 @@ void DataSet::last() {
 
 void DataSet::next() {
     checkBrowseMode();
+    if (reading_ && current_ >= static_cast<int>(view_.size()) - 1) readMore();
     if (!view_.empty()) bof_ = false;
     if (view_.empty() || current_ >= static_cast<int>(view_.size()) - 1) {
         eof_ = true;
@@ -1212,6 +1312,8 @@ int DataSet::recNo() const {
 
 void DataSet::setRecNo(int recNo) {
     checkBrowseMode();
+    while (reading_ && !readingNow_ && recNo > static_cast<int>(view_.size()))
+        readMore();
     moveTo(recNo - 1);
     bof_ = current_ <= 0;
     eof_ = view_.empty();
@@ -1301,7 +1403,13 @@ bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizet
         return *converted[k] == have ||
                (f.type_ == FieldType::Float && converted[k]->toDouble() == have.toDouble());
     };
-    for (size_t i = 0; i < view_.size(); ++i) {
+    for (size_t i = 0;; ++i) {
+        if (i == view_.size()) {
+            // Past the rows held: those still coming are read until one matches.
+            if (!options.readRest || !reading_) return false;
+            readMore();
+            if (i == view_.size()) return false;
+        }
         const Row& row = rows_[view_[i]];
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k) {
@@ -1315,7 +1423,6 @@ bool DataSet::locateValues(const QString& fields, const QVariant* values, qsizet
             return true;
         }
     }
-    return false;
 }
 
 void DataSet::scrolled() {
@@ -1391,6 +1498,7 @@ void DataSet::edit() {
 void DataSet::startInsert(bool atEnd) {
     checkActive();
     if (state_ != DataSetState::Browse) post();
+    readAll(); // the new row's place among all of them
     if (beforeInsert) beforeInsert(*this);
     editBuffer_ = QVariantList(fields_.size());
     insertAt_ = atEnd || current_ < 0 ? static_cast<int>(view_.size()) : current_;
@@ -1519,6 +1627,7 @@ void DataSet::updateChangedColumns() {
 void DataSet::post() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    readAll(); // before the rows held are pointed into and the write reaches the server
     if (beforePost) beforePost(*this);
     const bool inserting = state_ == DataSetState::Insert;
     if (blank(inserting ? insertSQL : updateSQL))
@@ -1700,6 +1809,7 @@ void DataSet::remove() {
     if (view_.empty()) throw Error(QStringLiteral("Немає запису для вилучення"));
     if (blank(deleteSQL))
         throw Error(QStringLiteral("Набір даних %1 не дозволяє вилучення записів").arg(name_));
+    readAll(); // before the rows held are pointed into and the write reaches the server
     postDetails();
     if (beforeDelete) beforeDelete(*this);
     // The handler may have moved us (deleting details of other datasets never does).

@@ -90,6 +90,8 @@ using Bookmark = quint64;
 struct LocateOptions {
     bool caseInsensitive = false;
     bool partialKey = false; // a text matches when it begins with the value looked for
+    // Rows not read yet are read until one matches; off, only the rows held are looked at.
+    bool readRest = true;
 };
 
 // Compiles a filter text into a test of the current row. The expression language's filter
@@ -128,6 +130,14 @@ public:
     // refresh statement's columns, and a row's others are read through it when the row becomes
     // current, before anything reads or edits it there. Set before the dataset opens.
     bool restWhenCurrent = false;
+    // Rows read at open and at each readMore after it, the cursor staying open in between
+    // (0: all of them at open). For a list of tens of thousands of rows, which shows its first
+    // ones at once. Whatever needs the rows not read yet reads them first: moving past the last
+    // row held, last, locate, sortRows, inserting, posting, deleting; and before the transaction
+    // runs any other statement that writes, ends or sets a savepoint, every row is read, so
+    // that the cursor neither closes under the dataset nor meets a row written after it opened.
+    // recordCount and the places counted by it are the rows held.
+    int rowsPerRead = 0;
     // Deletes every row the select reads (its parameters bound as the select's): removeAll.
     QString deleteAllSQL;
 
@@ -162,6 +172,12 @@ public:
     DataSetState state() const { return state_; }
     // Reads the rows again, staying on the row of the same key when there is one.
     void fullRefresh();
+    // Whether every row of the select is held (see rowsPerRead).
+    bool allRead() const { return reading_ == nullptr; }
+    // Reads up to that many more rows (rowsPerRead when 0), more while none of them passes the
+    // filter; false once every row is held.
+    bool readMore(int rows = 0);
+    void readAll();
     // Reads the current row again through the refresh statement.
     void refreshRecord();
 
@@ -269,6 +285,7 @@ public:
 
 private:
     friend class Field;
+    friend class Transaction;
     struct Row {
         Bookmark id;
         QVariantList values;
@@ -276,6 +293,14 @@ private:
     };
 
     void checkActive() const;
+    // Reads rows of the open cursor into rows_ (and view_, those that pass the filter), at
+    // most `count`; the cursor is closed and forgotten when it has no more.
+    void readFromCursor(int count);
+    void stopReading();
+    // A row of the select's values, each in the place `at` gives (-1: not kept).
+    Row rowFromSelect(const QVariantList& values, const std::vector<int>& at, bool partial);
+    // Tells the data sources of the rows the view gained past `before`.
+    void rowsAddedFrom(int before);
     // Posts a pending edit or insert (and those of the details first), so that a move starts from
     // rows as they are on the server.
     void checkBrowseMode();
@@ -337,7 +362,8 @@ private:
     // runs the same select over and over.
     Statement& prepared(const QString& sql);
     Row readRow(Statement& s) const;
-    int viewIndexOfKey(const QVariant& key) const;
+    // The place of the row with that key among the rows shown from `from` on; -1 when none.
+    int viewIndexOfKey(const QVariant& key, size_t from = 0) const;
 
     QString name_;
     Transaction* transaction_;
@@ -367,7 +393,13 @@ private:
     size_t fieldsDefs_ = 0; // and how many field definitions there were then
     std::vector<Row> rows_;
     std::vector<int> view_; // rows_ indexes that pass the filter
-    int current_ = -1;      // index into view_
+    // The select whose rows are still being read (rowsPerRead), where each of its columns goes
+    // in a row, and whether its rows hold only some columns.
+    Statement* reading_ = nullptr;
+    std::vector<int> readAt_;
+    bool readPartial_ = false;
+    bool readingNow_ = false;
+    int current_ = -1; // index into view_
     bool bof_ = true, eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
     QVariantList editBuffer_; // the row being edited or inserted
@@ -431,6 +463,8 @@ public:
 signals:
     // The current row is another one (or the rows were read again).
     void scrolled();
+    // Rows read later (rowsPerRead) came at the end, from that place, that many.
+    void rowsAdded(int first, int count);
     // The rows changed as a whole: opened, closed, refreshed, filtered, a row added or removed.
     void layoutChanged();
     // A value of the current row changed (field is null when several did).

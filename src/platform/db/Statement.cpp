@@ -547,6 +547,8 @@ void Statement::execute() {
     checkConnection();
     if (!statement_) throw Error(QStringLiteral("Запит не підготовлено"));
     close();
+    // A list still reading rows in this transaction reads them before anything is written.
+    if (!select_) transaction_->readPending();
     rowsAffected_ = 0;
     rowsAffectedAsked_ = true;
     ++executed_;
@@ -755,6 +757,7 @@ namespace db {
 
 void executeImmediate(Transaction& transaction, const QString& sql) {
     const QByteArray text = sys::toCp1251(sql);
+    transaction.readPending();
     IAttachment* attachment = transaction.database().handle();
     ITransaction* tra = transaction.handle();
     detail::call([&](ThrowStatusWrapper* st) {

@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "Client.h"
+#include "DataSet.h"
 #include "Database.h"
 #include "Statement.h"
 
@@ -17,6 +18,8 @@ Transaction::Transaction(Database& database) : database_(&database) {
 }
 
 Transaction::~Transaction() {
+    for (DataSet* d : std::vector<DataSet*>(readers_))
+        d->stopReading();
     if (database_) {
         try {
             if (transaction_) rollback();
@@ -77,6 +80,7 @@ void refuseInsideGuard(int guards) {
 void Transaction::commit() {
     if (!transaction_) return;
     refuseInsideGuard(guards_);
+    readPending();
     closeCursors();
     detail::call([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
     transaction_ = nullptr;
@@ -85,11 +89,13 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
     if (!transaction_) return;
     refuseInsideGuard(guards_);
+    readPending();
     detail::call([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
 }
 
 void Transaction::rollback() {
     if (!transaction_) return;
+    readPending(true);
     closeCursors();
     detail::call([&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
     transaction_ = nullptr;
@@ -103,6 +109,7 @@ void Transaction::executeSavepointCommand(const QString& command, const QString&
     // Only setting a savepoint may start the transaction; the others need the one that set it.
     if (!transaction_ && !command.startsWith(QLatin1String("SAVEPOINT")))
         throw Error(QStringLiteral("Точка збереження %1 не існує: транзакцію завершено").arg(name));
+    readPending(command.startsWith(QLatin1String("ROLLBACK")));
     ITransaction* tra = handle();
     detail::call([&](ThrowStatusWrapper* st) {
         database_->handle()->execute(st, tra, 0, sql.constData(), 3, nullptr, nullptr, nullptr,
@@ -130,6 +137,26 @@ void Transaction::removeStatement(Statement* s) {
     statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
 }
 
+void Transaction::readPending(bool ending) {
+    for (DataSet* d : std::vector<DataSet*>(readers_)) {
+        try {
+            d->readAll();
+        } catch (const Error&) {
+            // Undoing must not fail on a list that cannot read: it keeps the rows it has.
+            d->stopReading();
+            if (!ending) throw;
+        }
+    }
+}
+
+void Transaction::addReader(DataSet* d) {
+    if (std::find(readers_.begin(), readers_.end(), d) == readers_.end()) readers_.push_back(d);
+}
+
+void Transaction::removeReader(DataSet* d) {
+    readers_.erase(std::remove(readers_.begin(), readers_.end(), d), readers_.end());
+}
+
 void Transaction::closeCursors() {
     for (Statement* s : std::vector<Statement*>(statements_))
         s->close();
@@ -137,6 +164,8 @@ void Transaction::closeCursors() {
 
 // The connection is going away: undo and forget the transaction.
 void Transaction::abandon() {
+    for (DataSet* d : std::vector<DataSet*>(readers_))
+        d->stopReading();
     if (transaction_) {
         closeCursors();
         try {

@@ -14,6 +14,7 @@ class ITransaction;
 namespace db {
 
 class Database;
+class DataSet;
 class Statement;
 
 class Transaction {
@@ -48,9 +49,18 @@ public:
     // The running transaction, started when needed.
     Firebird::ITransaction* handle();
 
+    // Datasets whose select is still open for more rows read the rest: before the transaction
+    // runs a statement that writes, ends or sets a savepoint. `ending` for a rollback, where a
+    // dataset that cannot read keeps what it has instead of stopping the rollback.
+    void readPending(bool ending = false);
+
 private:
     friend class Database;
     friend class Statement;
+    friend class DataSet;
+    void addReader(DataSet* d);
+    void removeReader(DataSet* d);
+    std::vector<DataSet*> readers_;
     void executeSavepointCommand(const QString& command, const QString& name);
     void closeCursors();
     void abandon();

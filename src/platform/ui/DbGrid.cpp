@@ -7,12 +7,14 @@
 #include "platform/sys/ConversionError.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace ui {
 
@@ -30,6 +32,13 @@ DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
     if (source_) {
         connect(source_, &db::DataSource::layoutChanged, this, &DataSetModel::reset);
+        connect(source_, &db::DataSource::rowsAdded, this, [this](int first, int count) {
+            // The rows are in the dataset already; what is inserted is placed by its number.
+            const int at = first + (insertingRow() >= 0 && insertingRow() <= first ? 1 : 0);
+            beginInsertRows({}, at, at + count - 1);
+            endInsertRows();
+            readWhenIdle();
+        });
         // A row being inserted is shown where it goes in, until it is posted or cancelled.
         connect(source_, &db::DataSource::stateChanged, this, [this](db::DataSetState state) {
             if ((state == db::DataSetState::Insert) != showsInsert_) reset();
@@ -51,6 +60,41 @@ void DataSetModel::reset() {
     db::DataSet* ds = dataSet();
     showsInsert_ = ds && ds->state() == db::DataSetState::Insert;
     endResetModel();
+    readWhenIdle();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+    const db::DataSet* ds = dataSet();
+    return !parent.isValid() && ds && ds->isActive() && !ds->allRead();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    try {
+        dataSet()->readMore();
+    } catch (const db::Error& e) {
+        emit readFailed(db::userText(e));
+    }
+}
+
+void DataSetModel::readWhenIdle() {
+    if (readScheduled_ || !canFetchMore({})) return;
+    readScheduled_ = true;
+    // A fiftieth of a second at a time: the window answers the user in between, and is not
+    // repainted after every few rows.
+    QTimer::singleShot(0, this, [this] {
+        readScheduled_ = false;
+        constexpr int kRows = 500;
+        constexpr qint64 kStepMs = 20;
+        QElapsedTimer spent;
+        spent.start();
+        try {
+            while (canFetchMore({}) && spent.elapsed() < kStepMs)
+                dataSet()->readMore(kRows);
+        } catch (const db::Error& e) {
+            emit readFailed(db::userText(e));
+        }
+    });
 }
 
 int DataSetModel::insertingRow() const {
@@ -239,6 +283,7 @@ void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> colum
         else
             ShowMessage(text);
     });
+    connect(model_, &DataSetModel::readFailed, this, [](const QString& text) { ErrorBox(text); });
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followDataSet);
     if (source_) connect(source_, &db::DataSource::scrolled, this, &DbGrid::followDataSet);
     followDataSet();

@@ -48,6 +48,10 @@ public:
                        int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // A dataset that reads its rows bit by bit gives the next ones when the view reaches the
+    // end; the rest come while the program waits for the user.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // The model row of the row being inserted, or -1; the dataset's row that a model row shows,
     // -1 for the row being inserted.
@@ -57,10 +61,14 @@ public:
 signals:
     // An edit the dataset refused; the grid shows the error.
     void editFailed(const QString& text, bool databaseError);
+    // Reading more rows failed; the rows held stay.
+    void readFailed(const QString& text);
 
 private:
     void reset();
+    void readWhenIdle();
     bool showsInsert_ = false;
+    bool readScheduled_ = false;
     QPointer<db::DataSource> source_;
     std::vector<GridColumn> columns_;
 };

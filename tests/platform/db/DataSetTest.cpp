@@ -492,6 +492,117 @@ TEST_F(DataSets, AListReadsTheRestOfTheCurrentRowAndSortsWhatItHolds) {
     EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({2}));
 }
 
+// A long list read a few rows at a time: whatever asks for rows further down reads them, and
+// every way through it gives the rows one read gives.
+class ListInSteps : public DataSets {
+protected:
+    ListInSteps() {
+        for (int id = 3; id <= 42; ++id)
+            db::executeImmediate(
+                tx,
+                QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cust_Name\", \"DateFinish\") "
+                               "VALUES (%1, '%2', %3)")
+                    .arg(id)
+                    .arg(QChar(u'А' + id % 7))
+                    .arg(id % 10 == 0 ? QStringLiteral("'2026-01-01'") : QStringLiteral("NULL")));
+        tx.commitRetaining();
+        for (int id = 1; id <= 42; ++id)
+            all.append(id);
+        cost.rowsPerRead = 5;
+    }
+    QList<int> all;
+};
+
+TEST_F(ListInSteps, EveryWayThroughTheListReadsTheRowsItNeeds) {
+    QSignalSpy added(&dbCost, &db::DataSource::rowsAdded);
+    cost.open();
+    EXPECT_EQ(cost.recordCount(), 5);
+    EXPECT_FALSE(cost.allRead());
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), all) << "moving on past the rows held";
+    EXPECT_TRUE(cost.allRead());
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(added.first(), QVariantList({5, 5}));
+
+    auto reopen = [&] {
+        cost.close();
+        cost.open();
+        ASSERT_EQ(cost.recordCount(), 5);
+    };
+    reopen();
+    db::LocateOptions held;
+    held.readRest = false;
+    EXPECT_FALSE(cost.locate(QStringLiteral("ID_Cost"), 28, held));
+    EXPECT_EQ(cost.recordCount(), 5);
+    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 28));
+    EXPECT_EQ(cost.recordCount(), 30) << "read up to the row, a step at a time";
+    EXPECT_FALSE(cost.locate(QStringLiteral("ID_Cost"), 99));
+    EXPECT_TRUE(cost.allRead());
+
+    reopen();
+    cost.setRecNo(12);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 12);
+    cost.last();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 42);
+
+    // Sorting in memory sorts all of them; a refresh stays on a row further down.
+    reopen();
+    cost.sortRows({QStringLiteral("Cust_Name"), QStringLiteral("ID_Cost")});
+    EXPECT_EQ(cost.recordCount(), 42);
+    reopen();
+    ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 33));
+    cost.fullRefresh();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 33);
+}
+
+TEST_F(ListInSteps, AFilterOnlyLateRowsPassShowsThemAndNoneIsEmptyOnlyWhenAllAreRead) {
+    cost.setFilter(QStringLiteral("DateFinish <> Null And ID_Cost > 3"));
+    cost.setFiltered(true);
+    cost.open();
+    ASSERT_FALSE(cost.isEmpty());
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("ID_Cost")).asInt(), 10);
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), QList<int>({10, 20, 30, 40}));
+    cost.close();
+    cost.setFilter(QStringLiteral("ID_Cost > 100"));
+    cost.open();
+    EXPECT_TRUE(cost.isEmpty());
+    EXPECT_TRUE(cost.allRead());
+}
+
+// The transaction writes, commits or rolls back while the list is still reading: the list reads
+// the rest first, so that its cursor is not closed under it and a row written after it opened
+// neither shows twice nor shows where one read would not have it.
+TEST_F(ListInSteps, TheRestIsReadBeforeTheTransactionWritesOrEnds) {
+    cost.open();
+    db::executeSql(tx, QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\") VALUES (100)"));
+    EXPECT_TRUE(cost.allRead());
+    EXPECT_EQ(keys(cost, QStringLiteral("ID_Cost")), all);
+
+    for (bool commit : {true, false}) {
+        cost.close();
+        cost.open();
+        ASSERT_FALSE(cost.allRead());
+        if (commit)
+            tx.commit();
+        else
+            tx.rollback();
+        EXPECT_EQ(cost.recordCount(), 43) << commit;
+    }
+    all.append(100);
+
+    // The list's own insert goes after all of its rows, once.
+    cost.close();
+    cost.open();
+    cost.append();
+    cost.fieldByName(QStringLiteral("ID_Cost")).setValue(200);
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Новий"));
+    cost.post();
+    const QList<int> got = keys(cost, QStringLiteral("ID_Cost"));
+    ASSERT_EQ(got.size(), 44);
+    EXPECT_EQ(got.mid(0, 43), all);
+    EXPECT_EQ(got.last(), 200);
+    EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 44);
+}
+
 TEST_F(DataSets, AnEditWritesWhatItChangedAndNothingOverAnotherWritersChange) {
     cost.setUpdateTarget(QStringLiteral("\"Cost\""), QStringLiteral("\"ID_Cost\""),
                          {QStringLiteral("\"Cost_Number\""), QStringLiteral("\"Cust_Name\""),
