@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -376,6 +378,14 @@ BENCHMARK(BM_CalculateFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The processor time this thread has used so far, user and system.
+double threadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -410,12 +420,14 @@ void besideFloor(benchmark::State& state, bool edited, double goal) {
     TDM4& dm = setup.dm;
     benchdb::CalcFloor& floor = *setup.floor;
     std::unique_ptr<calc::TCostCalc> calc(newCalc(dm));
-    std::vector<double> programMs, floorMs, ratios;
-    auto timed = [&](const std::function<void()>& run) {
+    std::vector<double> programMs, floorMs, ratios, programCpuMs, floorCpuMs;
+    auto timed = [&](const std::function<void()>& run, std::vector<double>& cpuMs) {
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         run();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        cpuMs.push_back(threadCpuMs() - cpuBefore);
         state.PauseTiming();
         dm.ftrNorel.commitRetaining();
         state.ResumeTiming();
@@ -427,15 +439,20 @@ void besideFloor(benchmark::State& state, bool edited, double goal) {
             switchWinterWork(dm.ftrNorel, false);
             state.ResumeTiming();
         }
-        programMs.push_back(timed([&] { calc->nCalcClick(); }));
-        floorMs.push_back(timed([&] {
-            floor.calculate(1, settings::Settings());
-            dm.ftrNorel.commit();
-        }));
+        programMs.push_back(timed([&] { calc->nCalcClick(); }, programCpuMs));
+        floorMs.push_back(timed(
+            [&] {
+                floor.calculate(1, settings::Settings());
+                dm.ftrNorel.commit();
+            },
+            floorCpuMs));
         ratios.push_back(programMs.back() / floorMs.back());
     }
     state.counters["program_ms"] = median(programMs);
     state.counters["floor_ms"] = median(floorMs);
+    // Processor time of this thread, the machine's load aside.
+    state.counters["program_cpu_ms"] = median(programCpuMs);
+    state.counters["floor_cpu_ms"] = median(floorCpuMs);
     state.counters["lines"] = lines;
     reportRatio(state, median(ratios), goal);
 }
@@ -465,14 +482,18 @@ void BM_CalculateRepeat(benchmark::State& state) {
     dm->DataModuleCreate(host);
     std::unique_ptr<calc::TCostCalc> calc(newCalc(*dm));
     calc->nCalcClick(); // completes the parameter rows
+    // Beside the wall time, the processor time of this thread (where the embedded engine does a
+    // statement's work): a wall time that grows while it stays flat is the machine's load.
+    std::vector<double> ms, cpuMs;
     auto timedRun = [&] {
         switchWinterWork(dm->ftrNorel, true);
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         calc->nCalcClick();
+        cpuMs.push_back(threadCpuMs() - cpuBefore);
         return double(timer.nsecsElapsed()) / 1e6;
     };
-    std::vector<double> ms;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i)
             ms.push_back(timedRun());
@@ -495,7 +516,12 @@ void BM_CalculateRepeat(benchmark::State& state) {
     const std::vector<double> last(ms.begin() + kRuns - kEdge, ms.begin() + kRuns);
     state.counters["first_ms"] = median(first);
     state.counters["last_ms"] = median(last);
-    if (reopened) state.counters["reopened_ms"] = ms.back();
+    state.counters["first_cpu_ms"] = median({cpuMs.begin(), cpuMs.begin() + kEdge});
+    state.counters["last_cpu_ms"] = median({cpuMs.begin() + kRuns - kEdge, cpuMs.begin() + kRuns});
+    if (reopened) {
+        state.counters["reopened_ms"] = ms.back();
+        state.counters["reopened_cpu_ms"] = cpuMs.back();
+    }
     reportRatio(state, (reopened ? ms.back() : median(last)) / median(first), reopened ? 1.5 : 1.2);
 }
 BENCHMARK(BM_CalculateRepeat)

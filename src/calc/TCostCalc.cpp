@@ -8,6 +8,7 @@
 
 #include "common/ReportFunctions.h"
 #include "data/module/TDM4.h"
+#include "data/schema/Schema.h"
 #include "data/vocabularies/Vocabularies.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -200,18 +201,64 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
     followAgain(idle);
 }
 
+namespace {
+
+// A statement prepared once and kept: every command runs it.
+db::Statement& keptStatement(std::unique_ptr<db::Statement>& statement, db::Transaction& tx,
+                             const QString& sql) {
+    if (!statement || &statement->transaction() != &tx)
+        statement = std::make_unique<db::Statement>(tx, sql);
+    else if (!statement->isPrepared()) // the connection was closed and opened again
+        statement->prepare(sql);
+    return *statement;
+}
+
+// The rows of a table of the lines' details for every line of an estimate. The outer join has
+// the engine walk the estimate's lines first and find each line's rows by their index, where an
+// inner join may read the whole table (every estimate's rows and the versions left of them); a
+// line without rows gives a row of NULLs, which belongs to no line. No ORDER BY: the rows are put
+// in order where they are kept, at a fraction of what the engine's sort of these wide rows costs.
+QString rowsOfEveryLine(const QString& table) {
+    const schema::Table* t = schema::findTable(table);
+    QStringList columns;
+    for (const schema::Column& c : t->columns)
+        columns << QStringLiteral("r.") + schema::sqlName(c.name);
+    return QStringLiteral("SELECT %1 FROM \"CostLnk\" l LEFT JOIN %2 r ON r.\"ID_CostLnk\" = "
+                          "l.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = :ID_Cost")
+        .arg(columns.join(QStringLiteral(", ")), schema::sqlName(t->name));
+}
+
+} // namespace
+
 void TCostCalc::lockEstimate(const QVariant& idCost) {
-    // Prepared once: every command asks for it.
-    const QString sql =
-        QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = :ID_Cost WITH LOCK");
-    if (!lock_ || &lock_->transaction() != &dm_.ftrNorel)
-        lock_ = std::make_unique<db::Statement>(dm_.ftrNorel, sql);
-    else if (!lock_->isPrepared()) // the connection was closed and opened again
-        lock_->prepare(sql);
-    lock_->setParam(QStringLiteral("ID_Cost"), idCost);
-    lock_->execute();
-    lock_->fetch();
-    lock_->close();
+    db::Statement& lock = keptStatement(
+        lock_, dm_.ftrNorel,
+        QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" WHERE \"ID_Cost\" = :ID_Cost WITH LOCK"));
+    lock.setParam(QStringLiteral("ID_Cost"), idCost);
+    lock.execute();
+    lock.fetch();
+    lock.close();
+}
+
+void TCostCalc::readLineRows() {
+    db::DataSet& cost = dm_.TbCost;
+    if (!cost.isActive() || cost.isEmpty()) return;
+    const QVariant idCost = value(cost, "ID_Cost");
+    // Every line, those without rows of a kind too: a read of theirs finds none without asking.
+    db::Statement& keys = keptStatement(
+        lineKeys_, dm_.ftrNorel,
+        QStringLiteral("SELECT \"ID_CostLnk\" FROM \"CostLnk\" WHERE \"ID_Cost\" = :ID_Cost"));
+    keys.setParam(QStringLiteral("ID_Cost"), idCost);
+    keys.execute();
+    QVariantList lines;
+    while (keys.fetch())
+        lines << keys.value(0);
+    const QVariantMap estimate{{QStringLiteral("ID_Cost"), idCost}};
+    const std::pair<db::DataSet*, QString> details[] = {
+        {&dm_.TsCostParam, QStringLiteral("CostParam")},
+        {&dm_.TsCostValue, QStringLiteral("CostValue")}};
+    for (const auto& [ds, table] : details)
+        ds->keepRowsFor(rowsOfEveryLine(table), estimate, lines);
 }
 
 GridPosition TCostCalc::Calculate() {
@@ -236,6 +283,9 @@ void TCostCalc::RecalculateAfterParamEdit() {
 }
 
 void TCostCalc::valuesAndSums(bool completeParams) {
+    // The passes read every line's parameter and value rows, some more than once.
+    const RowCache lineRows({&dm_.TsCostParam, &dm_.TsCostValue}, RowCache::Writes::Keep);
+    readLineRows();
     valuesPass(false, completeParams);
     // Sum parameters take the sums the first sums pass works out; a second pass reads them.
     const bool secondPass = sumParamFromEstimate();

@@ -154,6 +154,11 @@ private:
     void lockEstimate(const QVariant& idCost);
     std::unique_ptr<db::Statement> lock_;
     int commandDepth_ = 0; // commands running, one inside another
+    // Reads the parameter and value rows of every line of the estimate, one statement for each
+    // kind, into the rows the working datasets keep (their row caches must be on): the passes then
+    // read no line's rows alone.
+    void readLineRows();
+    std::unique_ptr<db::Statement> lineKeys_; // the keys of the estimate's lines
     // While it lives, the rows of the datasets it is given are read once for each select.
     class RowCache;
     void appendGeneralProvisions();

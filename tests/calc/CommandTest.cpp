@@ -101,6 +101,27 @@ TEST_F(Commands, WithoutAnyEstimateNothingIsWritten) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 0);
 }
 
+// A Calculate reads the parameter and value rows of all the estimate's lines with one statement
+// for each kind, not one for each line: an estimate of more lines needs no more statements.
+TEST_F(Commands, TheRowsOfEveryLineAreReadAtOnce) {
+    collection(1);
+    pricedSection(10, 1);
+    auto statementsOfCalculate = [&](int cost, int lines) {
+        estimate(cost);
+        costSrv(cost, cost, 1);
+        for (int n = 1; n <= lines; ++n)
+            line(cost * 10 + n, cost, 10, 0, n);
+        openEstimate(cost);
+        calc.nCalcClick(); // completes the parameter rows
+        const quint64 before = db::Statement::executedCount();
+        calc.nCalcClick();
+        return db::Statement::executedCount() - before;
+    };
+    EXPECT_EQ(statementsOfCalculate(1, 2), statementsOfCalculate(2, 6));
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_DOUBLE_EQ(lineRow(20 + n).value("Sum").toDouble(), 1500);
+}
+
 // Each command ends its transaction outright: the row versions it replaced are left to no running
 // snapshot, so the engine can collect them however many commands a session runs.
 TEST_F(Commands, ASessionOfCommandsHoldsNoSnapshotBack) {

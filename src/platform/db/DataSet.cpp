@@ -494,6 +494,40 @@ DataSet::Row DataSet::readRow(Statement& s) const {
     return row;
 }
 
+void DataSet::makeFields(const Statement& shape) {
+    for (auto& d : defs_)
+        d->index_ = -1;
+    for (int i = 0; i < shape.fieldCount(); ++i) {
+        const FieldInfo& info = shape.field(i);
+        // A name the result repeats (two expressions, a join) gets a number of its own.
+        QString name = info.name;
+        for (int n = 1; findField(name); ++n)
+            name = info.name + QLatin1Char('_') + QString::number(n);
+        Field& f = fieldDef(name);
+        f.type_ = info.type;
+        f.size_ = info.length;
+        f.stored_ = true;
+        fields_.push_back(&f);
+        indexField(&f);
+    }
+    for (const auto& d : defs_)
+        if (d->calculated_ && !d->stored_ && d->index_ < 0 &&
+            std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end()) {
+            fields_.push_back(d.get());
+            indexField(d.get());
+        }
+    storedCalculated_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->index_ = static_cast<int>(i);
+        fields_[i]->dataSet_ = this;
+        if (fields_[i]->calculated_ && fields_[i]->stored_)
+            storedCalculated_.emplace_back(int(i), int(fields_.size() + storedCalculated_.size()));
+    }
+    fieldsSelect_ = selectSQL;
+    fieldsDefs_ = defs_.size();
+    ++fieldsGeneration_;
+}
+
 void DataSet::readRows() {
     stopReading();
     // The fields come from the statement that reads every column.
@@ -501,40 +535,7 @@ void DataSet::readRows() {
     Statement& s = prepared(selectSQL);
     Statement& shape = rest ? prepared(refreshSQL) : s;
     bindParams(s, false);
-    if (fields_.empty()) {
-        for (auto& d : defs_)
-            d->index_ = -1;
-        for (int i = 0; i < shape.fieldCount(); ++i) {
-            const FieldInfo& info = shape.field(i);
-            // A name the result repeats (two expressions, a join) gets a number of its own.
-            QString name = info.name;
-            for (int n = 1; findField(name); ++n)
-                name = info.name + QLatin1Char('_') + QString::number(n);
-            Field& f = fieldDef(name);
-            f.type_ = info.type;
-            f.size_ = info.length;
-            f.stored_ = true;
-            fields_.push_back(&f);
-            indexField(&f);
-        }
-        for (const auto& d : defs_)
-            if (d->calculated_ && !d->stored_ && d->index_ < 0 &&
-                std::find(fields_.begin(), fields_.end(), d.get()) == fields_.end()) {
-                fields_.push_back(d.get());
-                indexField(d.get());
-            }
-        storedCalculated_.clear();
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            fields_[i]->index_ = static_cast<int>(i);
-            fields_[i]->dataSet_ = this;
-            if (fields_[i]->calculated_ && fields_[i]->stored_)
-                storedCalculated_.emplace_back(int(i),
-                                               int(fields_.size() + storedCalculated_.size()));
-        }
-        fieldsSelect_ = selectSQL;
-        fieldsDefs_ = defs_.size();
-        ++fieldsGeneration_;
-    }
+    if (fields_.empty()) makeFields(shape);
     flushWritten();
     heldKey_.clear();
     if (rowSource_ && rowSource_ != this && rowSource_->transaction_ == transaction_) {
@@ -570,14 +571,7 @@ void DataSet::readRows() {
             return;
         }
     }
-    // Where each column of the select goes: by place, or by name when it reads only some.
-    std::vector<int> at(size_t(s.fieldCount()));
-    for (int i = 0; i < s.fieldCount(); ++i) {
-        const Field* f = rest ? findField(s.field(i).name) : nullptr;
-        at[size_t(i)] = !rest ? (i < static_cast<int>(fields_.size()) ? i : -1)
-                        : f   ? f->index_
-                              : -1;
-    }
+    std::vector<int> at = columnPlaces(s, rest);
     const bool partial = rest && s.fieldCount() < shape.fieldCount();
     s.execute();
     // Read into a list of our own: a fetch or a calculation that fails leaves the rows as they
@@ -587,7 +581,7 @@ void DataSet::readRows() {
     const int first = inSteps ? rowsPerRead : std::numeric_limits<int>::max();
     try {
         while (int(rows.size()) < first && s.fetch())
-            rows.push_back(rowFromSelect(s.row(), at, partial));
+            rows.push_back(Row{nextId_++, fetchedRow(s, at), partial});
     } catch (...) {
         s.close();
         throw;
@@ -607,19 +601,6 @@ void DataSet::readRows() {
     }
 }
 
-DataSet::Row DataSet::rowFromSelect(const QVariantList& values, const std::vector<int>& at,
-                                    bool partial) {
-    // Made at its whole width at once, with the slots of the stored calculated fields: a list
-    // of tens of thousands of rows spends much of its reading on making rows.
-    Row row{0, QVariantList(qsizetype(fields_.size() + storedCalculated_.size())), partial};
-    for (int i = 0; i < values.size(); ++i)
-        if (at[size_t(i)] >= 0) row.values[at[size_t(i)]] = values[i];
-    row.id = nextId_++;
-    keepStoredCalculated(row.values);
-    calculate(row.values);
-    return row;
-}
-
 void DataSet::readFromCursor(int count) {
     if (!reading_ || readingNow_) return;
     readingNow_ = true;
@@ -629,7 +610,7 @@ void DataSet::readFromCursor(int count) {
                 stopReading();
                 break;
             }
-            rows_.push_back(rowFromSelect(reading_->row(), readAt_, readPartial_));
+            rows_.push_back(Row{nextId_++, fetchedRow(*reading_, readAt_), readPartial_});
             if (passesFilter(rows_.back())) view_.push_back(int(rows_.size()) - 1);
         }
     } catch (...) {
@@ -683,6 +664,84 @@ void DataSet::rowsAddedFrom(int before) {
     }
     for (DataSource* s : QVarLengthArray<DataSource*, 8>(sources_.begin(), sources_.end()))
         emit s->rowsAdded(before, count);
+}
+
+std::vector<int> DataSet::columnPlaces(const Statement& s, bool byName) const {
+    // By place, or by name for a select that reads only some of the columns.
+    std::vector<int> at(size_t(s.fieldCount()));
+    for (int i = 0; i < s.fieldCount(); ++i) {
+        const Field* f = byName ? findField(s.field(i).name) : nullptr;
+        at[size_t(i)] = !byName ? (i < static_cast<int>(fields_.size()) ? i : -1)
+                        : f     ? f->index_
+                                : -1;
+    }
+    return at;
+}
+
+QVariantList DataSet::fetchedRow(const Statement& s, const std::vector<int>& at) {
+    // Made at its whole width at once, with the slots of the stored calculated fields: a list
+    // of tens of thousands of rows spends much of its reading on making rows.
+    QVariantList values(qsizetype(fields_.size() + storedCalculated_.size()));
+    const QVariantList& fetched = s.row();
+    for (int i = 0; i < fetched.size(); ++i)
+        if (at[size_t(i)] >= 0) values[at[size_t(i)]] = fetched[i];
+    keepStoredCalculated(values);
+    calculate(values);
+    return values;
+}
+
+void DataSet::keepRowsFor(const QString& sql, const QVariantMap& params,
+                          const QVariantList& values) {
+    if (!rowCacheOn_) return;
+    if (blank(selectSQL)) throw Error(QStringLiteral("Набір даних %1 не має запиту").arg(name_));
+    // The statement that reads them first: making the select's statement may put away the
+    // oldest one kept, never the newest.
+    Statement& read = prepared(sql);
+    Statement& select = prepared(selectSQL);
+    const Field* link = nullptr;
+    if (!restWhenCurrent && select.paramNames().size() == 1) {
+        if (!isActive() && (selectSQL != fieldsSelect_ || defs_.size() != fieldsDefs_))
+            clearFields();
+        if (fields_.empty()) makeFields(select);
+        if (selectSQL == fieldsSelect_) link = findField(select.paramNames().front());
+    }
+    bool sameColumns = read.fieldCount() == select.fieldCount();
+    for (int i = 0; sameColumns && i < read.fieldCount(); ++i)
+        sameColumns = read.field(i).name.compare(select.field(i).name, Qt::CaseInsensitive) == 0;
+    if (!link || !link->stored_ || !sameColumns)
+        throw Error(QStringLiteral("Набір даних %1 не може взяти рядки запиту, що читає рядки "
+                                   "багатьох рядків майстра разом")
+                        .arg(name_));
+    flushWritten();
+    auto keyOf = [&](const QVariant& value) {
+        select.setNamedParam(0, value);
+        return rowsKey(select.preparedId(), select);
+    };
+    // Only the reads nothing is kept for yet: rows kept before may hold writes of their own.
+    QHash<QByteArray, std::vector<QVariantList>> fresh;
+    for (const QVariant& value : values) {
+        const QByteArray key = keyOf(value);
+        if (!rowCache_.contains(key)) fresh.insert(key, {});
+    }
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        read.setParam(it.key(), it.value());
+    const std::vector<int> at = columnPlaces(read, false);
+    read.execute();
+    // The rows of one value come together: its key is made once.
+    QVariant last;
+    std::vector<QVariantList>* rows = nullptr;
+    for (bool first = true; read.fetch(); first = false) {
+        QVariantList row = fetchedRow(read, at);
+        const QVariant& value = row.at(link->index_);
+        if (first || value != last) {
+            last = value;
+            const auto it = fresh.find(keyOf(value));
+            rows = it == fresh.end() ? nullptr : &*it;
+        }
+        if (rows) rows->push_back(std::move(row));
+    }
+    for (auto it = fresh.begin(); it != fresh.end(); ++it)
+        if (putInRowOrder(*it)) rowCache_.insert(it.key(), std::move(*it));
 }
 
 void DataSet::holdRowsOf(const Statement& select) {
@@ -924,20 +983,25 @@ void DataSet::flushWritten() {
         for (const auto& [index, bound] : heldLink_)
             if (orderOf(r.values.value(index), bound) != 0)
                 return forgetAll(); // written for another select: which one is not known here
+    std::vector<QVariantList> rows;
+    rows.reserve(rows_.size());
+    for (const Row& r : rows_)
+        rows.push_back(r.values);
+    if (!putInRowOrder(rows)) return forgetAll();
+    rowCache_[heldKey_] = std::move(rows);
+}
+
+bool DataSet::putInRowOrder(std::vector<QVariantList>& rows) const {
     std::vector<int> order;
     for (const QString& name : rowOrder) {
         const Field* f = findField(name);
-        if (!f || !f->stored_) return forgetAll(); // the rows cannot be put in the select's order
+        if (!f || !f->stored_) return false;
         order.push_back(f->index_);
     }
-    std::vector<const Row*> rows;
-    rows.reserve(rows_.size());
-    for (const Row& r : rows_)
-        rows.push_back(&r);
     bool sortable = true;
-    auto before = [&](const Row* a, const Row* b) {
+    auto before = [&](const QVariantList& a, const QVariantList& b) {
         for (int index : order) {
-            const std::optional<int> c = orderOf(a->values.value(index), b->values.value(index));
+            const std::optional<int> c = orderOf(a.value(index), b.value(index));
             if (!c) {
                 sortable = false;
                 return false;
@@ -949,12 +1013,7 @@ void DataSet::flushWritten() {
     // Edits keep the order; rows added at the end mostly do too.
     if (!std::is_sorted(rows.begin(), rows.end(), before) && sortable)
         std::stable_sort(rows.begin(), rows.end(), before);
-    if (!sortable) return forgetAll();
-    std::vector<QVariantList>& kept = rowCache_[heldKey_];
-    kept.clear();
-    kept.reserve(rows.size());
-    for (const Row* r : rows)
-        kept.push_back(r->values);
+    return sortable;
 }
 
 void DataSet::keepStoredCalculated(QVariantList& values) const {

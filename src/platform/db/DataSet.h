@@ -249,6 +249,16 @@ public:
     enum class CachedWrites { Forget, Keep };
     void setRowCache(bool on, CachedWrites writes = CachedWrites::Forget);
     bool rowCache() const { return rowCacheOn_; }
+    // With the row cache on: keeps, for each of the values of the select's one parameter (which
+    // names a field of the rows), the rows a read of the select with that value would give, all
+    // read by one statement, `sql` with `params`, which gives the select's columns in their order.
+    // A row goes to the value its field of the parameter's name holds (rows of values not asked
+    // for are left out), and each value's rows are put in rowOrder as kept writes are (rows equal
+    // in it stay in the order sql gives them; rows that cannot be put in it are not kept). A
+    // value no row holds is kept as a read without rows; one whose rows are kept already keeps
+    // those. For reading the details of every row of
+    // a master with one statement instead of one for each.
+    void keepRowsFor(const QString& sql, const QVariantMap& params, const QVariantList& values);
     // While set, a read takes the rows the source keeps (setRowCache) for the same select text
     // and parameter values, where it keeps them, instead of asking the server: for reading the
     // rows a command kept into other datasets of the same select. nullptr ends it.
@@ -297,8 +307,6 @@ private:
     // most `count`; the cursor is closed and forgotten when it has no more.
     void readFromCursor(int count);
     void stopReading();
-    // A row of the select's values, each in the place `at` gives (-1: not kept).
-    Row rowFromSelect(const QVariantList& values, const std::vector<int>& at, bool partial);
     // Tells the data sources of the rows the view gained past `before`.
     void rowsAddedFrom(int before);
     // Posts a pending edit or insert (and those of the details first), so that a move starts from
@@ -308,6 +316,12 @@ private:
     Row* editedRow();
     void setState(DataSetState s);
     void readRows();
+    // The fields of a select, from the statement that reads every column of it.
+    void makeFields(const Statement& shape);
+    // Where each column of the statement goes among the fields: by place, or by name.
+    std::vector<int> columnPlaces(const Statement& s, bool byName) const;
+    // The statement's current row as the dataset holds it, calculated fields worked out.
+    QVariantList fetchedRow(const Statement& s, const std::vector<int>& at);
     // Reads the current row's other columns when it holds only the select's.
     void completeCurrent();
     // Reads a held row again through the refresh statement; false when it is gone.
@@ -449,6 +463,10 @@ private:
     // Before rows_ are read again or dropped: Keep puts them, in the select's order, in place of
     // the rows kept for their select; a row that does not belong there makes it forget them all.
     void flushWritten();
+    // Puts rows in rowOrder as the select orders them, without asking the server; false when it
+    // cannot (a field it names is not a column, or holds a text, whose collation the server
+    // knows and we do not).
+    bool putInRowOrder(std::vector<QVariantList>& rows) const;
 };
 
 // What grids, edits and detail datasets bind to: it passes on the dataset's moves and changes.

@@ -822,6 +822,58 @@ TEST_F(DataSets, AWorkingRowCacheKeepsItsOwnWritesInTheSelectsOrder) {
     EXPECT_EQ(held().size(), 1);
 }
 
+// The rows of many lines read with one statement: each line then takes its own, in the select's
+// order, without asking the server, and a line without rows takes none; rows kept before stay.
+TEST_F(DataSets, TheRowsOfManyMasterRowsAreReadWithOneStatement) {
+    for (const char* sql :
+         {"INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", \"Number\", "
+          "\"Name\") VALUES (5, 2, 20, 3, 'e')",
+          "INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", \"Number\", "
+          "\"PValue\") VALUES (5, 4, 0, 4.5)"})
+        db::executeSql(tx, QString::fromUtf8(sql));
+    param.rowOrder = {QStringLiteral("Number")};
+    openOnLineFour();
+    // Read in the other order: the rows are put in the select's.
+    const QString everyLine = QStringLiteral(
+        "SELECT p.* FROM \"CostLnk\" l LEFT JOIN \"CostParam\" p ON p.\"ID_CostLnk\" = "
+        "l.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = :ID_Cost ORDER BY p.\"Number\" DESC");
+    const QVariantMap estimateTwo{{QStringLiteral("ID_Cost"), 2}};
+    quint64 before = db::Statement::executedCount();
+    param.keepRowsFor(everyLine, estimateTwo, {3, 4, 5});
+    EXPECT_EQ(db::Statement::executedCount() - before, 0u) << "kept only while the cache is on";
+    param.setRowCache(true, db::DataSet::CachedWrites::Keep);
+    param.keepRowsFor(everyLine, estimateTwo, {3, 4, 5});
+    EXPECT_EQ(db::Statement::executedCount() - before, 1u);
+
+    // What the server has now is not asked for.
+    db::executeSql(tx,
+                   QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                  "\"Number\", \"PValue\") VALUES (9, 3, 2, 1)"));
+    before = db::Statement::executedCount();
+    auto rowsOfLine = [&](int line) {
+        lnk.locate(QStringLiteral("ID_CostLnk"), line);
+        return keys(param, QStringLiteral("ID_CostParam"));
+    };
+    EXPECT_EQ(rowsOfLine(3), QList<int>({1}));
+    EXPECT_EQ(rowsOfLine(5), QList<int>());
+    EXPECT_EQ(rowsOfLine(4), QList<int>({5, 2, 3}));
+    EXPECT_EQ(db::Statement::executedCount() - before, 0u);
+
+    // Kept again: the rows kept before stay; a line not asked for is read from the server.
+    param.keepRowsFor(everyLine, estimateTwo, {3});
+    EXPECT_EQ(rowsOfLine(3), QList<int>({1}));
+    param.setRowCache(false);
+    param.setRowCache(true, db::DataSet::CachedWrites::Keep);
+    param.keepRowsFor(everyLine, estimateTwo, {4});
+    EXPECT_EQ(rowsOfLine(4), QList<int>({5, 2, 3}));
+    EXPECT_EQ(rowsOfLine(3), QList<int>({1, 9}));
+
+    // A statement of other columns cannot stand for the select.
+    EXPECT_THROW(
+        param.keepRowsFor(QStringLiteral("SELECT \"ID_CostParam\" FROM \"CostParam\""), {}, {3}),
+        db::Error);
+}
+
 TEST_F(DataSets, TextsTheCodePageLacksAreRefusedAndTheRowKeepsThem) {
     cost.fieldDef(QStringLiteral("Cust_Name")).displayLabel = QStringLiteral("Замовник");
     cost.open();
