@@ -892,11 +892,25 @@ TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhe
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(shown, sorted);
 
-    startRemembering(0);
-    main->tbNextClick();
-    const int chosen = currentId();
-    readTheRest();
-    EXPECT_EQ(currentId(), chosen) << "the user's move wins";
+    // The user's move, an edit of the estimate shown, a row being typed in it: each wins, and
+    // the row being typed is not posted under the user.
+    for (int step = 0; step < 3; ++step) {
+        startRemembering(0);
+        if (step == 0) main->tbNextClick();
+        if (step == 1) {
+            cost->edit();
+            cost->fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Коваль"));
+            cost->post();
+        }
+        if (step == 2) dm->TbCostSrv.append();
+        const int chosen = currentId();
+        readTheRest();
+        EXPECT_EQ(currentId(), chosen) << step;
+        if (step == 2) {
+            EXPECT_EQ(dm->TbCostSrv.state(), db::DataSetState::Insert);
+            dm->TbCostSrv.cancel();
+        }
+    }
 
     startRemembering(0);
     stop();

@@ -278,6 +278,7 @@ DataSet::~DataSet() {
 }
 
 void DataSet::setTransaction(Transaction& transaction) {
+    stopReading(); // a select left open by a failed open goes with the statements
     close();
     if (transaction_ != &transaction) {
         clearFields(); // the same text may mean other columns in another database
@@ -640,10 +641,15 @@ bool DataSet::readMore(int rows) {
     if (!reading_ || readingNow_) return false;
     const int before = static_cast<int>(view_.size());
     const int step = rows > 0 ? rows : std::max(rowsPerRead, 1);
-    readFromCursor(step);
-    // The caller wants rows it can show: while none of them passes the filter, more are read.
-    while (reading_ && static_cast<int>(view_.size()) == before)
+    try {
         readFromCursor(step);
+        // The caller wants rows it can show: while none of them passes the filter, more are read.
+        while (reading_ && static_cast<int>(view_.size()) == before)
+            readFromCursor(step);
+    } catch (...) {
+        rowsAddedFrom(before); // the rows read before the failure stay, and are shown
+        throw;
+    }
     rowsAddedFrom(before);
     return reading_ != nullptr;
 }
@@ -651,7 +657,12 @@ bool DataSet::readMore(int rows) {
 void DataSet::readAll() {
     if (!reading_ || readingNow_) return;
     const int before = static_cast<int>(view_.size());
-    readFromCursor(std::numeric_limits<int>::max());
+    try {
+        readFromCursor(std::numeric_limits<int>::max());
+    } catch (...) {
+        rowsAddedFrom(before);
+        throw;
+    }
     rowsAddedFrom(before);
 }
 
@@ -1050,7 +1061,8 @@ void DataSet::open() {
         compileFilter();
         rebuildView();
     } catch (...) {
-        // A dataset that could not be read stays closed.
+        // A dataset that could not be read stays closed, its select too.
+        stopReading();
         state_ = DataSetState::Inactive;
         rows_.clear();
         view_.clear();

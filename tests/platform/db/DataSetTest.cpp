@@ -568,6 +568,34 @@ TEST_F(ListInSteps, AFilterOnlyLateRowsPassShowsThemAndNoneIsEmptyOnlyWhenAllAre
     EXPECT_TRUE(cost.allRead());
 }
 
+// A list that fails to open keeps no select open for the transaction to read; one whose read
+// fails part-way tells its grid of the rows it did read.
+TEST_F(ListInSteps, AFailedOpenKeepsNoCursorAndAFailedReadTellsOfTheRowsItRead) {
+    QSignalSpy added(&dbCost, &db::DataSource::rowsAdded);
+    cost.setFilter(QStringLiteral("ID_Cost >"));
+    cost.setFiltered(true);
+    EXPECT_ANY_THROW(cost.open());
+    EXPECT_TRUE(cost.allRead());
+    tx.commit();
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(cost.recordCount(), 0);
+    db::Transaction other(base.database());
+    cost.setTransaction(other); // with nothing left reading through the statements it drops
+    cost.setTransaction(tx);
+    cost.setFiltered(false);
+
+    cost.onCalcFields = [](db::DataSet& ds) {
+        if (ds.fieldByName(QStringLiteral("ID_Cost")).asInt() == 8)
+            throw db::Error(QStringLiteral("рядок 8"));
+    };
+    cost.open();
+    EXPECT_ANY_THROW(cost.readMore());
+    int told = 5;
+    for (const QVariantList& a : added)
+        told += a.at(1).toInt();
+    EXPECT_EQ(told, cost.recordCount());
+}
+
 // The transaction writes, commits or rolls back while the list is still reading: the list reads
 // the rest first, so that its cursor is not closed under it and a row written after it opened
 // neither shows twice nor shows where one read would not have it.
