@@ -424,6 +424,12 @@ TEST_F(DataModule, ReportScriptsReachDataSetsByName) {
     EXPECT_EQ(dm.DataRecordCount(QStringLiteral("TbCostSrv")), 0);
     EXPECT_EQ(dm.DataRecordCount(QStringLiteral("dm5.TbCostSrv")), 0);
     EXPECT_EQ(dm.DataRecordCount(QStringLiteral("dm4.DbCostSrv")), 0); // data sources never match
+    // The estimate list, read a row at a time, is counted whole.
+    dm.TbCost.close();
+    dm.TbCost.rowsPerRead = 1;
+    dm.TbCost.open();
+    EXPECT_EQ(dm.DataRecordCount(QStringLiteral("dm4.TbCost")), count(dm.ftrNorel, "Cost"));
+    dm.TbCost.first();
     EXPECT_EQ(dm.DataNavigate(QStringLiteral("TbCost"), 3), QVariant(false));
     EXPECT_EQ(dm.DataGetValue(QStringLiteral("dm4.TbCost"), QStringLiteral("Cost_Number")),
               QVariant(QStringLiteral("007")));

@@ -413,7 +413,10 @@ bool TDM4::DataFilter(const QString& name, const QString& filterText) {
 
 int TDM4::DataRecordCount(const QString& name) {
     db::DataSet* ds = scriptDataSet(name);
-    return ds ? ds->recordCount() : 0;
+    if (!ds) return 0;
+    // A script counts every row, not the ones a long list has read so far.
+    ds->readAll();
+    return ds->recordCount();
 }
 
 QVariant TDM4::DataNavigate(const QString& name, int operation) {
