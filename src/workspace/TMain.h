@@ -113,7 +113,8 @@ public:
     // Makes the estimate remembered from the last session current, now or once the list has
     // read it.
     void showRememberedCost();
-    // Looks for it among the rows from that place on.
+    // Looks for it among the rows from that place on (a plain look at the keys: it runs after
+    // every step of reading).
     void findAwaitedCost(int first = 0);
     void tbShowDownTableClick();
     void cbFilterSelect();

@@ -80,17 +80,10 @@ void TMain::SortCostList(bool keepCurrent) {
 }
 
 void TMain::showRememberedCost() {
-    awaitedCostID_ = 0;
-    if (SelectedCostID <= 0) return;
-    db::DataSet& cost = DM4->TbCost;
     // A list of tens of thousands shows its first rows at once: the estimate further down is
     // made current when it has been read, rather than the window waiting for it.
-    db::LocateOptions held{true, false};
-    held.readRest = false;
-    movingToAwaited_ = true;
-    const bool found = cost.locate(QStringLiteral("ID_Cost"), SelectedCostID, held);
-    movingToAwaited_ = false;
-    if (!found && !cost.allRead()) awaitedCostID_ = SelectedCostID;
+    awaitedCostID_ = std::max(SelectedCostID, 0);
+    findAwaitedCost();
 }
 
 void TMain::findAwaitedCost(int first) {

@@ -655,15 +655,7 @@ bool DataSet::readMore(int rows) {
 }
 
 void DataSet::readAll() {
-    if (!reading_ || readingNow_) return;
-    const int before = static_cast<int>(view_.size());
-    try {
-        readFromCursor(std::numeric_limits<int>::max());
-    } catch (...) {
-        rowsAddedFrom(before);
-        throw;
-    }
-    rowsAddedFrom(before);
+    readMore(std::numeric_limits<int>::max());
 }
 
 void DataSet::rowsAddedFrom(int before) {

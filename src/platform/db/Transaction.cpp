@@ -18,8 +18,7 @@ Transaction::Transaction(Database& database) : database_(&database) {
 }
 
 Transaction::~Transaction() {
-    for (DataSet* d : std::vector<DataSet*>(readers_))
-        d->stopReading();
+    stopReaders();
     if (database_) {
         try {
             if (transaction_) rollback();
@@ -153,6 +152,11 @@ void Transaction::addReader(DataSet* d) {
     if (std::find(readers_.begin(), readers_.end(), d) == readers_.end()) readers_.push_back(d);
 }
 
+void Transaction::stopReaders() {
+    for (DataSet* d : std::vector<DataSet*>(readers_))
+        d->stopReading();
+}
+
 void Transaction::removeReader(DataSet* d) {
     readers_.erase(std::remove(readers_.begin(), readers_.end(), d), readers_.end());
 }
@@ -164,8 +168,7 @@ void Transaction::closeCursors() {
 
 // The connection is going away: undo and forget the transaction.
 void Transaction::abandon() {
-    for (DataSet* d : std::vector<DataSet*>(readers_))
-        d->stopReading();
+    stopReaders();
     if (transaction_) {
         closeCursors();
         try {

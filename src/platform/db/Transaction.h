@@ -59,6 +59,8 @@ private:
     friend class Statement;
     friend class DataSet;
     void addReader(DataSet* d);
+    // The transaction or its connection goes: the datasets reading through it stop.
+    void stopReaders();
     void removeReader(DataSet* d);
     std::vector<DataSet*> readers_;
     void executeSavepointCommand(const QString& command, const QString& name);

@@ -32,10 +32,10 @@ DataSetModel::DataSetModel(db::DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
     if (source_) {
         connect(source_, &db::DataSource::layoutChanged, this, &DataSetModel::reset);
+        // Rows read later come at the end (never while a row is inserted: inserting reads them
+        // all first).
         connect(source_, &db::DataSource::rowsAdded, this, [this](int first, int count) {
-            // The rows are in the dataset already; what is inserted is placed by its number.
-            const int at = first + (insertingRow() >= 0 && insertingRow() <= first ? 1 : 0);
-            beginInsertRows({}, at, at + count - 1);
+            beginInsertRows({}, first, first + count - 1);
             endInsertRows();
             readWhenIdle();
         });
