@@ -469,6 +469,51 @@ void BM_CalculateUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateUnchanged)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// What the Calculate of an unchanged estimate cannot do without: reading the estimate's parameter
+// and value rows, with the program's own two selects through bare statements, in turns with the
+// floor as above. `read_share` is the read's time against the floor's (the least the Unchanged
+// ratio could be if nothing else took any time); `fetch_us` the time of one row.
+void BM_CalculateReadBesideFloor(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    FloorSetup setup(state, lines);
+    if (!setup.floor) return;
+    TDM4& dm = setup.dm;
+    std::vector<double> readMs, floorMs, shares;
+    // Prepared once, as the program keeps them; bare statements know places, not names.
+    std::vector<std::unique_ptr<benchdb::RawStatement>> selects;
+    for (const QString& table : {QStringLiteral("CostParam"), QStringLiteral("CostValue")})
+        selects.push_back(std::make_unique<benchdb::RawStatement>(
+            dm.ftrNorel,
+            calc::rowsOfEveryLine(table).replace(QStringLiteral(":ID_Cost"), QStringLiteral("?"))));
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        setup.floor->calculate(1, settings::Settings());
+        dm.ftrNorel.commit();
+        floorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        rows = 0;
+        for (const auto& select : selects) {
+            select->setInt(0, 1);
+            select->execute();
+            while (select->fetch())
+                ++rows;
+        }
+        readMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        shares.push_back(readMs.back() / floorMs.back());
+        state.PauseTiming();
+        dm.ftrNorel.commit();
+        state.ResumeTiming();
+    }
+    state.counters["read_ms"] = median(readMs);
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["rows"] = rows;
+    state.counters["fetch_us"] = median(readMs) * 1e3 / std::max(rows, 1);
+    state.counters["read_share"] = median(shares);
+}
+BENCHMARK(BM_CalculateReadBesideFloor)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // A day's work on one estimate: 200 Calculates in one session, each after an edit of every line
 // (untimed), so that each replaces rows and leaves their old versions behind. reopened:0 compares
 // the last five Calculates with the first five (medians); reopened:1 opens the databases again

@@ -213,6 +213,8 @@ db::Statement& keptStatement(std::unique_ptr<db::Statement>& statement, db::Tran
     return *statement;
 }
 
+} // namespace
+
 // The rows of a table of the lines' details for every line of an estimate. The outer join has
 // the engine walk the estimate's lines first and find each line's rows by their index, where an
 // inner join may read the whole table (every estimate's rows and the versions left of them); a
@@ -227,8 +229,6 @@ QString rowsOfEveryLine(const QString& table) {
                           "l.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = :ID_Cost")
         .arg(columns.join(QStringLiteral(", ")), schema::sqlName(t->name));
 }
-
-} // namespace
 
 void TCostCalc::lockEstimate(const QVariant& idCost) {
     db::Statement& lock = keptStatement(

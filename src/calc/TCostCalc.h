@@ -38,6 +38,10 @@ using SettingsSource = std::function<settings::Settings()>;
 // must outlive the source.
 SettingsSource settingsOfStartFolder(const settings::StartPaths& paths);
 
+// The select of every row of a table of the lines' details ("CostParam", "CostValue") for every
+// line of the estimate given as :ID_Cost.
+QString rowsOfEveryLine(const QString& table);
+
 // The collection and line that were current when the Calculate command began.
 struct GridPosition {
     QVariant idService; // "ID_Service" of TbCostSrv
@@ -225,6 +229,9 @@ private:
     void beginValueRows(const QVariant& idCostLnk);
     // Starts the next value row of the line, as append would.
     void newValueRow();
+    // Posts the value row being written (see the definition for what a general-provisions row
+    // keeps).
+    void postValueRow();
     // locate among the rows written since the line began.
     bool locateWrittenRow(const QString& fields, const QVariantList& values);
     void finishValueRows(const QVariant& idCostLnk);
