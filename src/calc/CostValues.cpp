@@ -257,7 +257,7 @@ void TCostCalc::writeTableRow(const LineValues& v) {
                      *unit);
     }
     describeValueRow();
-    values.post();
+    postValueRow();
 }
 
 // ---- note rows --------------------------------------------------------------------------------
@@ -313,7 +313,7 @@ void TCostCalc::applyCoefficientRow(db::DataSet& notes, int valueKind, double co
     put(values, "ID_TypeKof", vocab::ParamRowKind::Coefficient);
     put(values, "Kof", coefficient);
     describeValueRow();
-    values.post();
+    postValueRow();
 }
 
 void TCostCalc::ApplySrvNote(int Count) {
@@ -384,7 +384,7 @@ void TCostCalc::applyNote(int Count, bool ancestor, double parameterValue) {
     put(values, "Formula", stored);
     put(values, "Kof", kof);
     describeValueRow();
-    values.post();
+    postValueRow();
 }
 
 void TCostCalc::requireNoteCoefficient(db::DataSet& note, bool ancestor, const QString& formula) {
@@ -454,6 +454,26 @@ void TCostCalc::newValueRow() {
         if (f.isStored() && f.fieldName() != kValueKey) f.clear();
     }
     if (values.onNewRecord) values.onNewRecord(values);
+}
+
+void TCostCalc::postValueRow() {
+    db::DataSet& values = dm_.TsCostValue;
+    // The sums pass prices every row of a general-provisions line after this pass, writing its
+    // calculation and sum over what this pass leaves, and its kind's name as its description when
+    // the kind is listed. A row written again keeps what is stored there until then, so that a
+    // row that comes out the same is not written twice over.
+    if (values.state() == db::DataSetState::Edit &&
+        vocab::sectionType(value(dm_.TsCostLnk, "ID_ServiceType")) ==
+            vocab::SectionType::PercentOfEstimate) {
+        auto keepStored = [&](db::FieldName name) {
+            db::Field& f = fieldOf(values, name);
+            f.setValue(f.oldValue());
+        };
+        keepStored("Calculation");
+        keepStored("SumValue");
+        if (valueKindOf(value(values, "ID_TypeParameter"))) keepStored("Description");
+    }
+    values.post();
 }
 
 bool TCostCalc::locateWrittenRow(const QString& fields, const QVariantList& wanted) {
@@ -537,7 +557,7 @@ void TCostCalc::writeIndexationRows(const settings::Settings& s) {
         putShown(values, "Description", text(kof, "Name"));
         put(values, "Formula", formula);
         put(values, "Kof", num(kof, "Kof"));
-        values.post();
+        postValueRow();
     }
 }
 

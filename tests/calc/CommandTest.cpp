@@ -122,6 +122,53 @@ TEST_F(Commands, TheRowsOfEveryLineAreReadAtOnce) {
         EXPECT_DOUBLE_EQ(lineRow(20 + n).value("Sum").toDouble(), 1500);
 }
 
+// A Calculate that finds the estimate as it left it writes none of its value rows again, those of
+// general provisions (which the sums pass prices after the values pass) too; when the figures
+// move, the rows follow them.
+TEST_F(Commands, ValueRowsThatComeOutTheSameAreNotWrittenAgain) {
+    collection(1);
+    pricedSection(10, 1);
+    // General provisions: 10 % of the field work (a note on a listed kind, which the sums pass
+    // describes) and an indexation row (no kind: it keeps the coefficient's name).
+    section(11, {}, 1, {}, 1);
+    note(111, 11, 1, 5, 1, 0, {}, {}, 0.1);
+    coefficient(1, 1, QDate(2025, 1, 1), 1.1, {}, {});
+    settings.index = true;
+    estimate(1);
+    costSrv(1, 1, 1);
+    line(1, 1, 10, 0, 1);
+    openEstimate(1);
+    calc.nCalcClick();
+    const QString versions = QStringLiteral(
+        "SELECT v.\"ID_CostValue\", v.RDB$RECORD_VERSION AS \"Version\", v.\"Description\", "
+        "v.\"Calculation\", v.\"SumValue\" FROM \"CostValue\" v JOIN \"CostLnk\" l ON "
+        "l.\"ID_CostLnk\" = v.\"ID_CostLnk\" WHERE l.\"ID_Cost\" = 1 ORDER BY 1");
+    const Rows before = norel(versions);
+    ASSERT_EQ(before.size(), 3u); // the table row, the note's and the indexation row
+    const double total = costRow(1).value("Sum_Full").toDouble();
+    EXPECT_DOUBLE_EQ(total, (1500 + 150) * 1.1);
+
+    calc.nCalcClick();
+    EXPECT_EQ(norel(versions), before);
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), total);
+
+    exec(dm.ftrService,
+         QStringLiteral("UPDATE \"ServiceTbl\" SET A = 3000 WHERE \"ID_ServiceTbl\" = 10"));
+    openEstimate(1);
+    calc.nCalcClick();
+    const Rows after = norel(versions);
+    ASSERT_EQ(after.size(), 3u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].value("ID_CostValue"), before[i].value("ID_CostValue"));
+        EXPECT_NE(after[i].value("Version"), before[i].value("Version"));
+    }
+    EXPECT_EQ(after[1].value("Description"), QVariant(QStringLiteral("Кількість")));
+    EXPECT_EQ(after[2].value("Description"), QVariant(QStringLiteral("Індекс 1")));
+    EXPECT_DOUBLE_EQ(after[1].value("SumValue").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(after[2].value("SumValue").toDouble(), 330);
+    EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 3630);
+}
+
 // Each command ends its transaction outright: the row versions it replaced are left to no running
 // snapshot, so the engine can collect them however many commands a session runs.
 TEST_F(Commands, ASessionOfCommandsHoldsNoSnapshotBack) {
