@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GuiMain.h"
+
 #include <malloc.h>
 
 #include <memory>
@@ -245,10 +247,5 @@ BENCHMARK(BM_PreparedEstimateDocumentInMemory)->Arg(600)->Unit(benchmark::kMilli
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return guiBenchmarkMain<QApplication>(argc, argv);
 }

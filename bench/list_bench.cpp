@@ -32,6 +32,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GuiMain.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -114,6 +116,16 @@ struct InFolder {
     explicit InFolder(int estimates = kEstimates) { QDir::setCurrent(workFolder(estimates)); }
     explicit InFolder(const QString& folder) { QDir::setCurrent(folder); }
     ~InFolder() { QDir::setCurrent(previous); }
+};
+
+// The data module opened on a work folder of that many estimates.
+struct OpenedFolder {
+    InFolder folder;
+    TDM4 dm;
+    QuietHost host;
+    explicit OpenedFolder(int estimates = kEstimates) : folder(estimates) {
+        dm.DataModuleCreate(host);
+    }
 };
 
 // The columns a sort button orders the list by: its own, then the key breaking ties.
@@ -235,10 +247,8 @@ void besideFloor(benchmark::State& state, double goal, const std::function<void(
 // in-memory sort of the same rows.
 void BM_SortList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    InFolder folder(estimates);
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
+    OpenedFolder opened(estimates);
+    TDM4& dm = opened.dm;
     dm.TbCost.readAll(); // the rest of the rows, read while the program waits for the user
     sortList(dm, "Cost_Date");
     dm.TbCost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
@@ -255,10 +265,8 @@ BENCHMARK(BM_SortList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecon
 // Choosing the filters in turn, beside an in-memory sort of the same rows.
 void BM_FilterList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    InFolder folder(estimates);
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
+    OpenedFolder opened(estimates);
+    TDM4& dm = opened.dm;
     dm.TbCost.readAll();
     sortList(dm, "Cost_Date");
     InMemoryRows rows(dm.TbCost);
@@ -279,10 +287,8 @@ BENCHMARK(BM_FilterList)
 // rows before it reads the rest: `shown_ms` is the time until then.
 void BM_OpenList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    InFolder folder(estimates);
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
+    OpenedFolder opened(estimates);
+    TDM4& dm = opened.dm;
     dm.TbCost.close();
     const QString select = sortedBy(dm.TbCost.selectSQL, "Cost_Date");
     benchdb::RawStatement raw(
@@ -409,10 +415,8 @@ BENCHMARK(BM_Start50000BesideDemo)->Unit(benchmark::kMillisecond)->Iterations(5)
 // Moving down the list through the estimates that have details, the collections, lines,
 // parameters, values and free fields following each move.
 void BM_MoveThroughList(benchmark::State& state) {
-    InFolder folder;
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
+    OpenedFolder opened;
+    TDM4& dm = opened.dm;
     sortList(dm, "ID_Cost");
     for (db::DataSet* d : {&dm.TbCostField})
         if (!d->isActive()) d->open();
@@ -433,10 +437,8 @@ BENCHMARK(BM_MoveThroughList)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The floor of a move: the five selects the details need, prepared once, their rows fetched and
 // taken out.
 void BM_MoveThroughListRaw(benchmark::State& state) {
-    InFolder folder;
-    TDM4 dm;
-    QuietHost host;
-    dm.DataModuleCreate(host);
+    OpenedFolder opened;
+    TDM4& dm = opened.dm;
     auto prepare = [&](const QString& sql) {
         return std::make_unique<benchdb::RawStatement>(dm.ftrNorel, sql);
     };
@@ -488,10 +490,5 @@ BENCHMARK(BM_MoveThroughListRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return guiBenchmarkMain<QApplication>(argc, argv);
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GuiMain.h"
+
 namespace {
 
 void BM_PreviewFirstPageOfEstimate200Lines(benchmark::State& state) {
@@ -31,10 +33,5 @@ BENCHMARK(BM_PreviewFirstPageOfEstimate200Lines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return guiBenchmarkMain<QApplication>(argc, argv);
 }

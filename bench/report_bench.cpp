@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GuiMain.h"
+
 #include <malloc.h>
 
 namespace {
@@ -108,10 +110,5 @@ BENCHMARK(BM_Prepared50PagesInMemory)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return guiBenchmarkMain<QGuiApplication>(argc, argv);
 }
