@@ -55,12 +55,16 @@ const std::vector<ReportFunction>& reportFunctions() {
     return list;
 }
 
-void registerPureReportFunctions(script::Engine& engine) {
+void registerReportConstants(script::Engine& engine) {
     // Each only where the engine does not have it yet.
     engine.registerConstant(QStringLiteral("True"), Value(true));
     engine.registerConstant(QStringLiteral("False"), Value(false));
     engine.registerConstant(QStringLiteral("nil"), Value(qint64(0)));
     engine.registerConstant(QStringLiteral("Null"), Value());
+}
+
+void registerPureReportFunctions(script::Engine& engine) {
+    registerReportConstants(engine);
     script::Engine* target = &engine;
     for (const ReportFunction& f : reportFunctions()) {
         if (f.readsData) continue;

@@ -25,9 +25,12 @@ struct ReportFunction {
 // The nineteen functions, in the order they are registered.
 const std::vector<ReportFunction>& reportFunctions();
 
-// Registers the constants True, False, nil and Null where the engine has none of that name, then
-// the functions that read no data, in the library's order (a name already taken stays as it is).
-// Evaluate runs its text in the same engine, so it reaches no more than the engine offers.
+// Registers the constants True, False, nil and Null where the engine has none of that name.
+void registerReportConstants(script::Engine& engine);
+
+// Registers the constants as registerReportConstants does, then the functions that read no data, in
+// the library's order (a name already taken stays as it is). Evaluate runs its text in the same
+// engine, so it reaches no more than the engine offers.
 void registerPureReportFunctions(script::Engine& engine);
 
 // Runs the function of that upper-case name when it is one that reads no data; std::nullopt for

@@ -32,11 +32,7 @@ const QStringList& TfrxQirLib::declarations() {
 }
 
 TfrxQirLib::TfrxQirLib(script::Engine& AScript) {
-    // Each only where the engine does not have it yet.
-    AScript.registerConstant(QStringLiteral("True"), Value(true));
-    AScript.registerConstant(QStringLiteral("False"), Value(false));
-    AScript.registerConstant(QStringLiteral("nil"), Value(qint64(0)));
-    AScript.registerConstant(QStringLiteral("Null"), Value());
+    common::registerReportConstants(AScript);
     script::Engine* engine = &AScript;
     for (const QString& declaration : declarations()) {
         const QString name = script::parseDeclaration(declaration).name.toUpper();
