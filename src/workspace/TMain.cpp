@@ -479,7 +479,7 @@ void TMain::FormCreate() {
             Qt::QueuedConnection);
         // The user's own move in the list wins over the remembered estimate still to come.
         connect(&DM4->DbCost, &db::DataSource::scrolled, this, [this] {
-            if (!movingToAwaited_) awaitedCostID_ = 0;
+            if (!movingToAwaited_) stopAwaitingCost();
         });
         // So does the user's work on the estimate shown: it is not moved away from, nor is a
         // row being typed in it posted by the move.
@@ -487,7 +487,7 @@ void TMain::FormCreate() {
              {&DM4->DbCost, &DM4->DbCostSrv, &DM4->DbCostLnk, &DM4->DbCostParam, &DM4->DbCostValue})
             connect(s, &db::DataSource::stateChanged, this, [this](db::DataSetState state) {
                 if (state == db::DataSetState::Edit || state == db::DataSetState::Insert)
-                    awaitedCostID_ = 0;
+                    stopAwaitingCost();
             });
         // A width of 0: none is given; the column fits its title and values when shown.
         using C = ui::GridColumn;

@@ -116,6 +116,8 @@ public:
     // Looks for it among the rows from that place on (a plain look at the keys: it runs after
     // every step of reading).
     void findAwaitedCost(int first = 0);
+    // The remembered estimate is no longer made current when it comes.
+    void stopAwaitingCost();
     void tbShowDownTableClick();
     void cbFilterSelect();
     void N32Click(); // colour mark
@@ -328,6 +330,8 @@ private:
     // comes, unless the user has moved in the list before.
     int awaitedCostID_ = 0;
     bool movingToAwaited_ = false;
+    // While it is awaited, any click, key or wheel of the user's ends the wait (see eventFilter).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool sessionEnded_ = false;
     bool endRequested_ = false;
     bool closing_ = false;

@@ -13,6 +13,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
@@ -84,22 +85,51 @@ void TMain::showRememberedCost() {
     // made current when it has been read, rather than the window waiting for it.
     awaitedCostID_ = std::max(SelectedCostID, 0);
     findAwaitedCost();
+    // Until then the user may already be at work on the estimate shown without moving in the
+    // list: a click on the row that is current, a command of the toolbar or the menu, a key.
+    // Whatever the user does ends the wait, so that no question asked about that estimate, nor
+    // any command on it, ends up on another one.
+    if (awaitedCostID_ > 0) qApp->installEventFilter(this);
+}
+
+void TMain::stopAwaitingCost() {
+    awaitedCostID_ = 0;
+    qApp->removeEventFilter(this);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        stopAwaitingCost();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMain::findAwaitedCost(int first) {
     if (awaitedCostID_ <= 0 || !DM4) return;
+    // A window over the main one (a question, an editor) is about the estimate shown.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        stopAwaitingCost();
+        return;
+    }
     db::DataSet& cost = DM4->TbCost;
     if (!cost.isActive() || cost.state() != db::DataSetState::Browse) return;
     const int key = cost.fieldByName(QStringLiteral("ID_Cost")).index();
     for (int row = std::max(first, 0); row < cost.recordCount(); ++row) {
         if (cost.valueAt(row, key).toInt() != awaitedCostID_) continue;
-        awaitedCostID_ = 0;
+        stopAwaitingCost();
         movingToAwaited_ = true;
         cost.setRecNo(row + 1);
         movingToAwaited_ = false;
         return;
     }
-    if (cost.allRead()) awaitedCostID_ = 0;
+    if (cost.allRead()) stopAwaitingCost();
 }
 
 void TMain::applyFilter(int code) {

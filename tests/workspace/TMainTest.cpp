@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -892,10 +893,12 @@ TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhe
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(shown, sorted);
 
-    // The user's move, an edit of the estimate shown, a row being typed in it: each wins, and
-    // the row being typed is not posted under the user.
-    for (int step = 0; step < 3; ++step) {
+    // The user's move, an edit of the estimate shown, a row being typed in it, a click on the
+    // row already current, a question open about the estimate shown (as deleting asks): each
+    // wins, and the row being typed is not posted under the user.
+    for (int step = 0; step < 5; ++step) {
         startRemembering(0);
+        const int shown = currentId();
         if (step == 0) main->tbNextClick();
         if (step == 1) {
             cost->edit();
@@ -903,7 +906,21 @@ TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhe
             cost->post();
         }
         if (step == 2) dm->TbCostSrv.append();
-        const int chosen = currentId();
+        if (step == 3) {
+            QWidget* rows = main->DBGridCost->viewport();
+            QTest::mouseClick(
+                rows, Qt::LeftButton, {},
+                main->DBGridCost->visualRect(main->DBGridCost->currentIndex()).center());
+        }
+        if (step == 4) {
+            QDialog question(main);
+            QTimer::singleShot(0, &question, [&] {
+                readTheRest();
+                question.reject();
+            });
+            question.exec();
+        }
+        const int chosen = step >= 3 ? shown : currentId();
         readTheRest();
         EXPECT_EQ(currentId(), chosen) << step;
         if (step == 2) {
