@@ -647,8 +647,9 @@ bool PreviewWindow::openFrom(const QString& file) {
     // A document read from a file has no template behind it: nothing to prepare again or edit.
     reprepare_ = nullptr;
     edit_ = nullptr;
-    documentTitle_.clear();
-    documentFile_.clear();
+    // The file's name, which the estimate's number went into when it was saved; the report's
+    // own title is only the template's.
+    documentTitle_ = documentFile_ = QFileInfo(file).completeBaseName();
     action(Command::PageSetup)->setVisible(false);
     action(Command::Edit)->setVisible(false);
     setReport(std::move(loaded));

@@ -477,7 +477,7 @@ TEST(PreviewWindow, QuickExportWritesTheDocumentsNameWithoutAsking) {
 
 TEST(PreviewWindow, SavedDocumentOpensWithTheSamePages) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Кошторис.fp3"));
+    const QString file = dir.filePath(QStringLiteral("Кошторис 7-2026.fp3"));
     auto w = shown(twoPages());
     ASSERT_TRUE(w->action(C::Save)->isVisible());
     ASSERT_TRUE(w->saveTo(file));
@@ -485,6 +485,7 @@ TEST(PreviewWindow, SavedDocumentOpensWithTheSamePages) {
     PreparedReport other;
     other.pages.resize(5);
     auto v = shown(other);
+    v->setDocumentName(QStringLiteral("Рахунок № 3"), QStringLiteral("Рахунок 3"));
     v->setPageSetup(PageSetup{}, [](const PageSetup&) { return std::optional<PreparedReport>(); });
     v->setEdit([] { return std::optional<PreparedReport>(); });
     v->goToPage(4);
@@ -501,9 +502,17 @@ TEST(PreviewWindow, SavedDocumentOpensWithTheSamePages) {
         }
     }
     EXPECT_TRUE(v->find(QStringLiteral("Разом")));
-    // What was read from a file has no template to prepare again or to edit.
+    // What was read from a file has no template to prepare again or to edit, and goes by the
+    // file's name, not by the name of the document shown before nor the template's title.
     EXPECT_FALSE(v->action(C::PageSetup)->isVisible());
     EXPECT_FALSE(v->action(C::Edit)->isVisible());
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Кошторис 7-2026"));
+    {
+        ui::ScopedMessageBoxHandler quiet([](ui::MessageBoxKind, const QString&) { return 0; });
+        v->setFolder(dir.path());
+        EXPECT_EQ(QFileInfo(v->quickExportFile()).fileName(),
+                  QStringLiteral("Кошторис 7-2026.pdf"));
+    }
 
     // A file that is no prepared document is refused, naming it, and the pages stay.
     const QString bad = dir.filePath(QStringLiteral("зіпсований.fp3"));
