@@ -43,4 +43,9 @@ TEST(DocumentName, AnOverlongNameIsCut) {
         printing::documentNameOf(QString(300, QChar(0x0416)), QStringLiteral("1/2026"));
     EXPECT_EQ(name.title.size(), 300 + 9);
     EXPECT_EQ(name.fileName, QString(100, QChar(0x0416)));
+    // A character of two code units where the cut falls is left out whole, not halved.
+    const QString pin = QString::fromUcs4(U"\U0001F4CC");
+    const printing::DocumentName cutAtTwoUnits =
+        printing::documentNameOf(QString(99, QChar(0x0416)) + pin + pin, QString());
+    EXPECT_EQ(cutAtTwoUnits.fileName, QString(99, QChar(0x0416)));
 }

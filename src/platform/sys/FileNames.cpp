@@ -30,6 +30,8 @@ QString safeFileName(const QString& text, const QString& fallback) {
     while (begin < name.size() && strippable(name[begin]))
         ++begin;
     name = name.mid(begin, MaxNameLength);
+    // A character outside the basic plane is two code units: the cut keeps both or neither.
+    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
     while (!name.isEmpty() && strippable(name.back()))
         name.chop(1);
     return name.isEmpty() ? fallback : name;
