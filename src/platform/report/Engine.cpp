@@ -934,8 +934,9 @@ private:
         dueHeader_.reset();
         if (const CompiledBand* h = find(BandType::ColumnHeader); h && !titlePending_) {
             Block b = render(*h);
-            // After the first page it waits for the table's next row: a page that goes on with
-            // other bands (the totals, the summary) does not open with the table's header.
+            // After the first page it waits for the table's next band (see findTableBands): a
+            // page that goes on with bands outside the table, such as the summary, does not open
+            // with the table's header.
             if (repeatHeader_) {
                 bodyTop_ = y_ + b.height;
                 dueHeader_ = std::move(b);
