@@ -148,7 +148,6 @@ void TInfo::FormShow() {
 
 void TInfo::showEvent(QShowEvent* event) {
     FormShow();
-    if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
