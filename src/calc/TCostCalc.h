@@ -99,6 +99,8 @@ public:
     // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
     // collection is missing from the catalogue, and at a note that applies or an active
     // indexation coefficient with neither a coefficient nor a formula (0 is a coefficient).
+    // A sums pass must follow in the same command: a general-provisions row written again keeps
+    // its stored calculation and sum for that pass to write over (see postValueRow).
     void CalcCostValues(bool Reopen);
     // Prices every line from its value rows, the general provisions, the collections and the
     // estimate's expertise, single tax, VAT and total. FinalPass reopens the browse datasets.
