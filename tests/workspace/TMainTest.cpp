@@ -328,6 +328,12 @@ TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
     main->DBGridCost->setColumnWidth(2, 250);
     main->DBGridCost->setColumnWidth(4, 111);
     EXPECT_GE(main->DBGridCost->columnWidth(2), 250);
+    // A drag of a stretching column's edge: the width it was given grows by as much as the edge
+    // moved, its share of the free width not counted in.
+    const int addressGiven = main->DBGridCost->givenColumnWidth(3);
+    main->DBGridCost->horizontalHeader()->resizeSection(3, main->DBGridCost->columnWidth(3) + 40);
+    EXPECT_EQ(main->DBGridCost->givenColumnWidth(3), addressGiven + 40);
+    EXPECT_EQ(main->DBGridCost->givenColumnWidth(2), 250);
     stop();
     const sys::IniFile ini(QStringLiteral("norel.ini"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("Интерфейс"),
@@ -341,6 +347,7 @@ TEST_F(MainWindow, FreeWidthGoesToTheNamesAndRememberedWidthsWin) {
     EXPECT_EQ(main->DBGridCost->columnWidth(4), 111);
     EXPECT_EQ(main->DBGridCost->givenColumnWidth(2), 250);
     EXPECT_GT(main->DBGridCost->columnWidth(2), 250);
+    EXPECT_EQ(main->DBGridCost->givenColumnWidth(3), addressGiven + 40);
 }
 
 TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace ui {
@@ -257,8 +258,9 @@ DbGrid::DbGrid(QWidget* parent) : CellEditingView(parent) {
     verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setHighlightSections(false);
     setItemDelegate(new GridDelegate(this));
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { columnWasResized(column, width); });
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int column, int oldWidth, int width) { columnWasResized(column, oldWidth, width); });
 }
 
 void DbGrid::setDataSource(db::DataSource* source, std::vector<GridColumn> columns) {
@@ -332,9 +334,25 @@ void DbGrid::widenToTitle(int column) {
                    std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
 }
 
-void DbGrid::columnWasResized(int column, int width) {
+void DbGrid::setColumnWidth(int column, int width) {
+    const auto it = spreading_ ? stretchWidths_.end() : stretchWidths_.find(column);
+    if (it != stretchWidths_.end()) it->second = width;
+    {
+        const QScopedValueRollback<bool> setting(settingWidth_, true);
+        CellEditingView::setColumnWidth(column, width);
+    }
+    // A stretching column given the width it shows already tells no one: its share of the free
+    // width is worked out again all the same.
+    if (it != stretchWidths_.end()) spreadFreeWidth();
+}
+
+void DbGrid::columnWasResized(int column, int oldWidth, int width) {
     if (!spreading_) {
-        if (auto it = stretchWidths_.find(column); it != stretchWidths_.end()) it->second = width;
+        // The shown width of a stretching column holds its share of the free width: the user's
+        // drag moves the edge, and only by as much does the width the column was given change.
+        if (!settingWidth_)
+            if (auto it = stretchWidths_.find(column); it != stretchWidths_.end())
+                it->second = std::max(1, it->second + width - oldWidth);
         spreadFreeWidth();
     }
     emit columnResized(column, width);

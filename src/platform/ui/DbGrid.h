@@ -111,6 +111,10 @@ public:
     void setStretchColumns(std::vector<int> columns);
     // A column's width without the free width it was given: what the window remembers.
     int givenColumnWidth(int column) const;
+    // Gives the column that width; a stretching column takes its share of the free width on top.
+    // (The user's drag of a column's edge changes the width it was given by as much as the edge
+    // moved.)
+    void setColumnWidth(int column, int width);
     // Widens a column whose title would be cut; a wider one keeps its width.
     void widenToTitle(int column);
 
@@ -138,11 +142,12 @@ private:
     void followDataSet();
     void cancelRow();
     void spreadFreeWidth();
-    void columnWasResized(int column, int width);
+    void columnWasResized(int column, int oldWidth, int width);
     // The stretching columns with the widths they were given.
     std::map<int, int> stretchWidths_;
     bool spreading_ = false;
-    QPointer<QWidget> editor_; // the cell editor last opened
+    bool settingWidth_ = false; // setColumnWidth is at work: the resize is not the user's
+    QPointer<QWidget> editor_;  // the cell editor last opened
     bool editRefused_ = false;
     QPointer<db::DataSource> source_;
     DataSetModel* model_ = nullptr;
