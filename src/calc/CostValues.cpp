@@ -107,11 +107,15 @@ void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
             }
             sumParamMark_ = false;
             readValueKinds();
+            const HeaderValues header = completeParams ? headerValues() : HeaderValues();
             for (srv.first(); !srv.eof(); srv.next()) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     const int section = integer(lnk, "ID_ServiceList");
                     bindSection(section);
-                    if (completeParams) completeLineParams(section);
+                    if (completeParams) {
+                        completeLineParams(section);
+                        fillLineHeaderParams(header);
+                    }
                     requireCatalogueSection();
                     const QVariant line = value(lnk, "ID_CostLnk");
                     beginValueRows(line);

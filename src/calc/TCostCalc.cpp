@@ -265,8 +265,9 @@ GridPosition TCostCalc::Calculate() {
     const GridPosition position = currentPosition();
     runCommand([this] {
         if (loadSettings().autoAppend) appendGeneralProvisions();
-        // Each line's parameter rows are completed just before it is valued: a line's rows
-        // depend on nothing of the other lines, and the lines are walked once for both.
+        // Each line's parameter rows are completed and take the header's area, perimeter and
+        // counts just before it is valued: a line's rows depend on nothing of the other lines,
+        // and the lines are walked once for all of it.
         valuesAndSums(true);
     });
     return position;

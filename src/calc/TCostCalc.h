@@ -67,9 +67,10 @@ public:
     // a crash or a power cut later loses none of it.
 
     // The Calculate command on the estimate current in TbCost: general-provisions lines appended
-    // when the settings ask for it, parameter rows completed, the values and sums passes, a
-    // second pair when the estimate's "fSumParam" is "T"; then the grids moved back to the
-    // collection and line that were current. Returns that position.
+    // when the settings ask for it, parameter rows completed and given the header's values (as
+    // FillHeaderParams gives them), the values and sums passes, a second pair when the
+    // estimate's "fSumParam" is "T"; then the grids moved back to the collection and line that
+    // were current. Returns that position.
     GridPosition nCalcClick();
     // The same without the move back, for a window that puts its grids back itself.
     GridPosition Calculate();
@@ -93,7 +94,8 @@ public:
     // Adds to the line current in TsCostLnk the rows of the notes of the ancestor section current
     // in TsServiceLst, when that section is of type 2.
     void BuildLinkedCostParams();
-    // Copies the estimate's area, perimeter and counts into the parameter rows of those kinds.
+    // Copies the estimate's area, perimeter and counts into the parameter rows of those kinds,
+    // where the header holds a value above 0 (the Calculate command does the same to each line).
     void FillHeaderParams();
     // Rebuilds the value rows of every line: the table-of-values row, the note rows and the
     // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
@@ -177,8 +179,22 @@ private:
 
     // Completes the parameter rows of the line current in TsCostLnk, its section bound.
     void completeLineParams(int section);
-    // The values pass; with completeParams each line's parameter rows are completed first, as
-    // BuildCostParams would, so that the lines are walked once for both.
+    // The estimate's area, perimeter and counts as the parameter rows of those kinds take them.
+    struct HeaderValues {
+        double area = 0, perimeter = 0;
+        int objects = 0, points = 0;
+        bool any() const { return area > 0 || perimeter > 0 || objects > 0 || points > 0; }
+    };
+    HeaderValues headerValues();
+    // The value the header gives a parameter row of the value kind; none where the row keeps its
+    // own (the header's value is not above 0, or the kind takes nothing from the header).
+    static std::optional<double> headerValue(int valueKind, const HeaderValues& header);
+    // Writes the header values into the parameter rows of the line current in TsCostLnk; a row
+    // that holds its value already is not written again. Needs readValueKinds.
+    void fillLineHeaderParams(const HeaderValues& header);
+    // The values pass; with completeParams each line's parameter rows are completed first and
+    // take the header values, as BuildCostParams and FillHeaderParams would, so that the lines
+    // are walked once for all three.
     void valuesPass(bool Reopen, bool completeParams);
 
     // Parameter rows of the current line, in Number order (rows of equal Number by key).

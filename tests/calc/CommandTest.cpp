@@ -7,6 +7,8 @@
 
 #include "platform/script/Engine.h"
 
+#include <tuple>
+
 namespace {
 
 using calc::CalcError;
@@ -346,6 +348,100 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
     openEstimate(1);
     EXPECT_THROW(calc.nCalcClick(), CalcError);
     EXPECT_EQ(dumpEstimate(dm.ftrNorel, 1), before);
+}
+
+// A section priced by its area: category I, 1000 up to 1 ha and 2000 from 1 to 10 ha (range 2 fed
+// by the area in hectares); the catalogue's default area is 0.1 ha.
+class ByArea : public Commands {
+protected:
+    void SetUp() override {
+        Commands::SetUp();
+        unit(2, QStringLiteral("га"));
+        kind(2, QStringLiteral("Площа, га"), 9, 2);
+        kind(3, QStringLiteral("Категорія"), 4);
+        collection(1);
+        section(20, {}, 0);
+        sectionParam(21, 20, 3, 0, 1, 1);
+        sectionParam(22, 20, 2, 2, 2, 0.1);
+        sectionParam(23, 20, 2, 3, 3, 0.1);
+        tableRow(21, 20, 1,
+                 {{"ID_Category", 1}, {"Parameter3", 0}, {"Parameter4", 1}, {"A", 1000}});
+        tableRow(22, 20, 2,
+                 {{"ID_Category", 1}, {"Parameter3", 1}, {"Parameter4", 10}, {"A", 2000}});
+    }
+    // An estimate with one line of the section whose rows hold category I and 0.1 ha, as adding
+    // the section from the main window leaves them.
+    void addedSection(int cost, const QVariant& area) {
+        estimate(cost, {{"Area", area}});
+        costSrv(cost, cost, 1);
+        estimates(QStringLiteral("CostLnk"), {{"ID_CostLnk", cost},
+                                              {"ID_Cost", cost},
+                                              {"Number", 1},
+                                              {"ID_Service", 1},
+                                              {"ID_ServiceList", 20},
+                                              {"ID_ServiceType", 0},
+                                              {"Name", QStringLiteral("Зйомка")}});
+        const std::tuple<int, int, double, const char*> rows[] = {{3, 1, 1.0, "Категорія"},
+                                                                  {2, 2, 0.1, "Площа, га"}};
+        for (const auto& [kindId, number, v, name] : rows)
+            estimates(QStringLiteral("CostParam"), {{"ID_CostParam", cost * 10 + number},
+                                                    {"ID_CostLnk", cost},
+                                                    {"ID_TypeParameter", kindId},
+                                                    {"Number", number},
+                                                    {"Name", QString::fromUtf8(name)},
+                                                    {"PValue", v}});
+    }
+    double areaRow(int lineId) {
+        return scalar(QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = "
+                                     "%1 AND \"ID_TypeParameter\" = 2")
+                          .arg(lineId))
+            .toDouble();
+    }
+    // The stored estimate without its number.
+    QString stored(int cost) { return dumpEstimate(dm.ftrNorel, cost).section(u'\n', 1); }
+};
+
+// The header says 30 000 m²: Calculate alone prices the section at 3 ha, as the parameter editor
+// (header values first, then the values and sums) does; an estimate without an area keeps what
+// its rows hold.
+TEST_F(ByArea, CalculateGivesTheRowsTheHeaderValuesAsTheParameterEditorDoes) {
+    addedSection(1, 30000);
+    addedSection(2, 30000);
+    addedSection(3, {});
+    openEstimate(1);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(1), 3);
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 2000);
+
+    openEstimate(2);
+    calc.runCommand([&] { calc.FillHeaderParams(); });
+    calc.RecalculateAfterParamEdit();
+    EXPECT_EQ(stored(2), stored(1));
+
+    openEstimate(3);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(3), 0.1);
+    EXPECT_DOUBLE_EQ(lineRow(3).value("Sum").toDouble(), 1000);
+}
+
+// Calculating again writes no parameter row that holds the header's value already; a changed
+// header reaches the rows at the next Calculate.
+TEST_F(ByArea, RowsThatHoldTheHeaderValueAreNotWrittenAgain) {
+    addedSection(1, 30000);
+    openEstimate(1);
+    calc.nCalcClick();
+    const QString versions =
+        QStringLiteral("SELECT \"ID_CostParam\", RDB$RECORD_VERSION AS \"Version\" FROM "
+                       "\"CostParam\" WHERE \"ID_CostLnk\" = 1 ORDER BY 1");
+    const Rows before = norel(versions);
+    calc.nCalcClick();
+    EXPECT_EQ(norel(versions), before);
+
+    exec(dm.ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 5000 WHERE \"ID_Cost\" = 1"));
+    openEstimate(1);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(1), 0.5);
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 1000);
 }
 
 } // namespace
