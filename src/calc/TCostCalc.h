@@ -53,6 +53,26 @@ struct BrowseKeys {
     QVariant idCost, idCostSrv, idCostLnk, idCostParam, idCostValue;
 };
 
+// A parameter value of a line that its section's table of values has no row for.
+struct UnmatchedParam {
+    QString name;      // the line's parameter row's caption
+    double value = 0;  // as the row holds it
+    int valueKind = 0; // "ID_TypeValue" of its kind: how the value reads
+    QString unit;      // the name of its kind's unit, empty when it has none
+};
+
+// An ordinary line (section type 0) that a values pass left without a row of its table of values:
+// it is stored without one, priced from its notes alone (0 without them).
+struct UnpricedLine {
+    int collection = 0; // "Number" of its collection in the estimate
+    int number = 0;     // its "Number"
+    QString name;
+    bool tableEmpty = false; // its section's table of values has no rows at all
+    // The values the rows were looked for by: the category first, then the ranges, one a kind.
+    std::vector<UnmatchedParam> params;
+    double sum = 0; // its "Sum" as the sums pass stored it
+};
+
 class TCostCalc {
 public:
     TCostCalc(TDM4& dm, SettingsSource settings);
@@ -76,6 +96,10 @@ public:
     GridPosition Calculate();
     // Moves TbCostSrv to the remembered collection, then TbCostLnk to the remembered line.
     void MoveBack(const GridPosition& position);
+    // The ordinary lines the last values pass of the last command left without a row of their
+    // table of values, in the estimate's order; empty after a command that failed. Nothing is
+    // said here: the window that started the command tells the user.
+    const std::vector<UnpricedLine>& unpricedLines() const { return unpriced_; }
     // What closing the section-parameter editor runs (and deleting a line or a collection from
     // the main window, in the delete's command): the values and sums passes, twice when the
     // estimate's "fSumParam" is "T", the last sums pass reopening the grids.
@@ -219,6 +243,9 @@ private:
     void lookUpTableRow(LineValues& v, const std::vector<ParamRow>& params);
     void PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>& params, int idUnit);
     void writeTableRow(const LineValues& v);
+    // Keeps the line current in TsCostLnk among the unpriced lines when it is an ordinary one.
+    void noteUnpriced(const LineValues& v, const std::vector<ParamRow>& params);
+    void forgetUnpriced();
     void writeNoteRows(const std::vector<ParamRow>& params);
     void applyNotesOf(bool ancestor, const ParamRow& p);
     // The note row of the current note, for the line's parameter row of the value given.
@@ -294,6 +321,8 @@ private:
     script::Engine engine_;
     double conditionValues_[5] = {0, 0, 0, 0, 0};
     bool sumParamMark_ = false;
+    std::vector<UnpricedLine> unpriced_;
+    QHash<qint64, std::size_t> unpricedByLine_; // index into unpriced_ by ID_CostLnk
 };
 
 } // namespace calc

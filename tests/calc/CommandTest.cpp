@@ -444,4 +444,66 @@ TEST_F(ByArea, RowsThatHoldTheHeaderValueAreNotWrittenAgain) {
     EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 1000);
 }
 
+// Lines that find no row of their table of values are stored as before (no table row, priced from
+// their notes alone) and listed with the values that were looked for; general provisions and lines
+// that found their row are not.
+TEST_F(ByArea, LinesWithoutARowOfTheirTableAreListed) {
+    collection(2);
+    section(30, {}, 0, {}, 2); // no table of values; a note adds 100
+    note(31, 30, 1, 3, 3, 8, 0, {}, 100);
+    section(11, {}, 1); // general provisions: 10 % of the field work
+    note(111, 11, 1, 5, 1, 0, {}, {}, 0.1);
+    estimate(1, {{"Area", 500000}});
+    costSrv(1, 1, 1, 1);
+    costSrv(2, 1, 2, 2);
+    line(1, 1, 20, 0, 1, 1); // category II: the table has none
+    param(11, 1, 3, 1, 2);
+    line(2, 1, 20, 0, 2, 1); // category I, 50 ha: above every range of the category
+    line(4, 1, 30, 0, 1, 2);
+    openEstimate(1);
+    calc.nCalcClick();
+
+    const std::vector<calc::UnpricedLine>& unpriced = calc.unpricedLines();
+    ASSERT_EQ(unpriced.size(), 3u);
+    EXPECT_EQ(unpriced[0].collection, 1);
+    EXPECT_EQ(unpriced[0].number, 1);
+    EXPECT_EQ(unpriced[0].name, QStringLiteral("Рядок 1"));
+    EXPECT_FALSE(unpriced[0].tableEmpty);
+    ASSERT_EQ(unpriced[0].params.size(), 2u); // the area feeds both ends of its range: once
+    EXPECT_EQ(unpriced[0].params[0].name, QStringLiteral("Параметр 11"));
+    EXPECT_DOUBLE_EQ(unpriced[0].params[0].value, 2);
+    EXPECT_EQ(unpriced[0].params[0].valueKind, 4);
+    EXPECT_TRUE(unpriced[0].params[0].unit.isEmpty());
+    EXPECT_EQ(unpriced[0].params[1].name, QStringLiteral("Параметр 22"));
+    EXPECT_DOUBLE_EQ(unpriced[0].params[1].value, 50);
+    EXPECT_EQ(unpriced[0].params[1].valueKind, 9);
+    EXPECT_EQ(unpriced[0].params[1].unit, QStringLiteral("га"));
+    EXPECT_DOUBLE_EQ(unpriced[0].sum, 0);
+    EXPECT_EQ(unpriced[1].number, 2);
+    EXPECT_EQ(unpriced[2].collection, 2);
+    EXPECT_TRUE(unpriced[2].tableEmpty);
+    EXPECT_DOUBLE_EQ(unpriced[2].sum, 100);
+    // Stored as ever: no table row, the sum of the notes alone.
+    for (int lineId : {1, 2}) {
+        EXPECT_DOUBLE_EQ(lineRow(lineId).value("Sum").toDouble(), 0);
+        EXPECT_TRUE(valueRows(lineId).empty());
+    }
+    EXPECT_DOUBLE_EQ(lineRow(4).value("Sum").toDouble(), 100);
+
+    // Priced again once the area is one the table has a row for.
+    exec(dm.ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 30000"));
+    openEstimate(1);
+    calc.nCalcClick();
+    ASSERT_EQ(calc.unpricedLines().size(), 2u);
+    EXPECT_EQ(calc.unpricedLines()[0].number, 1);
+    EXPECT_DOUBLE_EQ(lineRow(2).value("Sum").toDouble(), 2000);
+
+    // A command that fails leaves nothing to tell.
+    exec(dm.ftrService, QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', \"Kof\" = "
+                                       "1 WHERE \"ID_ServiceNote\" = 31"));
+    openEstimate(1);
+    EXPECT_THROW(calc.nCalcClick(), CalcError);
+    EXPECT_TRUE(calc.unpricedLines().empty());
+}
+
 } // namespace
