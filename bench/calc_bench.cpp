@@ -1,5 +1,6 @@
 // The Calculate command on a generated estimate of 50, 200 or 800 lines, each with 8 parameters
-// and 3 notes that apply, and a general-provisions line with indexation, on the embedded engine.
+// (the area among them, which the header's area fills) and 3 notes that apply, and a
+// general-provisions line with indexation, on the embedded engine.
 // Reports the time and the number of statements sent to the server per line. The second argument
 // is the number of parameter rows of other estimates in the same database (ten lines of ten rows
 // each): a firm's years of estimates should not make one estimate's calculation slower.
@@ -171,6 +172,8 @@ void makeEstimate(db::Transaction& e, int lines) {
     for (int s = 0; s < kSections; ++s)
         shape.sections.push_back(101 + s);
     benchdb::makeEstimate(e, shape);
+    // The header's area, which every Calculate gives the lines' area rows (2.5 ha).
+    run(e, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 25000 WHERE \"ID_Cost\" = 1"));
 }
 
 // Other estimates of the firm, stored before this one was calculated: their keys lie below and

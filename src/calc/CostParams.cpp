@@ -195,49 +195,70 @@ void TCostCalc::buildLinkedCostParams(LineKinds& kinds) {
     addNoteRows(dm_.TsSrvNote, 100, true, kinds);
 }
 
+TCostCalc::HeaderValues TCostCalc::headerValues() {
+    db::DataSet& cost = dm_.TbCost;
+    if (!cost.isActive() || cost.isEmpty()) return {};
+    return {num(cost, "Area"), num(cost, "Perimetr"), integer(cost, "CountObject"),
+            integer(cost, "CountPoint")};
+}
+
+std::optional<double> TCostCalc::headerValue(int valueKind, const HeaderValues& h) {
+    namespace K = vocab::ValueKind;
+    switch (valueKind) {
+    case K::AreaSqM:
+        if (h.area > 0) return h.area;
+        break;
+    case K::AreaHa:
+        if (h.area > 0) return h.area / 10000;
+        break;
+    case K::AreaThousandHa:
+        if (h.area > 0) return sys::roundArea(h.area / 10000 / 1000);
+        break;
+    case K::AreaMillionHa:
+        if (h.area > 0) return sys::roundArea(h.area / 10000 / 1000 / 1000);
+        break;
+    case K::PerimeterM:
+        if (h.perimeter > 0) return h.perimeter;
+        break;
+    case K::PerimeterKm:
+        if (h.perimeter > 0) return h.perimeter / 1000;
+        break;
+    case K::PlotCount:
+        if (h.objects > 0) return double(h.objects);
+        break;
+    case K::PointCount:
+        if (h.points > 0) return double(h.points);
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+void TCostCalc::fillLineHeaderParams(const HeaderValues& h) {
+    if (!h.any()) return;
+    db::DataSet& params = dm_.TsCostParam;
+    for (params.first(); !params.eof(); params.next()) {
+        // Coefficient rows too: a row of an area kind is the area, whatever made it.
+        const std::optional<int> kind = valueKindOf(value(params, "ID_TypeParameter"));
+        if (!kind) continue;
+        if (const std::optional<double> v = headerValue(*kind, h))
+            putChanged(params, {{"PValue", *v}});
+    }
+}
+
 void TCostCalc::FillHeaderParams() {
     const GridPosition position = currentPosition();
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
-    db::DataSet& params = dm_.TsCostParam;
     runThen(
         [&] {
             reopenWorking();
-            db::DataSet& cost = dm_.TbCost;
-            const double area = num(cost, "Area");
-            const double perimeter = num(cost, "Perimetr");
-            const int objects = integer(cost, "CountObject");
-            const int points = integer(cost, "CountPoint");
-            for (srv.first(); !srv.eof(); srv.next()) {
-                for (lnk.first(); !lnk.eof(); lnk.next()) {
-                    for (params.first(); !params.eof(); params.next()) {
-                        if (!dm_.TbTypeParameter.locate(QStringLiteral("ID_TypeParameter"),
-                                                        value(params, "ID_TypeParameter")))
-                            continue;
-                        const int kind = integer(dm_.TbTypeParameter, "ID_TypeValue");
-                        if (kind <= vocab::ValueKind::TraverseAccuracy) continue;
-                        params.edit();
-                        namespace K = vocab::ValueKind;
-                        if (area > 0 && kind == K::AreaSqM)
-                            put(params, "PValue", area);
-                        else if (area > 0 && kind == K::AreaHa)
-                            put(params, "PValue", area / 10000);
-                        else if (area > 0 && kind == K::AreaThousandHa)
-                            put(params, "PValue", sys::roundArea(area / 10000 / 1000));
-                        else if (area > 0 && kind == K::AreaMillionHa)
-                            put(params, "PValue", sys::roundArea(area / 10000 / 1000 / 1000));
-                        else if (perimeter > 0 && kind == K::PerimeterM)
-                            put(params, "PValue", perimeter);
-                        else if (perimeter > 0 && kind == K::PerimeterKm)
-                            put(params, "PValue", perimeter / 1000);
-                        else if (objects > 0 && kind == K::PlotCount)
-                            put(params, "PValue", objects);
-                        else if (points > 0 && kind == K::PointCount)
-                            put(params, "PValue", points);
-                        params.post();
-                    }
-                }
-            }
+            readValueKinds();
+            const HeaderValues header = headerValues();
+            for (srv.first(); !srv.eof(); srv.next())
+                for (lnk.first(); !lnk.eof(); lnk.next())
+                    fillLineHeaderParams(header);
         },
         [&] {
             for (db::DataSet* ds :

@@ -270,6 +270,11 @@ void TCostCalc::priceOrdinaryLine(Totals& totals) {
                      {"DaysB", daysB}});
     section.close();
 
+    if (!unpriced_.empty()) {
+        const auto unpriced = unpricedByLine_.constFind(value(lnk, "ID_CostLnk").toLongLong());
+        if (unpriced != unpricedByLine_.cend()) unpriced_[*unpriced].sum = sum;
+    }
+
     addMoney(totals.F, sumField);
     addMoney(totals.C, sumCameral);
     addMoney(totals.S, sum);

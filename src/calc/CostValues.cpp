@@ -106,12 +106,17 @@ void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
                 ds->open();
             }
             sumParamMark_ = false;
+            forgetUnpriced();
             readValueKinds();
+            const HeaderValues header = completeParams ? headerValues() : HeaderValues();
             for (srv.first(); !srv.eof(); srv.next()) {
                 for (lnk.first(); !lnk.eof(); lnk.next()) {
                     const int section = integer(lnk, "ID_ServiceList");
                     bindSection(section);
-                    if (completeParams) completeLineParams(section);
+                    if (completeParams) {
+                        completeLineParams(section);
+                        fillLineHeaderParams(header);
+                    }
                     requireCatalogueSection();
                     const QVariant line = value(lnk, "ID_CostLnk");
                     beginValueRows(line);
@@ -121,6 +126,7 @@ void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
                     lookUpTableRow(v, params);
                     writeTableRow(v);
                     writeNoteRows(params);
+                    if (v.tableKey <= 0) noteUnpriced(v, params);
                     // A general-provisions line may still take the collection's indexation rows.
                     if (vocab::sectionType(value(lnk, "ID_ServiceType")) !=
                         vocab::SectionType::PercentOfEstimate)
@@ -166,9 +172,11 @@ void TCostCalc::gatherLineValues(LineValues& v, const std::vector<ParamRow>& par
         const int code = integer(sp, "ID_TypeValue");
         if (code == vocab::TableColumn::Category) {
             v.category = x;
+            v.categoryKind = kind;
         } else if (const RangeEnd* end = rangeEnd(code)) {
             (end->from ? v.from : v.to)[end->range] = x;
             (end->from ? v.fromSet : v.toSet)[end->range] = true;
+            (end->from ? v.fromKind : v.toKind)[end->range] = kind;
         } else {
             v.setQuantity(code, x, kind);
         }
@@ -258,6 +266,41 @@ void TCostCalc::writeTableRow(const LineValues& v) {
     }
     describeValueRow();
     postValueRow();
+}
+
+void TCostCalc::forgetUnpriced() {
+    unpriced_.clear();
+    unpricedByLine_.clear();
+}
+
+void TCostCalc::noteUnpriced(const LineValues& v, const std::vector<ParamRow>& params) {
+    db::DataSet& lnk = dm_.TsCostLnk;
+    // General provisions and shares of a section are priced from no table.
+    if (vocab::sectionType(value(lnk, "ID_ServiceType")) != vocab::SectionType::Sum) return;
+    UnpricedLine line;
+    line.collection = integer(dm_.TsCostSrv, "Number");
+    line.number = integer(lnk, "Number");
+    line.name = text(lnk, "Name");
+    line.tableEmpty = dm_.TbSrvTable.isEmpty();
+    std::vector<int> kinds{v.categoryKind};
+    for (int k = 0; k < 3; ++k)
+        kinds.insert(kinds.end(), {v.fromKind[k], v.toKind[k]});
+    db::DataSet& rows = dm_.TsCostParam;
+    std::vector<int> listed;
+    for (const int kind : kinds) {
+        if (kind == 0 || std::find(listed.begin(), listed.end(), kind) != listed.end()) continue;
+        const ParamRow* row = firstOfKind(params, kind);
+        if (!row) continue;
+        listed.push_back(kind);
+        UnmatchedParam p;
+        if (rows.locate(QStringLiteral("ID_CostParam"), row->key)) p.name = text(rows, "Name");
+        p.value = row->value;
+        p.valueKind = valueKindOf(kind).value_or(0);
+        p.unit = unitNameOf(kind).value_or(QString());
+        line.params.push_back(std::move(p));
+    }
+    unpricedByLine_.insert(value(lnk, "ID_CostLnk").toLongLong(), unpriced_.size());
+    unpriced_.push_back(std::move(line));
 }
 
 // ---- note rows --------------------------------------------------------------------------------

@@ -64,6 +64,11 @@ struct TCostCalc::LineValues {
     double to[3] = {0, 0, 0};
     bool fromSet[3] = {false, false, false};
     bool toSet[3] = {false, false, false};
+    // The parameter kinds that gave the category and the range values (0: none), for telling
+    // which values found no row.
+    int categoryKind = 0;
+    int fromKind[3] = {0, 0, 0};
+    int toKind[3] = {0, 0, 0};
     double quantityA = 1.0;
     double quantityB = 1.0;
     int priceKind = 0;

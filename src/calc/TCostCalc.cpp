@@ -142,6 +142,8 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
         explicit Depth(int& d) : depth(++d) {}
         ~Depth() { --depth; }
     } depth(commandDepth_);
+    // What went unpriced is told of the command that priced it.
+    if (depth.depth == 1) forgetUnpriced();
     try {
         // On a server another estimator may have changed the estimate since the list read it:
         // the command works on what is stored now.
@@ -158,6 +160,7 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             RowCache::working(dm_, cost.isActive() && !cost.isEmpty() && sumParamFromEstimate());
         body();
     } catch (const std::exception& e) {
+        forgetUnpriced(); // rolled back with the rest
         const QString detail = describe(e);
         try {
             savepoint.rollback();
@@ -265,8 +268,9 @@ GridPosition TCostCalc::Calculate() {
     const GridPosition position = currentPosition();
     runCommand([this] {
         if (loadSettings().autoAppend) appendGeneralProvisions();
-        // Each line's parameter rows are completed just before it is valued: a line's rows
-        // depend on nothing of the other lines, and the lines are walked once for both.
+        // Each line's parameter rows are completed and take the header's area, perimeter and
+        // counts just before it is valued: a line's rows depend on nothing of the other lines,
+        // and the lines are walked once for all of it.
         valuesAndSums(true);
     });
     return position;

@@ -53,6 +53,26 @@ struct BrowseKeys {
     QVariant idCost, idCostSrv, idCostLnk, idCostParam, idCostValue;
 };
 
+// A parameter value of a line that its section's table of values has no row for.
+struct UnmatchedParam {
+    QString name;      // the line's parameter row's caption
+    double value = 0;  // as the row holds it
+    int valueKind = 0; // "ID_TypeValue" of its kind: how the value reads
+    QString unit;      // the name of its kind's unit, empty when it has none
+};
+
+// An ordinary line (section type 0) that a values pass left without a row of its table of values:
+// it is stored without one, priced from its notes alone (0 without them).
+struct UnpricedLine {
+    int collection = 0; // "Number" of its collection in the estimate
+    int number = 0;     // its "Number"
+    QString name;
+    bool tableEmpty = false; // its section's table of values has no rows at all
+    // The values the rows were looked for by: the category first, then the ranges, one a kind.
+    std::vector<UnmatchedParam> params;
+    double sum = 0; // its "Sum" as the sums pass stored it
+};
+
 class TCostCalc {
 public:
     TCostCalc(TDM4& dm, SettingsSource settings);
@@ -67,14 +87,19 @@ public:
     // a crash or a power cut later loses none of it.
 
     // The Calculate command on the estimate current in TbCost: general-provisions lines appended
-    // when the settings ask for it, parameter rows completed, the values and sums passes, a
-    // second pair when the estimate's "fSumParam" is "T"; then the grids moved back to the
-    // collection and line that were current. Returns that position.
+    // when the settings ask for it, parameter rows completed and given the header's values (as
+    // FillHeaderParams gives them), the values and sums passes, a second pair when the
+    // estimate's "fSumParam" is "T"; then the grids moved back to the collection and line that
+    // were current. Returns that position.
     GridPosition nCalcClick();
     // The same without the move back, for a window that puts its grids back itself.
     GridPosition Calculate();
     // Moves TbCostSrv to the remembered collection, then TbCostLnk to the remembered line.
     void MoveBack(const GridPosition& position);
+    // The ordinary lines the last values pass of the last command left without a row of their
+    // table of values, in the estimate's order; empty after a command that failed. Nothing is
+    // said here: the window that started the command tells the user.
+    const std::vector<UnpricedLine>& unpricedLines() const { return unpriced_; }
     // What closing the section-parameter editor runs (and deleting a line or a collection from
     // the main window, in the delete's command): the values and sums passes, twice when the
     // estimate's "fSumParam" is "T", the last sums pass reopening the grids.
@@ -93,7 +118,8 @@ public:
     // Adds to the line current in TsCostLnk the rows of the notes of the ancestor section current
     // in TsServiceLst, when that section is of type 2.
     void BuildLinkedCostParams();
-    // Copies the estimate's area, perimeter and counts into the parameter rows of those kinds.
+    // Copies the estimate's area, perimeter and counts into the parameter rows of those kinds,
+    // where the header holds a value above 0 (the Calculate command does the same to each line).
     void FillHeaderParams();
     // Rebuilds the value rows of every line: the table-of-values row, the note rows and the
     // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
@@ -177,8 +203,22 @@ private:
 
     // Completes the parameter rows of the line current in TsCostLnk, its section bound.
     void completeLineParams(int section);
-    // The values pass; with completeParams each line's parameter rows are completed first, as
-    // BuildCostParams would, so that the lines are walked once for both.
+    // The estimate's area, perimeter and counts as the parameter rows of those kinds take them.
+    struct HeaderValues {
+        double area = 0, perimeter = 0;
+        int objects = 0, points = 0;
+        bool any() const { return area > 0 || perimeter > 0 || objects > 0 || points > 0; }
+    };
+    HeaderValues headerValues();
+    // The value the header gives a parameter row of the value kind; none where the row keeps its
+    // own (the header's value is not above 0, or the kind takes nothing from the header).
+    static std::optional<double> headerValue(int valueKind, const HeaderValues& header);
+    // Writes the header values into the parameter rows of the line current in TsCostLnk; a row
+    // that holds its value already is not written again. Needs readValueKinds.
+    void fillLineHeaderParams(const HeaderValues& header);
+    // The values pass; with completeParams each line's parameter rows are completed first and
+    // take the header values, as BuildCostParams and FillHeaderParams would, so that the lines
+    // are walked once for all three.
     void valuesPass(bool Reopen, bool completeParams);
 
     // Parameter rows of the current line, in Number order (rows of equal Number by key).
@@ -203,6 +243,9 @@ private:
     void lookUpTableRow(LineValues& v, const std::vector<ParamRow>& params);
     void PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>& params, int idUnit);
     void writeTableRow(const LineValues& v);
+    // Keeps the line current in TsCostLnk among the unpriced lines when it is an ordinary one.
+    void noteUnpriced(const LineValues& v, const std::vector<ParamRow>& params);
+    void forgetUnpriced();
     void writeNoteRows(const std::vector<ParamRow>& params);
     void applyNotesOf(bool ancestor, const ParamRow& p);
     // The note row of the current note, for the line's parameter row of the value given.
@@ -278,6 +321,8 @@ private:
     script::Engine engine_;
     double conditionValues_[5] = {0, 0, 0, 0, 0};
     bool sumParamMark_ = false;
+    std::vector<UnpricedLine> unpriced_;
+    QHash<qint64, std::size_t> unpricedByLine_; // index into unpriced_ by ID_CostLnk
 };
 
 } // namespace calc

@@ -6,9 +6,62 @@
 #include "calc/TCostCalc.h"
 #include "data/module/TDM4.h"
 
+#include "ParamText.h"
+
+#include "platform/sys/FloatText.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
+
+namespace {
+
+// How many unpriced lines one message names; a longer list would not fit on the screen.
+constexpr std::size_t kUnpricedShown = 10;
+
+// A value the table of values has no row for, as the parameter grid shows it, with its unit.
+QString unmatchedText(const calc::UnmatchedParam& p) {
+    QString value = paramtext::shownText(p.valueKind, p.value);
+    if (!p.unit.isEmpty()) value += u' ' + p.unit;
+    return p.name.isEmpty() ? value : p.name + QStringLiteral(" — ") + value;
+}
+
+QString unpricedText(const calc::UnpricedLine& line) {
+    const QString label =
+        QStringLiteral("%1.%2 «%3»").arg(line.collection).arg(line.number).arg(line.name);
+    const QString sum = sys::formatFloat(QStringLiteral("#,##0.00"), line.sum);
+    if (line.tableEmpty)
+        return QStringLiteral("Для розділу %1 таблиця значень у довіднику порожня. Розділ оцінено "
+                              "в %2 — заповніть таблицю значень або змініть ціну вручну.")
+            .arg(label, sum);
+    QStringList values;
+    for (const calc::UnmatchedParam& p : line.params)
+        values << unmatchedText(p);
+    const QString missing =
+        values.isEmpty() ? QStringLiteral("у таблиці значень немає рядка для його параметрів")
+                         : QStringLiteral("у таблиці значень немає рядка для: ") +
+                               values.join(QStringLiteral("; "));
+    return QStringLiteral("Для розділу %1 %2. Розділ оцінено в %3 — змініть параметри або ціну "
+                          "вручну.")
+        .arg(label, missing, sum);
+}
+
+// Says once, after a Calculate the user started, which ordinary lines found no row of their table
+// of values: they are stored priced without one, so the total is short of them.
+void tellUnpriced(const calc::TCostCalc* calculator) {
+    if (!calculator) return;
+    const std::vector<calc::UnpricedLine>& lines = calculator->unpricedLines();
+    if (lines.empty()) return;
+    QStringList paragraphs;
+    for (std::size_t i = 0; i < lines.size() && i < kUnpricedShown; ++i)
+        paragraphs << unpricedText(lines[i]);
+    if (lines.size() > kUnpricedShown)
+        paragraphs << QStringLiteral("Ще розділів без рядка таблиці значень: %1.")
+                          .arg(lines.size() - kUnpricedShown);
+    // Once the program is ending the box is logged instead of waiting for anyone.
+    ui::ShowMessage(paragraphs.join(QStringLiteral("\n\n")));
+}
+
+} // namespace
 
 void TMain::nCalcClick() {
     if (!calculate) return;
@@ -18,7 +71,9 @@ void TMain::nCalcClick() {
         calculate(*this);
     } catch (const std::exception& e) {
         ui::ShowError(e);
+        return;
     }
+    tellUnpriced(calculator);
 }
 
 void TMain::nEditParamClick() {
@@ -40,11 +95,14 @@ void TMain::editParams(bool fully) {
     // A program ending while the editor was open does no more work.
     if (!calculator || ui::ModalForm::ending()) return;
     try {
-        if (fully)
-            calculator->nCalcClick();
-        else
+        if (!fully) {
             calculator->RecalculateAfterParamEdit();
+            return;
+        }
+        calculator->nCalcClick();
     } catch (const std::exception& e) {
         ui::ShowError(e);
+        return;
     }
+    tellUnpriced(calculator);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/script/Engine.h"
 
+#include <tuple>
+
 namespace {
 
 using calc::CalcError;
@@ -346,6 +348,162 @@ TEST_F(SumParameters, AFailingCalculationLeavesTheEstimateAsItWas) {
     openEstimate(1);
     EXPECT_THROW(calc.nCalcClick(), CalcError);
     EXPECT_EQ(dumpEstimate(dm.ftrNorel, 1), before);
+}
+
+// A section priced by its area: category I, 1000 up to 1 ha and 2000 from 1 to 10 ha (range 2 fed
+// by the area in hectares); the catalogue's default area is 0.1 ha.
+class ByArea : public Commands {
+protected:
+    void SetUp() override {
+        Commands::SetUp();
+        unit(2, QStringLiteral("га"));
+        kind(2, QStringLiteral("Площа, га"), 9, 2);
+        kind(3, QStringLiteral("Категорія"), 4);
+        collection(1);
+        section(20, {}, 0);
+        sectionParam(21, 20, 3, 0, 1, 1);
+        sectionParam(22, 20, 2, 2, 2, 0.1);
+        sectionParam(23, 20, 2, 3, 3, 0.1);
+        tableRow(21, 20, 1,
+                 {{"ID_Category", 1}, {"Parameter3", 0}, {"Parameter4", 1}, {"A", 1000}});
+        tableRow(22, 20, 2,
+                 {{"ID_Category", 1}, {"Parameter3", 1}, {"Parameter4", 10}, {"A", 2000}});
+    }
+    // An estimate with one line of the section whose rows hold category I and 0.1 ha, as adding
+    // the section from the main window leaves them.
+    void addedSection(int cost, const QVariant& area) {
+        estimate(cost, {{"Area", area}});
+        costSrv(cost, cost, 1);
+        estimates(QStringLiteral("CostLnk"), {{"ID_CostLnk", cost},
+                                              {"ID_Cost", cost},
+                                              {"Number", 1},
+                                              {"ID_Service", 1},
+                                              {"ID_ServiceList", 20},
+                                              {"ID_ServiceType", 0},
+                                              {"Name", QStringLiteral("Зйомка")}});
+        const std::tuple<int, int, double, const char*> rows[] = {{3, 1, 1.0, "Категорія"},
+                                                                  {2, 2, 0.1, "Площа, га"}};
+        for (const auto& [kindId, number, v, name] : rows)
+            estimates(QStringLiteral("CostParam"), {{"ID_CostParam", cost * 10 + number},
+                                                    {"ID_CostLnk", cost},
+                                                    {"ID_TypeParameter", kindId},
+                                                    {"Number", number},
+                                                    {"Name", QString::fromUtf8(name)},
+                                                    {"PValue", v}});
+    }
+    double areaRow(int lineId) {
+        return scalar(QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = "
+                                     "%1 AND \"ID_TypeParameter\" = 2")
+                          .arg(lineId))
+            .toDouble();
+    }
+    // The stored estimate without its number.
+    QString stored(int cost) { return dumpEstimate(dm.ftrNorel, cost).section(u'\n', 1); }
+};
+
+// The header says 30 000 m²: Calculate alone prices the section at 3 ha, as the parameter editor
+// (header values first, then the values and sums) does; an estimate without an area keeps what
+// its rows hold.
+TEST_F(ByArea, CalculateGivesTheRowsTheHeaderValuesAsTheParameterEditorDoes) {
+    addedSection(1, 30000);
+    addedSection(2, 30000);
+    addedSection(3, {});
+    openEstimate(1);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(1), 3);
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 2000);
+
+    openEstimate(2);
+    calc.runCommand([&] { calc.FillHeaderParams(); });
+    calc.RecalculateAfterParamEdit();
+    EXPECT_EQ(stored(2), stored(1));
+
+    openEstimate(3);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(3), 0.1);
+    EXPECT_DOUBLE_EQ(lineRow(3).value("Sum").toDouble(), 1000);
+}
+
+// Calculating again writes no parameter row that holds the header's value already; a changed
+// header reaches the rows at the next Calculate.
+TEST_F(ByArea, RowsThatHoldTheHeaderValueAreNotWrittenAgain) {
+    addedSection(1, 30000);
+    openEstimate(1);
+    calc.nCalcClick();
+    const QString versions =
+        QStringLiteral("SELECT \"ID_CostParam\", RDB$RECORD_VERSION AS \"Version\" FROM "
+                       "\"CostParam\" WHERE \"ID_CostLnk\" = 1 ORDER BY 1");
+    const Rows before = norel(versions);
+    calc.nCalcClick();
+    EXPECT_EQ(norel(versions), before);
+
+    exec(dm.ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 5000 WHERE \"ID_Cost\" = 1"));
+    openEstimate(1);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(1), 0.5);
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 1000);
+}
+
+// Lines that find no row of their table of values are stored as before (no table row, priced from
+// their notes alone) and listed with the values that were looked for; general provisions and lines
+// that found their row are not.
+TEST_F(ByArea, LinesWithoutARowOfTheirTableAreListed) {
+    collection(2);
+    section(30, {}, 0, {}, 2); // no table of values; a note adds 100
+    note(31, 30, 1, 3, 3, 8, 0, {}, 100);
+    section(11, {}, 1); // general provisions: 10 % of the field work
+    note(111, 11, 1, 5, 1, 0, {}, {}, 0.1);
+    estimate(1, {{"Area", 500000}});
+    costSrv(1, 1, 1, 1);
+    costSrv(2, 1, 2, 2);
+    line(1, 1, 20, 0, 1, 1); // category II: the table has none
+    param(11, 1, 3, 1, 2);
+    line(2, 1, 20, 0, 2, 1); // category I, 50 ha: above every range of the category
+    line(4, 1, 30, 0, 1, 2);
+    openEstimate(1);
+    calc.nCalcClick();
+
+    const std::vector<calc::UnpricedLine>& unpriced = calc.unpricedLines();
+    ASSERT_EQ(unpriced.size(), 3u);
+    EXPECT_EQ(unpriced[0].collection, 1);
+    EXPECT_EQ(unpriced[0].number, 1);
+    EXPECT_EQ(unpriced[0].name, QStringLiteral("Рядок 1"));
+    EXPECT_FALSE(unpriced[0].tableEmpty);
+    ASSERT_EQ(unpriced[0].params.size(), 2u); // the area feeds both ends of its range: once
+    EXPECT_EQ(unpriced[0].params[0].name, QStringLiteral("Параметр 11"));
+    EXPECT_DOUBLE_EQ(unpriced[0].params[0].value, 2);
+    EXPECT_EQ(unpriced[0].params[0].valueKind, 4);
+    EXPECT_TRUE(unpriced[0].params[0].unit.isEmpty());
+    EXPECT_EQ(unpriced[0].params[1].name, QStringLiteral("Параметр 22"));
+    EXPECT_DOUBLE_EQ(unpriced[0].params[1].value, 50);
+    EXPECT_EQ(unpriced[0].params[1].valueKind, 9);
+    EXPECT_EQ(unpriced[0].params[1].unit, QStringLiteral("га"));
+    EXPECT_DOUBLE_EQ(unpriced[0].sum, 0);
+    EXPECT_EQ(unpriced[1].number, 2);
+    EXPECT_EQ(unpriced[2].collection, 2);
+    EXPECT_TRUE(unpriced[2].tableEmpty);
+    EXPECT_DOUBLE_EQ(unpriced[2].sum, 100);
+    // Stored as ever: no table row, the sum of the notes alone.
+    for (int lineId : {1, 2}) {
+        EXPECT_DOUBLE_EQ(lineRow(lineId).value("Sum").toDouble(), 0);
+        EXPECT_TRUE(valueRows(lineId).empty());
+    }
+    EXPECT_DOUBLE_EQ(lineRow(4).value("Sum").toDouble(), 100);
+
+    // Priced again once the area is one the table has a row for.
+    exec(dm.ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 30000"));
+    openEstimate(1);
+    calc.nCalcClick();
+    ASSERT_EQ(calc.unpricedLines().size(), 2u);
+    EXPECT_EQ(calc.unpricedLines()[0].number, 1);
+    EXPECT_DOUBLE_EQ(lineRow(2).value("Sum").toDouble(), 2000);
+
+    // A command that fails leaves nothing to tell.
+    exec(dm.ftrService, QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', \"Kof\" = "
+                                       "1 WHERE \"ID_ServiceNote\" = 31"));
+    openEstimate(1);
+    EXPECT_THROW(calc.nCalcClick(), CalcError);
+    EXPECT_TRUE(calc.unpricedLines().empty());
 }
 
 } // namespace

@@ -52,18 +52,14 @@ TEST(DemoEstimates, MatchTheReferenceRows) {
 }
 
 // The first demo estimate edited: the winter work of every line switched (a note row comes or
-// goes) and every area scaled (the table row's figures change), or the same undone.
+// goes) and the header's area scaled, which Calculate carries into every area row (the table
+// row's figures change), or the same undone.
 QStringList demoEdit(const QString& areaFactor) {
-    const QString ofFirst =
-        QStringLiteral(" AND \"ID_CostLnk\" IN (SELECT \"ID_CostLnk\" FROM \"CostLnk\" WHERE "
-                       "\"ID_Cost\" = 1)");
     return {QStringLiteral("UPDATE \"CostParam\" SET \"PValue\" = 1 - \"PValue\" WHERE "
-                           "\"ID_TypeParameter\" = 10") +
-                ofFirst,
-            QStringLiteral("UPDATE \"CostParam\" SET \"PValue\" = \"PValue\" %1 WHERE "
-                           "\"ID_TypeParameter\" = 1")
-                    .arg(areaFactor) +
-                ofFirst};
+                           "\"ID_TypeParameter\" = 10 AND \"ID_CostLnk\" IN (SELECT "
+                           "\"ID_CostLnk\" FROM \"CostLnk\" WHERE \"ID_Cost\" = 1)"),
+            QStringLiteral("UPDATE \"Cost\" SET \"Area\" = \"Area\" %1 WHERE \"ID_Cost\" = 1")
+                .arg(areaFactor)};
 }
 
 // Calculating again writes no value row that comes out the same: the rows keep their keys. An

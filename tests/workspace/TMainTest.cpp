@@ -386,6 +386,44 @@ TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
         total);
 }
 
+// The second demo estimate for 50 ha: no row of either area table reaches that far. Calculate
+// prices both lines at 0 as ever, and says so once, in the user's format; the recalculation after
+// a delete says nothing.
+TEST_F(MainWindow, CalculateTellsOfTheLinesThatFoundNoPrice) {
+    const sys::PinnedFormatSettings ukrainian(
+        sys::FormatSettings::fromLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
+    db::executeImmediate(dm->ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 500000 WHERE "
+                                                      "\"Cost_Number\" = '2/2026'"));
+    ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("2/2026")));
+    QStringList shown;
+    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
+        shown << text;
+        return int(QMessageBox::Ok);
+    });
+    main->tbCalc->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].toStdString(),
+              QStringLiteral(
+                  "Для розділу 1.1 «Проект землеустрою щодо відведення земельної ділянки» у "
+                  "таблиці значень немає рядка для: Категорія складності робіт — II; Площа "
+                  "земельної ділянки, га — 50 га. Розділ оцінено в 0,00 — змініть параметри або "
+                  "ціну вручну.\n\n"
+                  "Для розділу 2.1 «Технічна документація з нормативної грошової оцінки "
+                  "земельної ділянки» у таблиці значень немає рядка для: Категорія складності "
+                  "робіт — I; Площа земельної ділянки, га — 50 га. Розділ оцінено в 0,00 — "
+                  "змініть параметри або ціну вручну.")
+                  .toStdString());
+    const double total = dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat();
+    EXPECT_GT(total, 0); // the setting-out line is priced
+
+    shown.clear();
+    ASSERT_TRUE(dm->TbCostSrv.locate(QStringLiteral("Number"), 1));
+    ASSERT_TRUE(dm->TbCostLnk.locate(QStringLiteral("Number"), 2));
+    main->N6Click();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    EXPECT_LT(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat(), total);
+}
+
 // Pictures on every action, the tool bar within a 1280-pixel screen, nothing of the grids cut
 // and Qt's own buttons in Ukrainian.
 TEST_F(MainWindow, ActionsHavePicturesAndNothingIsCut) {
