@@ -261,18 +261,60 @@ TEST_F(DataModule, ACatalogueWithoutGeneratorsGetsThemAndGoesOnPastItsKeys) {
         db::Database database;
         database.attach(folder.file(schema::fileName(DatabaseKind::Catalogue)));
         db::Transaction tx(database);
-        for (const schema::Table& t : schema::catalogueTables()) {
+        for (const schema::Table& t : schema::catalogueTables())
             db::executeImmediate(tx, QStringLiteral("DROP SEQUENCE %1").arg(t.generator));
-            for (int key = 1; key <= 3; ++key)
-                db::executeImmediate(tx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(schema::sqlName(t.name), schema::sqlName(t.key))
-                                             .arg(key));
-        }
         tx.commit();
+        testing_support::insertRowsWithOwnKeys(database, DatabaseKind::Catalogue, 3);
     }
     TDM4 dm;
     start(dm);
     expectCatalogueKeysNeverGivenTwice(dm, 3);
+}
+
+// Rows loaded with keys of their own (another firm's catalogue, an older database) and the newest
+// deleted before any row is added: the next row does not get the deleted one's key, which
+// estimate lines, value rows or free fields may still name.
+TEST_F(DataModule, TheNewestLoadedRowDeletedItsKeyIsNotGivenToTheNextRow) {
+    for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
+        db::Database database;
+        database.attach(folder.file(schema::fileName(kind)));
+        testing_support::insertRowsWithOwnKeys(database, kind, 3);
+    }
+    TDM4 dm;
+    start(dm);
+    // A price collection, an estimate and a collection of an estimate, as the user deletes and
+    // adds them.
+    struct {
+        db::DataSet& ds;
+        const char* key;
+        const char* field;
+        QVariant value;
+    } roads[] = {
+        {dm.TbService, "ID_Service", "Name", QStringLiteral("Новий збірник")},
+        {dm.TbCost, "ID_Cost", "Cust_Name", QStringLiteral("Петренко")},
+        {dm.TbCostSrv, "ID_CostSrv", "ID_Service", 1},
+    };
+    for (auto& r : roads) {
+        SCOPED_TRACE(r.key);
+        ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 1)); // the estimate's collections
+        ASSERT_TRUE(r.ds.locate(QString::fromLatin1(r.key), 3));
+        r.ds.remove();
+        r.ds.append();
+        r.ds.fieldByName(QString::fromLatin1(r.field)).setValue(r.value);
+        r.ds.post();
+        EXPECT_GT(value(r.ds, r.key).toInt(), 3);
+    }
+    // Every table: the newest loaded row deleted, a new key is past it. Catalogue keys are taken
+    // when a row is started, the others by the insert from the generator.
+    for (auto [tx, tables] : {std::pair{&dm.ftrService, &schema::catalogueTables()},
+                              std::pair{&dm.ftrNorel, &schema::estimatesTables()}})
+        for (const schema::Table& t : *tables) {
+            SCOPED_TRACE(t.name.toStdString());
+            db::executeImmediate(*tx, QStringLiteral("DELETE FROM %1 WHERE %2 = 3")
+                                          .arg(schema::sqlName(t.name), schema::sqlName(t.key)));
+            EXPECT_GT(t.keyTakenOnNewRow ? dm.newCatalogueKey(t.name) : db::genId(*tx, t.generator),
+                      3);
+        }
 }
 
 TEST_F(DataModule, TheNextEstimateNumber) {

@@ -275,6 +275,47 @@ TEST_F(SharedUse, CatalogueRowsAddedAtOnceByTwoUsersAreBothKept) {
     }
 }
 
+// Databases loaded with keys of their own: one user has the program open and has added a
+// collection and an estimate, not saved yet, when another opens it. The second opening moves no
+// generator back: each new row gets a key of its own, past the loaded ones, and both are kept.
+TEST_F(SharedUse, OpeningTheDatabasesWhileAnotherUserAddsRowsGivesNoKeyTwice) {
+    createOnServer();
+    for (schema::DatabaseKind kind :
+         {schema::DatabaseKind::Catalogue, schema::DatabaseKind::Estimates}) {
+        db::Database database;
+        database.attach(schema::fileName(kind));
+        testing_support::insertRowsWithOwnKeys(database, kind, 3);
+    }
+    const struct {
+        db::DataSet TDM4::*ds;
+        const char* key;
+        const char* field;
+    } added[] = {{&TDM4::TbService, "ID_Service", "Name"}, {&TDM4::TbCost, "ID_Cost", "Cust_Name"}};
+    Client a;
+    for (const auto& r : added) {
+        (a.dm.*r.ds).append();
+        change(a.dm.*r.ds, r.field, QStringLiteral("Перший")).post();
+    }
+    Client b;
+    for (const auto& r : added) {
+        SCOPED_TRACE(r.key);
+        (b.dm.*r.ds).append();
+        ASSERT_NO_THROW(change(b.dm.*r.ds, r.field, QStringLiteral("Другий")).post());
+        const int first = (a.dm.*r.ds).fieldByName(QString::fromLatin1(r.key)).asInt();
+        EXPECT_GT(first, 3);
+        EXPECT_GT((b.dm.*r.ds).fieldByName(QString::fromLatin1(r.key)).asInt(), first);
+    }
+    for (Client* client : {&a, &b}) {
+        client->dm.ftrService.commit();
+        client->dm.ftrNorel.commit();
+    }
+    EXPECT_EQ(db::selectValue(a.dm.ftrService, QStringLiteral("SELECT COUNT(*) FROM \"Service\""))
+                  .toInt(),
+              5);
+    EXPECT_EQ(
+        db::selectValue(a.dm.ftrNorel, QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 5);
+}
+
 // A catalogue row another user has changed and not saved yet: the second change stops with a
 // message, keeps what was typed, and goes through once the first user has saved.
 TEST_F(SharedUse, ACatalogueRowAnotherUserIsChangingIsNotWritten) {

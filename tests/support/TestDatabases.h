@@ -37,6 +37,12 @@ private:
     db::Database database_;
 };
 
+// Puts rows keyed 1 to `rows` into every table of the database, by SQL with their keys, as a
+// script loading another firm's or an older database does: the generators stay where they are.
+// The estimates' collections all belong to estimate 1, each naming the catalogue collection of its
+// own key and numbered by it. Committed.
+void insertRowsWithOwnKeys(db::Database& database, schema::DatabaseKind kind, int rows);
+
 // Names parameterised cases "Catalogue" and "Estimates".
 std::string kindName(const ::testing::TestParamInfo<schema::DatabaseKind>& info);
 

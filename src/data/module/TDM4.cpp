@@ -295,6 +295,20 @@ void TDM4::DataModuleCreate(StartupHost& host) {
     } catch (const db::Error& e) {
         logServerText(e);
     }
+    // Rows loaded with keys of their own (from another database, by a script) leave a generator
+    // behind them, and a key it gives could be one a deleted row had, still named elsewhere. Each
+    // is moved past its table's keys before any row is started, only forward: users adding rows
+    // at this moment keep theirs.
+    for (auto [database, kind] : {std::pair{&fdbService, schema::DatabaseKind::Catalogue},
+                                  std::pair{&fdbNorel, schema::DatabaseKind::Estimates}}) {
+        try {
+            db::Transaction tx(*database);
+            schema::moveGeneratorsPast(tx, kind);
+            tx.commit();
+        } catch (const db::Error& e) {
+            logServerText(e);
+        }
+    }
     const std::pair<const char*, std::vector<db::DataSet*>> groups[] = {
         {"Service", {&TbService}},
         {"ServiceLst", {&TbServiceLst, &TsServiceLst}},

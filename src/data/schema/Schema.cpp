@@ -400,21 +400,39 @@ void addMissingGenerators(db::Database& database, DatabaseKind kind) {
     tx.commit();
 }
 
+namespace {
+
+// The generator moved past the largest key of its table, then on by `step`. GEN_ID works outside
+// transactions and adds atomically: the distance to the largest key is read first, and whatever
+// others take meanwhile only puts the result further on; it never goes back. Only the keys above
+// the generator are looked at: the primary key's index finds them at once, and there are none
+// once the generator is past them, where a MAX over the whole table reads every row (the engine
+// takes the largest value from an index only when it is descending).
+QString generatorMovedPast(const Table& table, qint64 step) {
+    return QStringLiteral("GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) FROM %3 WHERE %2 > "
+                          "GEN_ID(%1, 0)), 0) - GEN_ID(%1, 0)) + %4)")
+        .arg(table.generator, sqlName(table.key), sqlName(table.name))
+        .arg(step);
+}
+
+} // namespace
+
 qint64 moveGeneratorPast(db::Transaction& tx, const Table& table, qint64 step) {
-    // GEN_ID works outside transactions and adds atomically: the distance to the largest key is
-    // read first, and whatever others take meanwhile only puts the result further on.
     return db::selectValue(
                tx,
-               QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) FROM %3), "
-                              "0) - GEN_ID(%1, 0)) + %4) FROM RDB$DATABASE")
-                   .arg(table.generator, sqlName(table.key), sqlName(table.name))
-                   .arg(step))
+               QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(generatorMovedPast(table, step)))
         .toLongLong();
 }
 
 void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind) {
+    // One statement for all of them: on a server, one round trip.
+    QStringList moved;
     for (const Table& t : tables(kind))
-        if (!t.generator.isEmpty()) moveGeneratorPast(tx, t, 0);
+        if (!t.generator.isEmpty()) moved.append(generatorMovedPast(t, 0));
+    if (!moved.isEmpty())
+        db::selectValue(
+            tx,
+            QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(moved.join(QStringLiteral(", "))));
 }
 
 void createDatabase(db::Database& database, const QString& path, DatabaseKind kind) {

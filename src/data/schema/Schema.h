@@ -74,7 +74,8 @@ void addMissingGenerators(db::Database& database, DatabaseKind kind);
 qint64 moveGeneratorPast(db::Transaction& tx, const Table& table, qint64 step);
 // Moves each generator of the database's tables past the largest key its table holds, so that new
 // rows do not collide with rows put there with keys of their own; a generator already beyond
-// stays where it is.
+// stays where it is. One statement; only keys above a generator are read, so it costs next to
+// nothing on a table of any size once its generator is past them.
 void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind);
 
 // Creates a new database file of the kind in an attached-to-nothing Database, runs the DDL and
