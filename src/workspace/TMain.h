@@ -174,10 +174,11 @@ public:
     // Deletes the current line, or after a question the current collection with its lines.
     void N6Click();
     void N26Click();
-    // Deletes the current row of the dataset (a line or a collection of the estimate) and
-    // recalculates the estimate, as one command: its values and sums, or when `fully` as the
-    // Calculate command does.
-    void deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully = false);
+    // Deletes the current row of the dataset (a line, TbCostLnk, or a collection, TbCostSrv, of
+    // the estimate) and recalculates the estimate, as one command: its values and sums, or when
+    // `fully` as the Calculate command does. When the recalculation fails the row is deleted
+    // alone, and one box says so and why the estimate was not recalculated.
+    void deleteAndRecalculate(db::DataSet& ds, bool fully = false);
     // Makes the estimate's collection row of that catalogue collection current, adding it when
     // the estimate has none.
     void EnsureCostSrv(int ServiceID);

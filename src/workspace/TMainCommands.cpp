@@ -264,30 +264,39 @@ void TMain::addChosenTemplate() {
     if (templates.Hint == QLatin1String("Ok")) AddTemplateSections();
 }
 
-void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully) {
+void TMain::deleteAndRecalculate(db::DataSet& ds, bool fully) {
+    const bool line = &ds == &DM4->TbCostLnk;
+    const QString cancelled = line ? QStringLiteral("Розділ не видалено.")
+                                   : QStringLiteral("Збірник не видалено з кошторису.");
+    const QString deleted =
+        line ? QStringLiteral("Розділ видалено") : QStringLiteral("Збірник видалено з кошторису");
     // The totals stored and printed add up: the estimate is worked out again in the same command.
     const QString keyField = ds.keyField;
     const QVariant key = keyField.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
+    bool removed = false;
     try {
         asOneCommand(
             [&] {
                 ds.remove();
+                removed = true;
                 if (!calculator) return;
                 if (fully)
                     calculator->Calculate();
                 else
                     calculator->RecalculateAfterParamEdit();
             },
-            QStringLiteral("Кошторис не перераховано."));
+            cancelled);
         return;
     } catch (const calc::CalcError& e) {
         // A calculation that fails (often because of the very line whose catalogue section is
         // gone) must not keep the user from deleting the row: it goes alone, and the user reads
-        // why the estimate was not recalculated.
-        if (key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false})) throw;
+        // once what became of it and why the estimate was not recalculated.
+        if (!removed || key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false}))
+            throw;
         asOneCommand([&] { ds.remove(); }, cancelled);
-        ui::ErrorBox(e.message() + QStringLiteral("\nЗапис видалено; обчисліть кошторис, коли "
-                                                  "причину буде усунено."));
+        ui::ErrorBox(deleted + QStringLiteral(", але кошторис не перераховано:\n") + e.reason() +
+                     QStringLiteral("\nСуми кошторису залишаються такими, як були до видалення, "
+                                    "доки його не буде обчислено знову."));
     }
 }
 
@@ -295,7 +304,7 @@ void TMain::N6Click() {
     db::DataSet& lines = DM4->TbCostLnk;
     if (!lines.isActive() || lines.isEmpty()) return;
     try {
-        deleteAndRecalculate(lines, QStringLiteral("Розділ не видалено."));
+        deleteAndRecalculate(lines);
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -306,7 +315,7 @@ void TMain::N26Click() {
     if (!collections.isActive() || collections.isEmpty()) return;
     if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?"))) return;
     try {
-        deleteAndRecalculate(collections, QStringLiteral("Розділи не видалено."));
+        deleteAndRecalculate(collections);
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

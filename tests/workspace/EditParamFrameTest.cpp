@@ -292,8 +292,7 @@ TEST_F(ParamEditor, DeletingKeepsWhatWasTypedForTheShownLine) {
     expectStepsTaken();
 }
 
-// A delete and the calculation after it are one command: a calculation that fails keeps the line.
-// A calculation that fails does not keep the line from going; the user is told.
+// A calculation that fails does not keep the line from going; the user is told once.
 TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
     db::executeImmediate(dm->ftrService,
                          QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
@@ -306,8 +305,9 @@ TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
         e.SelectTreeSection();
         e.tbDelete->trigger();
         EXPECT_EQ(count(lines), before - 1);
-        ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_TRUE(boxes.front().contains(QStringLiteral("Запис видалено")))
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.front().startsWith(
+            QStringLiteral("Розділ видалено, але кошторис не перераховано:")))
             << boxes.front().toStdString();
     });
     expectStepsTaken();
