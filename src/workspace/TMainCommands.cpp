@@ -9,6 +9,7 @@
 #include "calc/TCostCalc.h"
 #include "catalogue/LstTemplate.h"
 #include "platform/db/Statement.h"
+#include "platform/db/UserText.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 
@@ -173,6 +174,9 @@ void TMain::nCostCopyClick() {
 void TMain::tbSave2Click() {
     TDM4& dm = *DM4;
     db::DataSet& cost = dm.TbCost;
+    // What is still being typed in the grids is saved too. A row the database refuses stays as
+    // typed, and said; the rest is saved all the same.
+    ui::postRecord(this);
     const QVariant current =
         cost.isActive() && !cost.isEmpty() ? cost.fieldByName(kIdCost).value() : QVariant();
     try {
@@ -184,6 +188,19 @@ void TMain::tbSave2Click() {
             cost.locate(kIdCost, {current}, db::LocateOptions{true, false});
     } catch (const std::exception& e) {
         ui::ShowError(e);
+    }
+}
+
+void TMain::commitPosted() {
+    db::Transaction& estimates = DM4->ftrNorel;
+    if (estimates.guarded()) return;
+    try {
+        estimates.commit();
+    } catch (const std::exception& e) {
+        ui::ErrorBox(QStringLiteral("Зміну внесено, але не збережено в базі даних:\n") +
+                     db::userText(e) +
+                     QStringLiteral("\nЇї буде збережено з наступною завершеною дією або "
+                                    "кнопкою «Зберегти»."));
     }
 }
 

@@ -314,6 +314,29 @@ TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
     EXPECT_EQ(count(lines), before - 1);
 }
 
+// The price typed in the editor and the values typed in its grid are committed as they are
+// written, each as a command of its own: a crash after them loses neither.
+TEST_F(ParamEditor, ThePriceAndTheValuesTypedAreCommittedAsTheyAreWritten) {
+    ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    inEditor([&](TEditParam& e) {
+        typeAndEnter(e.cbSum_Real, QStringLiteral("7000"));
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT \"Sum_Real\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
+                .toDouble(),
+            7000);
+        const QString category =
+            QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = %1 AND "
+                           "\"Number\" = 1")
+                .arg(e.CurCostLnkID);
+        ASSERT_NE(committed(category).toDouble(), 1);
+        grid(e)->setValue(0, QStringLiteral("I"));
+        e.StoreSectionParams();
+        EXPECT_EQ(committed(category).toDouble(), 1);
+    });
+    expectStepsTaken();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
 // A new template from an estimate of two collections with three and two lines gets the five
 // lines with their numbers, and the template list opens on it.
 TEST_F(ParamEditor, ANewTemplateTakesEveryLineOfTheEstimate) {
