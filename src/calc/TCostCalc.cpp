@@ -38,7 +38,8 @@ QString formulaNumber(const QString& userText) {
     return out;
 }
 
-CalcError::CalcError(const QString& message) : std::runtime_error(message.toStdString()) {}
+CalcError::CalcError(const QString& message, const QString& reason)
+    : std::runtime_error(message.toStdString()), reason_(reason) {}
 
 SettingsSource settingsOfStartFolder(const settings::StartPaths& paths) {
     return [&paths] {
@@ -50,9 +51,10 @@ SettingsSource settingsOfStartFolder(const settings::StartPaths& paths) {
 
 namespace {
 
-// The message of any error the passes may raise, as the user should read it.
+// The message of any error the passes may raise, as the user should read it. Of a command run
+// inside another one only the reason: what became of the outer command is what the user is told.
 QString describe(const std::exception& e) {
-    if (const auto* c = dynamic_cast<const CalcError*>(&e)) return c->message();
+    if (const auto* c = dynamic_cast<const CalcError*>(&e)) return c->reason();
     if (const auto* d = dynamic_cast<const db::Error*>(&e)) {
         // On a server: another estimator has changed rows of this estimate and not saved them.
         if (db::isUpdateConflict(*d))
@@ -186,10 +188,12 @@ void TCostCalc::runCommand(const std::function<void()>& body, const QString& can
             followAgain(idle);
         } catch (const std::exception&) {
         }
-        throw CalcError(detail + QLatin1Char('\n') +
-                        (cancelled.isEmpty()
-                             ? QStringLiteral("Розрахунок скасовано, кошторис залишився без змін.")
-                             : cancelled));
+        throw CalcError(
+            detail + QLatin1Char('\n') +
+                (cancelled.isEmpty()
+                     ? QStringLiteral("Розрахунок скасовано, кошторис залишився без змін.")
+                     : cancelled),
+            detail);
     }
     savepoint.release();
     try {

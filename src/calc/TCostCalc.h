@@ -25,11 +25,16 @@ class Statement;
 
 namespace calc {
 
-// A calculation that stopped: the message says what and where, in the user's language.
+// A calculation that stopped: the message says what and where, in the user's language. A
+// command's error goes on to say what became of the command; its reason is the first part alone.
 class CalcError : public std::runtime_error {
 public:
-    explicit CalcError(const QString& message);
+    explicit CalcError(const QString& message, const QString& reason = {});
     QString message() const { return QString::fromUtf8(what()); }
+    QString reason() const { return reason_.isEmpty() ? message() : reason_; }
+
+private:
+    QString reason_;
 };
 
 // The settings the calculation reads, loaded afresh at each read.

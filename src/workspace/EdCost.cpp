@@ -4,6 +4,7 @@
 
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
+#include "platform/db/UserText.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/FileWrite.h"
 #include "platform/sys/IniFile.h"
@@ -303,13 +304,13 @@ void TNewCost::sbSaveClick() {
             const QDate end = contractEnd(first.asDate(), term);
             if (end.isValid() && end.year() >= 1 && end.year() <= 9999) last.setValue(end);
         }
-        cost.post();
     } catch (const std::exception& e) {
         // The record keeps its state and what was typed; the window stays open.
         ui::ShowError(e);
         return;
     }
-    // The header is stored: whatever the follow-up steps meet is said, and the answer is that it
+    if (!storeEstimate()) return;
+    // The estimate is saved: whatever the settings files meet is said, and the answer is that it
     // was saved.
     const auto step = [](const std::function<void()>& run) {
         try {
@@ -320,15 +321,81 @@ void TNewCost::sbSaveClick() {
             ui::ShowError(e);
         }
     };
-    step([this] { storeAreaParameters(); });
     step([this] { writeCaptionsFile(); });
-    step([this] { storeFreeFields(); });
     step([this] {
         settings::SettingsFile(folder()).write(settings::ParamListHeight, leValue->height());
     });
-    step([this] { commitEstimate(); });
     Hint = QStringLiteral("Ok");
     close();
+}
+
+namespace {
+
+// The header as the window has it before it is posted: what was typed, in the record's state.
+struct TypedHeader {
+    bool inserting = false;
+    std::vector<std::pair<int, QVariant>> values; // by field index, the key left out
+};
+
+TypedHeader typedHeader(db::DataSet& cost) {
+    TypedHeader typed{cost.state() == db::DataSetState::Insert, {}};
+    for (int i = 0; i < cost.fieldCount(); ++i) {
+        const db::Field& f = cost.field(i);
+        if (!f.isCalculated() && f.fieldName().compare(cost.keyField, Qt::CaseInsensitive) != 0)
+            typed.values.emplace_back(i, f.value());
+    }
+    return typed;
+}
+
+} // namespace
+
+bool TNewCost::storeEstimate() {
+    db::DataSet& cost = dm_.TbCost;
+    const TypedHeader typed = typedHeader(cost);
+    try {
+        // The header, the area parameters of its lines and its free fields are saved whole.
+        db::Savepoint whole(dm_.ftrNorel);
+        cost.post();
+        storeAreaParameters();
+        storeFreeFields();
+        whole.release();
+    } catch (const std::exception& e) {
+        // A header the database refuses stays as typed, for correction.
+        if (editing(cost)) {
+            ui::ShowError(e);
+            return false;
+        }
+        // Refused part-way: the database has the estimate as it was before. The datasets are
+        // read again as it has them, and the window goes on with what was typed.
+        try {
+            for (db::DataSet* ds : {&dm_.TbCostParam, &dm_.TbCostField}) {
+                if (editing(*ds)) ds->cancel();
+                if (ds->isActive()) ds->fullRefresh();
+            }
+            if (typed.inserting) {
+                cost.fullRefresh(); // the new row is not there
+                cost.append();
+            } else {
+                cost.refreshRecord();
+                cost.edit();
+            }
+            for (const auto& [index, value] : typed.values)
+                if (cost.field(index).value() != value) cost.field(index).setValue(value);
+        } catch (const std::exception&) {
+            // The reason of the refusal matters more than a failed re-read.
+        }
+        ui::ErrorBox(
+            QStringLiteral("Кошторис не збережено, у базі даних він залишився без змін:\n") +
+            db::userText(e));
+        return false;
+    }
+    try {
+        commitEstimate();
+    } catch (const std::exception& e) {
+        // Saved in the transaction: the next commit takes it.
+        ui::ShowError(e);
+    }
+    return true;
 }
 
 void TNewCost::storeAreaParameters() {

@@ -85,6 +85,10 @@ private:
     void FormShow();
     void loadFreeFields();
     void setListHeight(int height);
+    // Posts the header with the area parameters and the free fields of the estimate and commits
+    // them, as one; false, the estimate as the database had it and the reason told, when any of
+    // them is refused.
+    bool storeEstimate();
     // The steps of a save after the header is posted.
     void storeAreaParameters();
     void writeCaptionsFile();

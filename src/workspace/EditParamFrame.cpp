@@ -458,7 +458,7 @@ void TEditParam::tbDeleteClick() {
         bool calculated = false;
         const auto remove = [&](db::DataSet& ds) {
             if (main_) {
-                main_->deleteAndRecalculate(ds, QStringLiteral("Розділ не видалено."), true);
+                main_->deleteAndRecalculate(ds, true);
                 calculated = true;
             } else {
                 ds.remove();

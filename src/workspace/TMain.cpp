@@ -130,6 +130,8 @@ void TMain::givePictures() {
 }
 
 TMain::~TMain() {
+    for (db::DataSet* ds : committedOnPost_)
+        ds->afterPost = nullptr;
     ui::setEndingMessageSink({});
     if (Main == this) Main = nullptr;
 }
@@ -489,6 +491,12 @@ void TMain::FormCreate() {
                 if (state == db::DataSetState::Edit || state == db::DataSetState::Insert)
                     stopAwaitingCost();
             });
+        // A row of the estimate posted outside a command is committed at once (commitPosted).
+        for (db::DataSet* ds : {&DM4->TbCost, &DM4->TbCostSrv, &DM4->TbCostLnk, &DM4->TbCostParam,
+                                &DM4->TbCostValue}) {
+            ds->afterPost = [this](db::DataSet&) { commitPosted(); };
+            committedOnPost_.push_back(ds);
+        }
         // A width of 0: none is given; the column fits its title and values when shown.
         using C = ui::GridColumn;
         DBGridCost->setDataSource(&DM4->DbCost,

@@ -165,8 +165,14 @@ public:
     void nCostDeleteClick();
     // A copy of the current estimate with its collections, lines and parameters, calculated.
     void nCostCopyClick();
-    // "Зберегти": commits both databases; the list stays on the estimate.
+    // "Зберегти": posts what is being typed in the window, then commits both databases; the
+    // list stays on the estimate.
     void tbSave2Click();
+    // A row of the estimate posted outside a command (typed into the lower grids or into the
+    // parameter editor) is committed at once, as a command of its own; one posted inside a
+    // command is the command's, committed or undone with it. A commit the database refuses is
+    // shown, and what was posted waits in the transaction for the next commit.
+    void commitPosted();
     // The sections of a template chosen in the template list.
     void N4Click();
     // One section, chosen by drilling down through the catalogue.
@@ -174,10 +180,11 @@ public:
     // Deletes the current line, or after a question the current collection with its lines.
     void N6Click();
     void N26Click();
-    // Deletes the current row of the dataset (a line or a collection of the estimate) and
-    // recalculates the estimate, as one command: its values and sums, or when `fully` as the
-    // Calculate command does.
-    void deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully = false);
+    // Deletes the current row of the dataset (a line, TbCostLnk, or a collection, TbCostSrv, of
+    // the estimate) and recalculates the estimate, as one command: its values and sums, or when
+    // `fully` as the Calculate command does. When the recalculation fails the row is deleted
+    // alone, and one box says so and why the estimate was not recalculated.
+    void deleteAndRecalculate(db::DataSet& ds, bool fully = false);
     // Makes the estimate's collection row of that catalogue collection current, adding it when
     // the estimate has none.
     void EnsureCostSrv(int ServiceID);
@@ -332,6 +339,8 @@ private:
     bool movingToAwaited_ = false;
     // While it is awaited, any click, key or wheel of the user's ends the wait (see eventFilter).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The estimate's datasets whose posts commitPosted follows.
+    std::vector<db::DataSet*> committedOnPost_;
     bool sessionEnded_ = false;
     bool endRequested_ = false;
     bool closing_ = false;

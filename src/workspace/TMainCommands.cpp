@@ -9,6 +9,7 @@
 #include "calc/TCostCalc.h"
 #include "catalogue/LstTemplate.h"
 #include "platform/db/Statement.h"
+#include "platform/db/UserText.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/MessageBox.h"
 
@@ -173,6 +174,9 @@ void TMain::nCostCopyClick() {
 void TMain::tbSave2Click() {
     TDM4& dm = *DM4;
     db::DataSet& cost = dm.TbCost;
+    // What is still being typed in the grids is saved too. A row the database refuses stays as
+    // typed, and said; the rest is saved all the same.
+    ui::postRecord(this);
     const QVariant current =
         cost.isActive() && !cost.isEmpty() ? cost.fieldByName(kIdCost).value() : QVariant();
     try {
@@ -184,6 +188,19 @@ void TMain::tbSave2Click() {
             cost.locate(kIdCost, {current}, db::LocateOptions{true, false});
     } catch (const std::exception& e) {
         ui::ShowError(e);
+    }
+}
+
+void TMain::commitPosted() {
+    db::Transaction& estimates = DM4->ftrNorel;
+    if (estimates.guarded()) return;
+    try {
+        estimates.commit();
+    } catch (const std::exception& e) {
+        ui::ErrorBox(QStringLiteral("Зміну внесено, але не збережено в базі даних:\n") +
+                     db::userText(e) +
+                     QStringLiteral("\nЇї буде збережено з наступною завершеною дією або "
+                                    "кнопкою «Зберегти»."));
     }
 }
 
@@ -264,30 +281,39 @@ void TMain::addChosenTemplate() {
     if (templates.Hint == QLatin1String("Ok")) AddTemplateSections();
 }
 
-void TMain::deleteAndRecalculate(db::DataSet& ds, const QString& cancelled, bool fully) {
+void TMain::deleteAndRecalculate(db::DataSet& ds, bool fully) {
+    const bool line = &ds == &DM4->TbCostLnk;
+    const QString cancelled = line ? QStringLiteral("Розділ не видалено.")
+                                   : QStringLiteral("Збірник не видалено з кошторису.");
+    const QString deleted =
+        line ? QStringLiteral("Розділ видалено") : QStringLiteral("Збірник видалено з кошторису");
     // The totals stored and printed add up: the estimate is worked out again in the same command.
     const QString keyField = ds.keyField;
     const QVariant key = keyField.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
+    bool removed = false;
     try {
         asOneCommand(
             [&] {
                 ds.remove();
+                removed = true;
                 if (!calculator) return;
                 if (fully)
                     calculator->Calculate();
                 else
                     calculator->RecalculateAfterParamEdit();
             },
-            QStringLiteral("Кошторис не перераховано."));
+            cancelled);
         return;
     } catch (const calc::CalcError& e) {
         // A calculation that fails (often because of the very line whose catalogue section is
         // gone) must not keep the user from deleting the row: it goes alone, and the user reads
-        // why the estimate was not recalculated.
-        if (key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false})) throw;
+        // once what became of it and why the estimate was not recalculated.
+        if (!removed || key.isNull() || !ds.locate(keyField, key, db::LocateOptions{true, false}))
+            throw;
         asOneCommand([&] { ds.remove(); }, cancelled);
-        ui::ErrorBox(e.message() + QStringLiteral("\nЗапис видалено; обчисліть кошторис, коли "
-                                                  "причину буде усунено."));
+        ui::ErrorBox(deleted + QStringLiteral(", але кошторис не перераховано:\n") + e.reason() +
+                     QStringLiteral("\nСуми кошторису залишаються такими, як були до видалення, "
+                                    "доки його не буде обчислено знову."));
     }
 }
 
@@ -295,7 +321,7 @@ void TMain::N6Click() {
     db::DataSet& lines = DM4->TbCostLnk;
     if (!lines.isActive() || lines.isEmpty()) return;
     try {
-        deleteAndRecalculate(lines, QStringLiteral("Розділ не видалено."));
+        deleteAndRecalculate(lines);
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -306,7 +332,7 @@ void TMain::N26Click() {
     if (!collections.isActive() || collections.isEmpty()) return;
     if (!ui::ConfirmOkCancel(QStringLiteral("Бажаєте видалити розділи кошторису ?"))) return;
     try {
-        deleteAndRecalculate(collections, QStringLiteral("Розділи не видалено."));
+        deleteAndRecalculate(collections);
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }

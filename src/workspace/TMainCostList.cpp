@@ -168,15 +168,20 @@ void TMain::markSelected(const QVariant& color) {
     };
     try {
         const std::vector<db::Bookmark> rows = DBGridCost->selectedBookmarks();
-        if (rows.empty()) mark();
-        for (db::Bookmark b : rows) {
-            if (!cost.bookmarkValid(b)) continue;
-            cost.gotoBookmark(b);
-            const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
-            if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false})) mark();
-        }
-        DM4->ftrNorel.commit();
-    } catch (const db::Error& e) {
+        // One command: the rows marked are committed together, not each as it is posted.
+        asOneCommand(
+            [&] {
+                if (rows.empty()) mark();
+                for (db::Bookmark b : rows) {
+                    if (!cost.bookmarkValid(b)) continue;
+                    cost.gotoBookmark(b);
+                    const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
+                    if (cost.locate(QStringLiteral("ID_Cost"), id, db::LocateOptions{true, false}))
+                        mark();
+                }
+            },
+            QStringLiteral("Кольорову позначку не змінено."));
+    } catch (const std::exception& e) {
         cost.cancel();
         ui::ShowError(e);
     }

@@ -53,11 +53,10 @@ TEST(ServerOutage, LeavingSaysWhatWasNotSavedAndCloses) {
             TMain& main = program.main();
             TDM4& dm = program.dm();
             main.show();
-            // Typed into the lower grid, not yet kept by a command.
+            // Typed into the lower grid, the row not yet left (a row posted is committed at once).
             dm.TbCostParam.first();
             dm.TbCostParam.edit();
             dm.TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
-            dm.TbCostParam.post();
 
             server.stop();
             if (c.serverBack) server.start();

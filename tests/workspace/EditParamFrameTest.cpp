@@ -292,8 +292,7 @@ TEST_F(ParamEditor, DeletingKeepsWhatWasTypedForTheShownLine) {
     expectStepsTaken();
 }
 
-// A delete and the calculation after it are one command: a calculation that fails keeps the line.
-// A calculation that fails does not keep the line from going; the user is told.
+// A calculation that fails does not keep the line from going; the user is told once.
 TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
     db::executeImmediate(dm->ftrService,
                          QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
@@ -306,12 +305,36 @@ TEST_F(ParamEditor, ADeleteWhoseCalculationFailsStillDeletesAndSaysSo) {
         e.SelectTreeSection();
         e.tbDelete->trigger();
         EXPECT_EQ(count(lines), before - 1);
-        ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_TRUE(boxes.front().contains(QStringLiteral("Запис видалено")))
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.front().startsWith(
+            QStringLiteral("Розділ видалено, але кошторис не перераховано:")))
             << boxes.front().toStdString();
     });
     expectStepsTaken();
     EXPECT_EQ(count(lines), before - 1);
+}
+
+// The price typed in the editor and the values typed in its grid are committed as they are
+// written, each as a command of its own: a crash after them loses neither.
+TEST_F(ParamEditor, ThePriceAndTheValuesTypedAreCommittedAsTheyAreWritten) {
+    ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    inEditor([&](TEditParam& e) {
+        typeAndEnter(e.cbSum_Real, QStringLiteral("7000"));
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT \"Sum_Real\" FROM \"Cost\" WHERE \"ID_Cost\" = 1"))
+                .toDouble(),
+            7000);
+        const QString category =
+            QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = %1 AND "
+                           "\"Number\" = 1")
+                .arg(e.CurCostLnkID);
+        ASSERT_NE(committed(category).toDouble(), 1);
+        grid(e)->setValue(0, QStringLiteral("I"));
+        e.StoreSectionParams();
+        EXPECT_EQ(committed(category).toDouble(), 1);
+    });
+    expectStepsTaken();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 // A new template from an estimate of two collections with three and two lines gets the five

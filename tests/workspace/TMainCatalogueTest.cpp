@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -472,8 +473,7 @@ QVariant storedTotal(TDM4& dm, int idCost) {
 } // namespace
 
 // Deleting a line, then a collection, recalculates the estimate in the same command: what is
-// stored is what a fresh Calculate gives. A calculation that fails does not keep the line from
-// going: it goes alone, and the user is told the estimate was not recalculated.
+// stored is what a fresh Calculate gives.
 TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
     db::DataSet& cost = dm->TbCost;
     ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2)); // two collections
@@ -496,20 +496,81 @@ TEST_F(EstimateCommands, DeletingALineOrACollectionRecalculatesTheEstimate) {
         EXPECT_EQ(storedTotal(*dm, 2), after);
     }
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Бажаєте видалити розділи кошторису ?")});
-    boxes.clear();
+}
 
-    db::executeImmediate(dm->ftrService,
-                         QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
-                                        "\"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
-    const Counts kept = countsOf(*dm, 2);
-    const QVariant total = storedTotal(*dm, 2);
-    main->N6->trigger();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Кошторис не перераховано.")) &&
-                boxes.front().contains(QStringLiteral("Запис видалено")))
-        << boxes.front().toStdString();
-    EXPECT_NE(countsOf(*dm, 2), kept);
-    EXPECT_EQ(storedTotal(*dm, 2), total);
+// An estimate that cannot be recalculated, because of a formula error or a section gone from the
+// catalogue on another line, still lets the user delete a line or a collection. The row goes
+// alone, and one box says so, why the estimate was not recalculated (as Calculate says it) and
+// that its totals are those from before the delete.
+TEST_F(EstimateCommands, ADeleteWhoseRecalculationFailsDeletesAndSaysSoOnce) {
+    db::DataSet& cost = dm->TbCost;
+    // The line of section 5 of estimate 2's first collection is the broken one; the line of
+    // section 9 and the second collection are deleted.
+    const QString brokenFormula =
+        QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '%1', \"ID_TypeKof\" = 0 WHERE "
+                       "\"ID_ServiceNote\" = 10");
+    const QString formula =
+        db::selectValue(dm->ftrService, QStringLiteral("SELECT \"Formula\" FROM \"ServiceNote\" "
+                                                       "WHERE \"ID_ServiceNote\" = 10"))
+            .toString();
+    ASSERT_FALSE(formula.isEmpty());
+    const struct {
+        const char* name;
+        std::function<void(int idCost)> breakIt, mendIt;
+    } breakages[] = {
+        {"a formula error",
+         [&](int) {
+             db::executeImmediate(dm->ftrService, brokenFormula.arg(QStringLiteral("1/0")));
+         },
+         [&](int) { db::executeImmediate(dm->ftrService, brokenFormula.arg(formula)); }},
+        {"a section gone from the catalogue",
+         [&](int idCost) {
+             db::executeImmediate(
+                 dm->ftrNorel, QStringLiteral("UPDATE \"CostLnk\" SET \"ID_ServiceList\" = 999 "
+                                              "WHERE \"ID_Cost\" = %1 AND \"ID_ServiceList\" = 5")
+                                   .arg(idCost));
+         },
+         [](int) {}},
+    };
+    for (const auto& breakage : breakages) {
+        SCOPED_TRACE(breakage.name);
+        // A calculated copy of estimate 2 for each case.
+        ASSERT_TRUE(cost.locate(QStringLiteral("ID_Cost"), 2));
+        main->N30->trigger();
+        const int idCost = cost.fieldByName(QStringLiteral("ID_Cost")).asInt();
+        ASSERT_NE(idCost, 2);
+        breakage.breakIt(idCost);
+        main->nCalcClick();
+        ASSERT_EQ(boxes.size(), 1);
+        const QString closing =
+            QStringLiteral("\nРозрахунок скасовано, кошторис залишився без змін.");
+        ASSERT_TRUE(boxes.front().endsWith(closing)) << boxes.front().toStdString();
+        const QString reason = boxes.front().chopped(closing.size());
+        boxes.clear();
+        const QVariant total = storedTotal(*dm, idCost);
+        const QString told = QStringLiteral(", але кошторис не перераховано:\n%1\nСуми кошторису "
+                                            "залишаються такими, як були до "
+                                            "видалення, доки його не буде обчислено знову.")
+                                 .arg(reason);
+
+        ASSERT_TRUE(dm->TbCostSrv.locate(QStringLiteral("ID_Service"), 1));
+        ASSERT_TRUE(dm->TbCostLnk.locate(QStringLiteral("ID_ServiceList"), 9));
+        const Counts before = countsOf(*dm, idCost);
+        main->N6->trigger();
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Розділ видалено") + told});
+        EXPECT_EQ(countsOf(*dm, idCost).lines, before.lines - 1);
+        EXPECT_EQ(storedTotal(*dm, idCost), total);
+        boxes.clear();
+
+        ASSERT_TRUE(dm->TbCostSrv.locate(QStringLiteral("ID_Service"), 2));
+        main->N26->trigger();
+        EXPECT_EQ(boxes, (QStringList{QStringLiteral("Бажаєте видалити розділи кошторису ?"),
+                                      QStringLiteral("Збірник видалено з кошторису") + told}));
+        EXPECT_EQ(countsOf(*dm, idCost).collections, before.collections - 1);
+        EXPECT_EQ(storedTotal(*dm, idCost), total);
+        boxes.clear();
+        breakage.mendIt(idCost);
+    }
 }
 
 // Creating an estimate ends with it calculated as the Calculate command does (general provisions

@@ -2,6 +2,7 @@
 #include "ModalSteps.h"
 
 #include "app/Program.h"
+#include "calc/TCostCalc.h"
 #include "catalogue/TCatalogueList.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
@@ -981,19 +982,110 @@ TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhe
               newest);
 }
 
+// What is typed in the lower grids is kept: "Зберегти" posts a row still being edited before it
+// commits, and a row the grid posts as it is left is committed at once, as a command of its own.
+// A row posted inside a running command is the command's: not committed before the command
+// ends, and undone with a command that fails.
+TEST_F(MainWindow, WhatIsTypedInTheLowerGridsIsCommittedWhenPostedAndBySave) {
+    QStringList boxes;
+    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    main->tbShowDownTable->trigger();
+    const auto key = [](db::DataSet& ds, const char* field) {
+        return ds.fieldByName(QString::fromLatin1(field)).asInt();
+    };
+    const QString param =
+        QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1");
+    dm->TbCostParam.first();
+    const int first = key(dm->TbCostParam, "ID_CostParam");
+    typeIntoCell(main->DBGridCostParam, 0, 2, QStringLiteral("7"));
+    ASSERT_EQ(dm->TbCostParam.state(), db::DataSetState::Edit);
+    EXPECT_EQ(committed(param.arg(first)).toDouble(), 3);
+    main->tbSave->trigger();
+    EXPECT_EQ(dm->TbCostParam.state(), db::DataSetState::Browse);
+    EXPECT_EQ(committed(param.arg(first)).toDouble(), 7);
+
+    // A line's coefficient, posted as the grid moves to the next line; no "Зберегти".
+    ASSERT_GE(dm->TbCostLnk.recordCount(), 2);
+    dm->TbCostLnk.first();
+    const int line = key(dm->TbCostLnk, "ID_CostLnk");
+    typeIntoCell(main->DBGridCostLnk, 0, 5, QStringLiteral("2"));
+    main->DBGridCostLnk->setCurrentIndex(main->DBGridCostLnk->model()->index(1, 5));
+    EXPECT_EQ(dm->TbCostLnk.state(), db::DataSetState::Browse);
+    EXPECT_EQ(
+        committed(
+            QStringLiteral("SELECT \"Kof\" FROM \"CostLnk\" WHERE \"ID_CostLnk\" = %1").arg(line))
+            .toDouble(),
+        2);
+
+    // Inside a command.
+    dm->TbCostLnk.first();
+    EXPECT_THROW(main->calculator->runCommand([&] {
+        ASSERT_TRUE(dm->TbCostParam.locate(QStringLiteral("ID_CostParam"), first));
+        dm->TbCostParam.edit();
+        dm->TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(8);
+        dm->TbCostParam.post();
+        EXPECT_EQ(committed(param.arg(first)).toDouble(), 7);
+        throw calc::CalcError(QStringLiteral("Перервано."));
+    }),
+                 calc::CalcError);
+    EXPECT_EQ(committed(param.arg(first)).toDouble(), 7);
+    EXPECT_EQ(db::selectValue(dm->ftrNorel, param.arg(first)).toDouble(), 7);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+// A commit the database refuses is said once; what was posted stays, for the next commit.
+TEST_F(MainWindow, ACommitRefusedAfterAPostIsSaidAndLosesNothing) {
+    QStringList boxes;
+    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    db::executeImmediate(dm->ftrNorel,
+                         QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'commit refused'"));
+    db::executeImmediate(
+        dm->ftrNorel,
+        QStringLiteral("CREATE TRIGGER TEST_REFUSE_COMMIT ON TRANSACTION COMMIT AS BEGIN IF "
+                       "(RDB$GET_CONTEXT('USER_SESSION', 'REFUSE') = '1') THEN EXCEPTION "
+                       "TEST_REFUSED; END"));
+    dm->ftrNorel.commit();
+    const auto refuse = [&](const char* value) {
+        db::selectValue(dm->ftrNorel,
+                        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'REFUSE', %1) FROM "
+                                       "RDB$DATABASE")
+                            .arg(QString::fromLatin1(value)));
+    };
+    ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("ID_Cost"), 1));
+    main->tbShowDownTable->trigger();
+    dm->TbCostParam.first();
+    const QString param =
+        QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostParam\" = %1")
+            .arg(dm->TbCostParam.fieldByName(QStringLiteral("ID_CostParam")).asInt());
+    refuse("'1'");
+    typeIntoCell(main->DBGridCostParam, 0, 2, QStringLiteral("7"));
+    main->DBGridCostParam->setCurrentIndex(main->DBGridCostParam->model()->index(1, 2));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(
+        boxes.front().startsWith(QStringLiteral("Зміну внесено, але не збережено в базі даних")))
+        << boxes.front().toStdString();
+    EXPECT_EQ(dm->TbCostParam.state(), db::DataSetState::Browse);
+    EXPECT_EQ(committed(param).toDouble(), 3);
+    EXPECT_EQ(db::selectValue(dm->ftrNorel, param).toDouble(), 7);
+    refuse("NULL");
+    main->tbSave->trigger();
+    EXPECT_EQ(committed(param).toDouble(), 7);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
 // A crash or a power cut right after a finished command keeps what the command did. A child run
 // of these tests does the command in the real windows and is then killed with SIGKILL.
 namespace {
 
 const char* const kKillFolder = "NOREL_KILL_FOLDER";
 const char* const kKillStep = "NOREL_KILL_STEP";
-
-QVariant storedValue(const QString& file, const QString& sql) {
-    db::Database database;
-    database.attach(file);
-    db::Transaction tx(database);
-    return db::selectValue(tx, sql);
-}
 
 } // namespace
 
@@ -1014,11 +1106,11 @@ TEST(KilledAfterACommand, DISABLED_Child) {
     if (step == QLatin1String("calculate")) {
         main.tbCalc->trigger();
     } else {
-        // Typed into the lower grid and into the catalogue, then "Зберегти".
-        dm.TbCostParam.first();
-        dm.TbCostParam.edit();
-        dm.TbCostParam.fieldByName(QStringLiteral("PValue")).setValue(QStringLiteral("7"));
-        dm.TbCostParam.post();
+        // Typed into the lower grid, ended with Enter but not posted, and into the catalogue;
+        // then "Зберегти".
+        main.tbShowDownTable->trigger();
+        typeIntoCell(main.DBGridCostParam, 0, 2, QStringLiteral("7"));
+        ASSERT_EQ(dm.TbCostParam.state(), db::DataSetState::Edit);
         dm.TbService.first();
         dm.TbService.edit();
         dm.TbService.fieldByName(QStringLiteral("Name"))

@@ -89,6 +89,54 @@ protected:
         rereadEstimates();
     }
 
+    // Estimate 1 of area 10 with two collections: two lines of the first and one of the second,
+    // each with a parameter of every kind (1 to 4: kinds 8, 9, 10 of the area, and 3), all 1;
+    // row "ID_CostParam" is the line followed by the kind. The first collection is current.
+    void estimateWithAreaParameters() {
+        for (const auto& [id, kind] : {std::pair{1, 8}, {2, 9}, {3, 10}, {4, 3}})
+            sql(dm->ftrService,
+                QStringLiteral("INSERT INTO \"TypeParameter\" (\"ID_TypeParameter\", \"Name\", "
+                               "\"ID_TypeValue\") VALUES (%1, 'вид %1', %2)")
+                    .arg(id)
+                    .arg(kind));
+        dm->TbTypeParameter.fullRefresh();
+        oneEstimate(QStringLiteral(", \"Area\""), QStringLiteral(", 10"));
+        for (int service : {1, 2})
+            sql(dm->ftrNorel,
+                QStringLiteral("INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", "
+                               "\"ID_Service\", \"Number\") VALUES (%1, 1, %1, %1)")
+                    .arg(service));
+        const int lines[][2] = {{1, 1}, {2, 1}, {3, 2}};
+        for (const auto& [line, service] : lines) {
+            sql(dm->ftrNorel,
+                QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
+                               "\"ID_Service\", \"Number\") VALUES (%1, 1, %2, %1)")
+                    .arg(line)
+                    .arg(service));
+            for (int kind = 1; kind <= 4; ++kind)
+                sql(dm->ftrNorel,
+                    QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
+                                   "\"ID_TypeParameter\", \"Number\", \"PValue\") "
+                                   "VALUES (%1%2, %1, %2, %2, 1)")
+                        .arg(line)
+                        .arg(kind));
+        }
+        rereadEstimates();
+        ASSERT_TRUE(dm->TbCostSrv.locate(QStringLiteral("ID_Service"), 1));
+        ASSERT_EQ(dm->TbCostLnk.recordCount(), 2);
+    }
+    // The parameter values of a line, in their order.
+    std::vector<double> values(int line) {
+        std::vector<double> out;
+        dm->OpenSQL(QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = %1 "
+                                   "ORDER BY \"Number\"")
+                        .arg(line));
+        for (dm->QuerySQL.first(); !dm->QuerySQL.eof(); dm->QuerySQL.next())
+            out.push_back(dm->QuerySQL.field(0).asFloat());
+        dm->QuerySQL.close();
+        return out;
+    }
+
     settings::Settings setup;
     TNewCost* editor = nullptr;
 };
@@ -353,61 +401,102 @@ TEST_F(HeaderEditor, LookUpListsOfferFixedItemsFirstThenStoredValues) {
 }
 
 TEST_F(HeaderEditor, TheAreaReachesTheAreaParametersOfTheCurrentCollectionOnly) {
-    for (const auto& [id, kind] : {std::pair{1, 8}, {2, 9}, {3, 10}, {4, 3}})
-        sql(dm->ftrService,
-            QStringLiteral("INSERT INTO \"TypeParameter\" (\"ID_TypeParameter\", \"Name\", "
-                           "\"ID_TypeValue\") VALUES (%1, 'вид %1', %2)")
-                .arg(id)
-                .arg(kind));
-    dm->TbTypeParameter.fullRefresh();
-    oneEstimate(QStringLiteral(", \"Area\""), QStringLiteral(", 10"));
-    sql(dm->ftrNorel,
-        QStringLiteral(
-            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") "
-            "VALUES (1, 1, 1, 1)"));
-    sql(dm->ftrNorel,
-        QStringLiteral(
-            "INSERT INTO \"CostSrv\" (\"ID_CostSrv\", \"ID_Cost\", \"ID_Service\", \"Number\") "
-            "VALUES (2, 1, 2, 2)"));
-    // Two lines of the first collection, one of the second, each with a parameter of every kind.
-    const int lines[][2] = {{1, 1}, {2, 1}, {3, 2}};
-    for (const auto& [line, service] : lines) {
-        sql(dm->ftrNorel,
-            QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", \"ID_Service\", "
-                           "\"Number\") VALUES (%1, 1, %2, %1)")
-                .arg(line)
-                .arg(service));
-        for (int kind = 1; kind <= 4; ++kind)
-            sql(dm->ftrNorel,
-                QStringLiteral("INSERT INTO \"CostParam\" (\"ID_CostParam\", \"ID_CostLnk\", "
-                               "\"ID_TypeParameter\", \"Number\", \"PValue\") "
-                               "VALUES (%1%2, %1, %2, %2, 1)")
-                    .arg(line)
-                    .arg(kind));
-    }
-    rereadEstimates();
-    ASSERT_TRUE(dm->TbCostSrv.locate(QStringLiteral("ID_Service"), 1));
-    ASSERT_EQ(dm->TbCostLnk.recordCount(), 2);
-
+    estimateWithAreaParameters();
     open(QStringLiteral("Edit"));
     retype(edit("DBEdit11"), QStringLiteral("12345"));
     editor->sbSave->click();
     ASSERT_EQ(editor->Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
 
-    const auto values = [&](int line) {
-        std::vector<double> out;
-        dm->OpenSQL(QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE \"ID_CostLnk\" = %1 "
-                                   "ORDER BY \"Number\"")
-                        .arg(line));
-        for (dm->QuerySQL.first(); !dm->QuerySQL.eof(); dm->QuerySQL.next())
-            out.push_back(dm->QuerySQL.field(0).asFloat());
-        dm->QuerySQL.close();
-        return out;
-    };
     const std::vector<double> area{12345, 12345.0 / 10000, 12345.0 / 10000 / 1000, 1};
     EXPECT_EQ(values(1), area);
     EXPECT_EQ(values(2), area);
     EXPECT_EQ(values(3), (std::vector<double>{1, 1, 1, 1}));
+}
+
+// The header, its lines' area parameters and its free fields are saved as one. Refused part-way
+// (a line's parameter after the first line's, or the free fields of a new estimate), the database
+// keeps the estimate as it was, the window stays open with what was typed and says why once, and
+// a save once the cause is gone stores it all.
+TEST_F(HeaderEditor, ASaveRefusedPartWayLeavesTheEstimateAsItWas) {
+    estimateWithAreaParameters();
+    sql(dm->ftrNorel, QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused for the test'"));
+    sql(dm->ftrNorel,
+        QStringLiteral("CREATE TRIGGER TEST_REFUSE_PARAM FOR \"CostParam\" BEFORE UPDATE AS BEGIN "
+                       "IF (NEW.\"ID_CostParam\" = 22 AND RDB$GET_CONTEXT('USER_SESSION', "
+                       "'REFUSE') = 'param') THEN EXCEPTION TEST_REFUSED; END"));
+    sql(dm->ftrNorel,
+        QStringLiteral(
+            "CREATE TRIGGER TEST_REFUSE_FIELDS FOR \"CostField\" BEFORE INSERT OR UPDATE "
+            "AS BEGIN IF (RDB$GET_CONTEXT('USER_SESSION', 'REFUSE') = 'fields') THEN "
+            "EXCEPTION TEST_REFUSED; END"));
+    // The estimate above was written with its key: a new one takes the next.
+    sql(dm->ftrNorel, QStringLiteral("SET GENERATOR ID_GEN_COST TO 1"));
+    dm->ftrNorel.commit();
+    const auto refuse = [&](const QString& what) {
+        db::selectValue(dm->ftrNorel,
+                        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'REFUSE', %1) FROM "
+                                       "RDB$DATABASE")
+                            .arg(what));
+    };
+    const auto estimates = [&] {
+        return column(QStringLiteral("SELECT \"Cost_Number\" || ' ' || \"Area\" FROM \"Cost\" "
+                                     "ORDER BY \"ID_Cost\""));
+    };
+    const std::vector<double> area{12345, 12345.0 / 10000, 12345.0 / 10000 / 1000, 1};
+    const struct {
+        const char* mode;
+        const char* refused;
+        ui::DbEdit* typedIn;
+        const char* typed;
+    } cases[] = {{"Edit", "'param'", edit("DBEdit11"), "12345"},
+                 {"New", "'fields'", editor->DBEdit1, "15/2026"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        boxes.clear();
+        const QStringList stored = estimates();
+        const std::vector<double> first = values(1), second = values(2);
+        const QStringList fields = column(QStringLiteral("SELECT \"ID_Cost\" FROM \"CostField\""));
+        refuse(QString::fromLatin1(c.refused));
+        open(QString::fromLatin1(c.mode));
+        retype(c.typedIn, QString::fromLatin1(c.typed));
+        editor->leValue->setValue(0, QStringLiteral("ділянка 3"));
+        editor->sbSave->click();
+
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.front().startsWith(
+            QStringLiteral("Кошторис не збережено, у базі даних він залишився без змін:")))
+            << boxes.front().toStdString();
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("refused for the test")))
+            << boxes.front().toStdString();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_NE(editor->Hint, QStringLiteral("Ok"));
+        EXPECT_EQ(dm->TbCost.state(), QLatin1String(c.mode) == QLatin1String("New")
+                                          ? db::DataSetState::Insert
+                                          : db::DataSetState::Edit);
+        EXPECT_EQ(c.typedIn->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->leValue->value(0), QStringLiteral("ділянка 3"));
+        EXPECT_EQ(estimates(), stored);
+        EXPECT_EQ(values(1), first);
+        EXPECT_EQ(values(2), second);
+        EXPECT_EQ(column(QStringLiteral("SELECT \"ID_Cost\" FROM \"CostField\"")), fields);
+        EXPECT_FALSE(QFile::exists(folder.file(TNewCost::kCaptionsFile)));
+
+        // The cause gone, the same window saves everything.
+        refuse(QStringLiteral("NULL"));
+        editor->sbSave->click();
+        EXPECT_EQ(editor->Hint, QStringLiteral("Ok"));
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        dm->ftrNorel.rollback(); // committed: what a rollback cannot take
+        EXPECT_EQ(
+            column(QStringLiteral("SELECT \"Field01\" FROM \"CostField\" WHERE \"ID_Cost\" = %1")
+                       .arg(cost("ID_Cost").toInt())),
+            QStringList{QStringLiteral("ділянка 3")});
+        QFile::remove(folder.file(TNewCost::kCaptionsFile));
+    }
+    EXPECT_EQ(values(1), area);
+    EXPECT_EQ(values(2), area);
+    EXPECT_EQ(column(QStringLiteral("SELECT \"Cost_Number\" FROM \"Cost\" ORDER BY \"ID_Cost\"")),
+              (QStringList{QStringLiteral("7/2026"), QStringLiteral("15/2026")}));
 }
 
 TEST_F(HeaderEditor, AFreeFieldOffersTheValuesStoredInItOverAllEstimates) {

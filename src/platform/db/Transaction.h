@@ -45,6 +45,9 @@ public:
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
+    // Whether a Savepoint guard is open: a change of several rows is under way, to be committed
+    // or undone whole once the outermost guard ends.
+    bool guarded() const { return guards_ > 0; }
 
     // The running transaction, started when needed.
     Firebird::ITransaction* handle();
