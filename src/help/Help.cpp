@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +118,12 @@ THelp::THelp(const QString& collection, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(980, 680);
     ui::placeOnShow(this);
+    // Closed from the keyboard too: without a window manager there is no close box.
+    auto* closeWindow = new QAction(this);
+    closeWindow->setObjectName(QStringLiteral("aClose"));
+    closeWindow->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    addAction(closeWindow);
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
 
     auto* splitter = new QSplitter(this);
     Tabs = new QTabWidget(splitter);

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 
@@ -164,4 +165,37 @@ TEST_F(ProgramHelp, TheContentsShowWholeTitles) {
     QTest::qWait(50);
     EXPECT_GT(contents->sizeHintForColumn(0), 200);
     EXPECT_LE(contents->sizeHintForColumn(0), contents->viewport()->width());
+}
+
+// Esc and Ctrl+W close the help window, wherever its focus is (without a window manager there is
+// no other way to close it), and the window it was opened over has the keyboard again.
+TEST_F(ProgramHelp, EscAndCtrlWCloseTheWindow) {
+    QWidget main;
+    main.setObjectName(QStringLiteral("Main"));
+    auto* input = new QLineEdit(&main);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    input->setFocus();
+    const struct {
+        const char* focus;
+        QKeySequence key;
+    } cases[] = {{"Browser", QKeySequence(Qt::Key_Escape)},
+                 {"Browser", QKeySequence(Qt::CTRL | Qt::Key_W)},
+                 {"IndexFilter", QKeySequence(Qt::Key_Escape)},
+                 {"IndexFilter", QKeySequence(Qt::CTRL | Qt::Key_W)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + c.key.toString().toStdString());
+        ASSERT_TRUE(help->show({help::kMainTopic, 0}));
+        help::THelp* window = help->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* focus = window->findChild<QWidget*>(QString::fromLatin1(c.focus));
+        ASSERT_TRUE(focus);
+        window->Tabs->setCurrentWidget(focus == window->Browser ? window->Tabs->widget(0)
+                                                                : focus->parentWidget());
+        focus->setFocus();
+        QTest::keySequence(focus, c.key);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == input; }, 2000));
+    }
 }

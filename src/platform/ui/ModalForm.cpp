@@ -1,5 +1,6 @@
 #include "ModalForm.h"
 
+#include "FocusReturn.h"
 #include "HelpRequest.h"
 #include "WindowPlace.h"
 
@@ -32,10 +33,12 @@ public:
     }
 };
 
-// Every window of the program has it, a modal form or not, from the start of the application.
+// Every window of the program has them, a modal form or not, from the start of the application.
 void claimPopupEscape() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->installEventFilter(new PopupEscape(app));
+        returnFocusOnClose(*app);
+    }
 }
 
 bool& endingFlag() {
