@@ -772,8 +772,7 @@ TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
 
 // Sorting puts the rows held in the order the server gives for the same ORDER BY, which the
 // next re-read shows: texts by their Windows-1251 bytes (Cyrillic letters outside the main
-// alphabet, case, trailing blanks and a tab before the blank), NULLs, equal values, the key
-// breaking ties.
+// alphabet, case, trailing blanks, a tab at the end), NULLs, equal values, the key breaking ties.
 TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
     const QStringList texts{QStringLiteral("NULL"),
                             QStringLiteral("'їжак'"),
