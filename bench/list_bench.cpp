@@ -323,7 +323,7 @@ BENCHMARK(BM_OpenList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecon
 // The program's start, from making the data module and the main window to the window shown
 // on the list, in a demo work folder and in a copy of it with 50,000 more estimates: each
 // iteration starts in both, and the ratio of the two times is reported. Each folder remembers
-// its newest estimate, the last of the list, as a firm's settings do after a day's work:
+// its newest estimate, the last of the list by date, as a firm's settings do after a day's work:
 // `remembered_ms` is the time until the large folder's list has read it and made it current
 // (the window answering the user meanwhile).
 class StartFolders {
@@ -350,7 +350,10 @@ public:
             norel.attach(QDir(folder).filePath(QStringLiteral("norel.fdb")));
             db::Transaction e(norel);
             const int newest =
-                db::selectValue(e, QStringLiteral("SELECT MAX(\"ID_Cost\") FROM \"Cost\"")).toInt();
+                db::selectValue(e,
+                                QStringLiteral("SELECT FIRST 1 \"ID_Cost\" FROM \"Cost\" ORDER BY "
+                                               "\"Cost_Date\" DESC, \"ID_Cost\" DESC"))
+                    .toInt();
             sys::IniFile(QDir(folder).filePath(QStringLiteral("norel.ini")))
                 .writeInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), newest);
             remembered_.push_back(newest);

@@ -37,6 +37,15 @@ QStringList sortOrder(int code) {
     return column == key ? QStringList{key} : QStringList{column, key};
 }
 
+QString orderedSelect(const QString& select, int code) {
+    const qsizetype at = select.indexOf(QLatin1String("Order By"));
+    QStringList quoted;
+    for (const QString& column : sortOrder(code))
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    return (at >= 0 ? select.left(at) : select + QLatin1Char(' ')) + QStringLiteral("Order By ") +
+           quoted.join(QStringLiteral(", "));
+}
+
 } // namespace mainwindow
 
 namespace {
@@ -54,14 +63,8 @@ void TMain::SortCostList(bool keepCurrent) {
     // Sorting moves the rows below the list's current one: what is typed there is posted first.
     if (!ui::postRecord(this)) return;
     const QStringList order = mainwindow::sortOrder(sortCode());
-    QString sql = cost.selectSQL;
-    const qsizetype at = sql.indexOf(QLatin1String("Order By"));
-    sql = (at >= 0 ? sql.left(at) : sql + QLatin1Char(' '));
-    QStringList quoted;
-    for (const QString& column : order)
-        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
     // A re-read (a refresh after a failed calculation) gives the rows in the order shown.
-    cost.selectSQL = sql + QStringLiteral("Order By ") + quoted.join(QStringLiteral(", "));
+    cost.selectSQL = mainwindow::orderedSelect(cost.selectSQL, sortCode());
     // Alone on its files the program holds every row as stored: they are put in order where they
     // are. On a server the list is read again, so that what others saved meanwhile shows; so is
     // a list still reading its rows, which then come in the new order from the first.

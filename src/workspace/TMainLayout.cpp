@@ -4,6 +4,7 @@
 
 #include "TMain.h"
 
+#include "TMainSortButtons.h"
 #include "TSetup.h"
 
 #include "common/QirFunctions.h"
@@ -42,6 +43,10 @@ void TMain::readLayout() {
                    file.read(settings::SectionsPanelWidth), file.read(settings::ParamsPanelWidth)};
     SelectedCostID = file.read(settings::CurrentCost);
     setSortCode(file.read(settings::SortOrder));
+    // The list is read in the pressed button's order from its first row: the order's index
+    // gives a list of tens of thousands its first rows at once.
+    if (DM4 && !DM4->TbCost.isActive())
+        DM4->TbCost.selectSQL = mainwindow::orderedSelect(DM4->TbCost.selectSQL, sortCode());
     // A width the user left in the file stays; the others fit their titles and values when the
     // window is shown, no narrower than the width the window is designed with.
     columnsToFit_.clear();
@@ -197,7 +202,9 @@ void TMain::FormShow() {
     fitColumns();
     loadReportsList();
     if (DM4 && DM4->TbCost.isActive()) {
-        if (sortCode() != 2) SortCostList(false);
+        // A list opened before the window was made is put in the pressed button's order now.
+        if (DM4->TbCost.selectSQL != mainwindow::orderedSelect(DM4->TbCost.selectSQL, sortCode()))
+            SortCostList(false);
         showRememberedCost();
     }
     if (DM4 && DM4->TbCost.isActive() && DM4->TbCost.isEmpty()) {

@@ -16,5 +16,7 @@ extern const SortButton kSortButtons[7];
 
 // The columns the list is ordered by for a button's code: its own, then the key.
 QStringList sortOrder(int code);
+// The list's select ordered for a button's code, in place of any order it had.
+QString orderedSelect(const QString& select, int code);
 
 } // namespace mainwindow

@@ -88,6 +88,44 @@ TEST_F(DataModule, EveryStatementOfEveryDataSetIsAcceptedByItsDatabase) {
         QStringLiteral("\"ID_ServiceList\" = :ID_ServiceList,")));
 }
 
+// An estimates database made before the estimate list's orders had indexes gets them when it is
+// opened: the server then reads each order through its index instead of sorting every row first.
+TEST_F(DataModule, AnEstimatesDatabaseWithoutTheListsIndexesGetsThemOnOpen) {
+    const schema::Table& cost = *schema::findTable(QStringLiteral("Cost"));
+    ASSERT_FALSE(cost.indexes.empty());
+    auto plansOfTheOrders = [&](db::Transaction& tx) {
+        QStringList plans;
+        for (const QStringList& order : cost.indexes) {
+            QStringList columns;
+            for (const QString& c : order)
+                columns.append(schema::sqlName(c));
+            db::Statement s(tx, QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" ORDER BY ") +
+                                    columns.join(QStringLiteral(", ")));
+            plans.append(s.plan());
+        }
+        return plans;
+    };
+    {
+        db::Database database;
+        database.attach(folder.file(schema::fileName(DatabaseKind::Estimates)));
+        db::Transaction tx(database);
+        for (int i = 1; i <= int(cost.indexes.size()); ++i)
+            db::executeImmediate(tx, QStringLiteral("DROP INDEX \"IX_Cost_%1\"").arg(i));
+        tx.commit();
+        for (const QString& plan : plansOfTheOrders(tx))
+            EXPECT_TRUE(plan.startsWith(QStringLiteral("PLAN SORT"))) << plan.toStdString();
+    }
+    for (int run = 0; run < 2; ++run) { // the second finds them in place
+        TDM4 dm;
+        RecordingHost host;
+        dm.DataModuleCreate(host);
+        EXPECT_EQ(host.log.size(), kGroups.size() + 3) << host.log.join(u'\n').toStdString();
+        for (const QString& plan : plansOfTheOrders(dm.ftrNorel))
+            EXPECT_TRUE(plan.contains(QStringLiteral(" ORDER ")) && !plan.contains(u"SORT"))
+                << plan.toStdString();
+    }
+}
+
 TEST_F(DataModule, TheScratchQueryChoosesItsDatabaseFromTheText) {
     TDM4 dm;
     RecordingHost host;

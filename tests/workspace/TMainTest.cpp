@@ -811,8 +811,7 @@ TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {
 
 // Sorting puts the rows held in the order the server gives for the same ORDER BY, which the
 // next re-read shows: texts by their Windows-1251 bytes (Cyrillic letters outside the main
-// alphabet, case, trailing blanks and a tab before the blank), NULLs, equal values, the key
-// breaking ties.
+// alphabet, case, trailing blanks, a tab at the end), NULLs, equal values, the key breaking ties.
 TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
     const QStringList texts{QStringLiteral("NULL"),
                             QStringLiteral("'їжак'"),
@@ -892,6 +891,59 @@ TEST_F(MainWindow, SortingInMemoryKeepsTheServersOrder) {
     }
 }
 
+// Whichever sort button the settings remember, the list opens pressed on it and in its order,
+// equal values by key, also when the rows are stored in no order at all; and the server reads
+// each order through an index, giving the first rows without sorting the whole list first.
+TEST_F(MainWindow, TheListOpensInThePressedButtonsOrder) {
+    // Stored with the values scattered; each value twice, on keys stored falling; NULLs too.
+    for (int i = 0; i < 12; ++i) {
+        const int v = (i * 5) % 12 / 2;
+        const QString value = v == 3 ? QStringLiteral("NULL") : QString::number(v);
+        db::executeImmediate(
+            dm->ftrNorel,
+            QStringLiteral("INSERT INTO \"Cost\" (\"ID_Cost\", \"Cost_Number\", \"Cost_Date\", "
+                           "\"Cust_Name\", \"Address\", \"Area\", \"Sum_Full\") VALUES (%1, "
+                           "%2 || '/20', DATEADD(%2 YEAR TO DATE '2016-03-01'), 'Замовник ' || %2, "
+                           "'Адреса ' || %2, %2 * 1000, %2 * 10.5)")
+                .arg(300 - 7 * i)
+                .arg(value));
+    }
+    dm->ftrNorel.commit();
+    const char* const orders[] = {"\"ID_Cost\"",
+                                  "\"Cost_Number\", \"ID_Cost\"",
+                                  "\"Cost_Date\", \"ID_Cost\"",
+                                  "\"Cust_Name\", \"ID_Cost\"",
+                                  "\"Address\", \"ID_Cost\"",
+                                  "\"Area\", \"ID_Cost\"",
+                                  "\"Sum_Full\", \"ID_Cost\""};
+    for (int code = 0; code < int(std::size(orders)); ++code) {
+        SCOPED_TRACE(orders[code]);
+        stop();
+        sys::IniFile(QStringLiteral("norel.ini"))
+            .writeInteger(QStringLiteral("Интерфейс"), QStringLiteral("Сортировка записей"), code);
+        start();
+        const QToolButton* const buttons[] = {
+            main->sbSortID,      main->sbSortNumber, main->sbSortDate, main->sbSortName,
+            main->sbSortAddress, main->sbSortArea,   main->sbSortSum};
+        EXPECT_TRUE(buttons[code]->isChecked());
+        db::DataSet& cost = dm->TbCost;
+        QList<int> shown;
+        for (int row = 0; row < cost.recordCount(); ++row)
+            shown << cost.valueAt(row, cost.fieldByName(QStringLiteral("ID_Cost")).index()).toInt();
+        QList<int> ordered;
+        db::Statement select(dm->ftrNorel,
+                             QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" ORDER BY ") +
+                                 QString::fromLatin1(orders[code]));
+        select.execute();
+        while (select.fetch())
+            ordered << select.value(0).toInt();
+        EXPECT_EQ(shown, ordered);
+        const QString plan = db::Statement(dm->ftrNorel, cost.selectSQL).plan();
+        EXPECT_TRUE(plan.contains(QStringLiteral(" ORDER ")) && !plan.contains(u"SORT"))
+            << plan.toStdString();
+    }
+}
+
 // A firm's long list: the window shows its first rows at once and reads the rest while the
 // program is idle. The estimate remembered from the last session becomes current when it has
 // been read, unless the user moved in the list first, and stays remembered when the program ends
@@ -920,7 +972,7 @@ TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhe
         QCoreApplication::processEvents();
     };
 
-    for (int sort : {0, 2, 3}) { // by creation, by date (the server's order), by customer
+    for (int sort : {0, 2, 3}) { // by creation, by date, by customer
         startRemembering(sort);
         EXPECT_LT(cost->recordCount(), total) << sort;
         EXPECT_NE(currentId(), newest);

@@ -91,7 +91,7 @@ void TDM4::defineDataSets() {
                                   false});
     TbServiceList.setMaster(&DbListServiceLnk);
 
-    // The main window orders the list; until then it comes in the server's order.
+    // The main window orders the list by its pressed sort button, before the list is opened.
     defineDataSet(TbCost, {QStringLiteral("Cost"), {}, {}, true});
     // A firm's list runs to tens of thousands of estimates: it reads what it shows, sorts and
     // colours its rows by and works the amount to pay from; the memo and the customer's details
@@ -287,6 +287,13 @@ void TDM4::DataModuleCreate(StartupHost& host) {
         host.CloseLog();
         host.StartFailed();
         return;
+    }
+    // An estimates database made before the estimate list's orders had indexes gets them now.
+    // Without them the list still opens in order, only after the server has sorted every row.
+    try {
+        schema::addMissingIndexes(fdbNorel, schema::DatabaseKind::Estimates);
+    } catch (const db::Error& e) {
+        logServerText(e);
     }
     // A catalogue made before its tables had generators gets them now. Without the right to
     // create them the program still starts: adding a catalogue row then shows the server's refusal.

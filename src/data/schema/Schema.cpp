@@ -191,7 +191,11 @@ std::vector<Table> makeEstimates() {
                   text("TypeTake", 100),
                   integer("Color"),
                   date("DateFinish")},
-                 {}});
+                 // The orders of the estimate list's sort buttons, equal values by key: a list
+                 // of tens of thousands shows its first rows without the server sorting them all.
+                 {cols({"Cost_Number", "ID_Cost"}), cols({"Cost_Date", "ID_Cost"}),
+                  cols({"Cust_Name", "ID_Cost"}), cols({"Address", "ID_Cost"}),
+                  cols({"Area", "ID_Cost"}), cols({"Sum_Full", "ID_Cost"})}});
     t.push_back({"CostSrv",
                  "ID_CostSrv",
                  "ID_GEN_COSTSRV",
@@ -346,6 +350,40 @@ QString sqlType(const Column& column) {
     return {};
 }
 
+namespace {
+
+struct IndexStatement {
+    QString name;
+    QString ddl;
+};
+
+std::vector<IndexStatement> indexStatements(const Table& t) {
+    std::vector<IndexStatement> out;
+    int number = 0;
+    for (const QStringList& index : t.indexes) {
+        QStringList names;
+        for (const QString& c : index)
+            names.append(sqlName(c));
+        const QString name = QStringLiteral("IX_%1_%2").arg(t.name).arg(++number);
+        out.push_back(
+            {name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                       .arg(sqlName(name), sqlName(t.name), names.join(QStringLiteral(", ")))});
+    }
+    return out;
+}
+
+// The first column of every row of a select.
+QStringList namesOf(db::Transaction& tx, const QString& sql) {
+    QStringList names;
+    db::Statement s(tx, sql);
+    s.execute();
+    while (s.fetch())
+        names.append(s.value(0).toString());
+    return names;
+}
+
+} // namespace
+
 QStringList createStatements(DatabaseKind kind) {
     QStringList ddl;
     for (const Table& t : tables(kind)) {
@@ -361,15 +399,8 @@ QStringList createStatements(DatabaseKind kind) {
                        .arg(sqlName(t.name), defs.join(QStringLiteral(",\n  "))));
     }
     for (const Table& t : tables(kind)) {
-        int number = 0;
-        for (const QStringList& index : t.indexes) {
-            QStringList names;
-            for (const QString& c : index)
-                names.append(sqlName(c));
-            ddl.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                           .arg(sqlName(QStringLiteral("IX_%1_%2").arg(t.name).arg(++number)),
-                                sqlName(t.name), names.join(QStringLiteral(", "))));
-        }
+        for (const IndexStatement& index : indexStatements(t))
+            ddl.append(index.ddl);
         if (!t.generator.isEmpty())
             ddl.append(QStringLiteral("CREATE GENERATOR %1").arg(t.generator));
     }
@@ -385,15 +416,20 @@ QStringList createStatements(DatabaseKind kind) {
     return ddl;
 }
 
+void addMissingIndexes(db::Database& database, DatabaseKind kind) {
+    db::Transaction tx(database);
+    const QStringList present =
+        namesOf(tx, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES"));
+    for (const Table& t : tables(kind))
+        for (const IndexStatement& index : indexStatements(t))
+            if (!present.contains(index.name)) db::executeImmediate(tx, index.ddl);
+    tx.commit();
+}
+
 void addMissingGenerators(db::Database& database, DatabaseKind kind) {
     db::Transaction tx(database);
-    QStringList present;
-    {
-        db::Statement s(tx, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
-        s.execute();
-        while (s.fetch())
-            present.append(s.value(0).toString());
-    }
+    const QStringList present =
+        namesOf(tx, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
     for (const Table& t : tables(kind))
         if (!t.generator.isEmpty() && !present.contains(t.generator))
             db::executeImmediate(tx, QStringLiteral("CREATE GENERATOR %1").arg(t.generator));

@@ -34,7 +34,7 @@ struct Table {
     QString key;                      // the key column (primary key)
     QString generator;                // generator of new keys
     std::vector<Column> columns;      // in the order the datasets' statements name them
-    std::vector<QStringList> indexes; // column lists the master datasets link on
+    std::vector<QStringList> indexes; // column lists: master links and the estimate list's orders
     // The program takes the key from the generator when a row is started (moveGeneratorPast), not
     // the insert: the catalogue, whose databases made elsewhere hold keys the generator never gave.
     bool keyTakenOnNewRow = false;
@@ -63,6 +63,10 @@ QString sqlType(const Column& column);
 // Every DDL statement that creates the database's tables, generators, indexes and triggers,
 // in the order they must run.
 QStringList createStatements(DatabaseKind kind);
+
+// Creates the indexes of the database's tables that it lacks (a database made before they
+// existed), in a transaction of its own, committed.
+void addMissingIndexes(db::Database& database, DatabaseKind kind);
 
 // Creates the generators of the database's tables that it lacks (a database made before they
 // existed), in a transaction of its own, committed.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -859,16 +860,17 @@ struct SortColumn {
         case Bytes:
             break;
         }
-        // The shorter text counts as padded with blanks: "a" and "a " are equal.
+        // As an index orders them: trailing blanks do not count ("a" and "a " are equal), and a
+        // text comes before every longer one it begins ("a" before "a" and a tab).
         const auto* x = reinterpret_cast<const unsigned char*>(bytes.constData() + spans[a].first);
         const auto* y = reinterpret_cast<const unsigned char*>(bytes.constData() + spans[b].first);
-        const qsizetype xn = spans[a].second, yn = spans[b].second;
-        const qsizetype n = std::max(xn, yn);
-        for (qsizetype i = 0; i < n; ++i) {
-            const unsigned char cx = i < xn ? x[i] : ' ', cy = i < yn ? y[i] : ' ';
-            if (cx != cy) return cx < cy ? -1 : 1;
-        }
-        return 0;
+        qsizetype xn = spans[a].second, yn = spans[b].second;
+        while (xn > 0 && x[xn - 1] == ' ')
+            --xn;
+        while (yn > 0 && y[yn - 1] == ' ')
+            --yn;
+        if (const int c = std::memcmp(x, y, std::min(xn, yn))) return c < 0 ? -1 : 1;
+        return xn < yn ? -1 : xn > yn ? 1 : 0;
     }
 };
 

@@ -206,9 +206,10 @@ public:
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
 
     // Puts the rows held in the order the select would give with ORDER BY these fields (each
-    // ascending), without asking the server: NULLs first, numbers and dates by value, texts by
-    // their Windows-1251 bytes with trailing blanks not counting, as the program's databases
-    // store and compare them (no collation of their own). Rows equal in every field keep their
+    // ascending) read through an index on them, without asking the server: NULLs first, numbers
+    // and dates by value, texts by their Windows-1251 bytes with trailing blanks not counting and
+    // a text before the longer ones it begins, as the program's databases store them and their
+    // indexes order them (no collation of their own). Rows equal in every field keep their
     // order; the filter, the current row and the select stay as they are.
     void sortRows(const QStringList& fields);
 

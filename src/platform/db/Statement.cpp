@@ -259,6 +259,14 @@ qint64 Statement::rowsAffected() const {
     return rowsAffected_;
 }
 
+QString Statement::plan() const {
+    if (!statement_) return {};
+    return detail::call([&](ThrowStatusWrapper* st) {
+        const char* text = statement_->getPlan(st, false);
+        return QString::fromUtf8(text ? text : "").trimmed();
+    });
+}
+
 void Statement::free() {
     rowsAffectedAsked_ = true;
     close();

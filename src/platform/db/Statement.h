@@ -100,6 +100,9 @@ public:
 
     // Rows inserted, updated or deleted by the last execute.
     qint64 rowsAffected() const;
+    // How the server reads the prepared statement's tables ("PLAN (...)"), for tests and
+    // diagnostics.
+    QString plan() const;
 
     // Statements executed by every Statement since the program started: the benchmarks count
     // what one operation sends to the server.
