@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -19,63 +17,17 @@ QMargins frameOf(const QWidget* window) {
 }
 
 // The frame is known only once the desktop has framed the window; until then the owner's (or
-// the active window's) frame is the best guess, the desktop framing its windows alike. Not a
-// maximised or full-screen one's: the desktop may leave out their edges.
+// the active window's) frame is the best guess, the desktop framing its windows alike.
 QMargins expectedFrame(const QWidget* window, const QWidget* owner) {
     if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
     for (const QWidget* framed :
          {window, owner, static_cast<const QWidget*>(QApplication::activeWindow())}) {
         if (!framed) continue;
-        if (framed != window &&
-            (framed->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            continue;
         const QMargins frame = frameOf(framed);
         if (!frame.isNull()) return frame;
     }
     return {};
 }
-
-// A window placed before the desktop framed it is placed again once its frame is known, when
-// the frame does not lie inside the screen's free area (the guess was wrong).
-class PlaceWhenFramed : public QObject {
-public:
-    static constexpr const char* kName = "PlaceWhenFramed";
-    PlaceWhenFramed(QWidget* window, const QWidget* owner)
-        : QObject(window), window_(window), owner_(owner) {
-        setObjectName(kName);
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Paint:
-        case QEvent::WindowActivate:
-            break;
-        case QEvent::Hide:
-            deleteLater();
-            return false;
-        default:
-            return false;
-        }
-        if (frameOf(window_).isNull() || done_) return false;
-        done_ = true;
-        deleteLater();
-        // Not inside the window's own event.
-        QTimer::singleShot(0, window_, [window = window_, owner = owner_] {
-            const QScreen* screen = window->screen();
-            if (screen && window->isVisible() &&
-                !screen->availableGeometry().contains(window->frameGeometry()))
-                placeWindow(window, owner);
-        });
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    QPointer<const QWidget> owner_;
-    bool done_ = false;
-};
 
 class PlaceOnShow : public QObject {
 public:
@@ -120,10 +72,6 @@ void placeWindow(QWidget* window, const QWidget* owner) {
     window->setGeometry(fittedGeometry(window->size(), window->minimumSize(),
                                        expectedFrame(window, owner), screen->availableGeometry(),
                                        owner ? owner->frameGeometry() : QRect()));
-    if (frameOf(window).isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-        !window->findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName),
-                                     Qt::FindDirectChildrenOnly))
-        new PlaceWhenFramed(window, owner);
 }
 
 void placeOverOwner(QWidget* window) {
