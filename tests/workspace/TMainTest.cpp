@@ -6,6 +6,8 @@
 #include "catalogue/TCatalogueList.h"
 #include "data/module/TDM4.h"
 #include "platform/db/Statement.h"
+#include "platform/report/designer/DesignerWindow.h"
+#include "platform/report/preview/PreviewWindow.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/FormatSettings.h"
 #include "platform/sys/IniFile.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -646,6 +649,30 @@ TEST_F(SessionEnd, TheDesktopSessionSavingItselfKeepsTheWorkAndTheRun) {
     expectMarked();
 }
 
+// Hands every window shown to `act`, inside the loop that shows it.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(std::function<void(QWidget&)> act) : act_(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow()) return false;
+        QPointer<QWidget> guard(window);
+        QTimer::singleShot(0, window, [this, guard] {
+            if (guard && guard->isVisible()) act_(*guard);
+        });
+        return false;
+    }
+
+private:
+    std::function<void(QWidget&)> act_;
+};
+
 // A request to end while windows are open over the main one: every loop over them ends, what
 // they hold is kept whole or not at all, no box waits for an answer and the run ends. A regression
 // would hang, so an alarm ends the test run instead.
@@ -793,6 +820,111 @@ TEST_F(QuitRequest, NeverWaitsOnABox) {
     QDir().rmdir(QStringLiteral("norel.ini"));
     restart();
     expectMarked();
+}
+
+// Whatever window is open when the system asks the program to end, be it the program's own or
+// Qt's (a file, print or page dialog, a plain box, the designer with unsaved changes), its loop
+// ends with the cancelling answer, no box shown afterwards waits, and the run ends with status 0
+// within seconds, the finished commands committed. A watchdog ends a run that hangs as failed.
+TEST_F(QuitRequest, EndsWhateverWindowIsOpen) {
+    // A dialog that asks before it lets itself be cancelled: its question comes after the
+    // ending began.
+    class Stubborn : public QDialog {
+    public:
+        using QDialog::QDialog;
+        void reject() override {
+            if (QMessageBox::question(this, QStringLiteral("Вихід"), QStringLiteral("Закрити?")) ==
+                QMessageBox::Yes)
+                QDialog::reject();
+        }
+    };
+    const QString templateFile = QDir::current().absoluteFilePath(
+        QDir::current().entryList({QStringLiteral("*.fr3")}, QDir::Files).value(0));
+    ASSERT_TRUE(QFile::exists(templateFile));
+    QFile original(templateFile);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray templateBytes = original.readAll();
+    original.close();
+
+    const auto preview = [this]() -> report::PreviewWindow* {
+        main->nPrintNorelClick();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::PreviewWindow*>(w); p && p->isVisible()) return p;
+        return nullptr;
+    };
+    const struct {
+        const char* what;
+        const char* shown; // the class of the window open when the request comes
+        std::function<void()> open;
+    } cases[] = {
+        {"designer, changed", "report::DesignerWindow",
+         [&] {
+             main->chooseReportFile = [&](const QString&) { return templateFile; };
+             main->nFREditClick();
+         }},
+        {"file dialog", "QFileDialog", [&] { main->nFROpenClick(); }},
+        {"print dialog", "QPrintDialog",
+         [&] {
+             if (auto* p = preview()) p->action(report::PreviewWindow::Command::Print)->trigger();
+         }},
+        {"page setup", "report::PageSetupDialog",
+         [&] {
+             if (auto* p = preview())
+                 p->action(report::PreviewWindow::Command::PageSetup)->trigger();
+         }},
+        {"message box", "QMessageBox",
+         [&] { QMessageBox::question(main, QStringLiteral("Питання"), QStringLiteral("Так?")); }},
+        {"dialog asking on cancel", "QDialog",
+         [&] {
+             Stubborn dialog(main);
+             dialog.exec();
+         }},
+    };
+    for (const auto& c : cases) {
+        sys::TerminationSignals endRequests;
+        QObject::connect(&endRequests, &sys::TerminationSignals::received, main,
+                         &TMain::endSession);
+        markAll();
+        // The request comes once the window is up, inside its own loop.
+        bool requested = false;
+        ShownWindows windows([&](QWidget& w) {
+            if (requested || !w.isModal() ||
+                QString::fromLatin1(w.metaObject()->className()) != QString::fromLatin1(c.shown))
+                return;
+            requested = true;
+            if (auto* designer = qobject_cast<report::DesignerWindow*>(&w))
+                designer->addBand(report::BandType::ReportSummary);
+            ::kill(::getpid(), SIGTERM);
+        });
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            QCoreApplication::exit(1); // every loop running, and every loop to come, ends
+        });
+        watchdog.start(15000);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, main, c.open);
+        const int status = QApplication::exec();
+        watchdog.stop();
+        EXPECT_TRUE(requested) << c.what;
+        EXPECT_FALSE(hung) << c.what;
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_TRUE(main->sessionEnded()) << c.what;
+        restart();
+        expectMarked();
+        main->N33Click();
+    }
+    // The designer's changes were given up, and the log names the template.
+    QFile kept(templateFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), templateBytes);
+    EXPECT_TRUE(
+        log().contains(QDir::toNativeSeparators(templateFile) + QStringLiteral("» не збережено")))
+        << log().toStdString();
 }
 
 TEST_F(MainWindow, SortingTheListPostsWhatIsTypedBelowIt) {

@@ -46,6 +46,36 @@ bool& endingFlag() {
     return ending;
 }
 
+// Once the program is ending, a dialog that opens (a question asked while a window closes, a
+// file dialog a command opens on its way out) ends as soon as its loop runs: nobody is there to
+// answer it. The loop has not started yet when the dialog is shown, so its end is queued.
+class EndingDialogs : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && endingFlag() && watched->isWidgetType()) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+                QPointer<QDialog> guard(dialog);
+                QMetaObject::invokeMethod(
+                    dialog,
+                    [guard] {
+                        if (guard && guard->isVisible()) ModalForm::endModal(guard);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+void watchEndingDialogs() {
+    auto* app = QCoreApplication::instance();
+    static QPointer<EndingDialogs> watching;
+    if (!app || watching) return;
+    watching = new EndingDialogs(app);
+    app->installEventFilter(watching);
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(claimPopupEscape)
@@ -87,19 +117,33 @@ void ModalForm::setEnding(bool ending) {
     endingFlag() = ending;
 }
 
+// Ends a modal window with its cancelling answer. A dialog is rejected, so that its own cancel
+// runs (a window with unsaved work keeps or gives it up there); one that still stays open is
+// ended all the same, as its loop would otherwise wait for an answer nobody gives. Any other
+// modal window is closed, and hidden when it refuses.
+void ModalForm::endModal(QWidget* window) {
+    if (auto* form = qobject_cast<ModalForm*>(window)) {
+        form->endRequested();
+        if (form->isVisible()) form->done(QDialog::Rejected);
+    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->reject();
+        if (dialog->isVisible()) dialog->QDialog::done(QDialog::Rejected);
+    } else {
+        window->close();
+        if (window->isVisible()) window->hide();
+    }
+}
+
 void ModalForm::endAll() {
     setEnding(true);
-    // A window's command may have opened the one above it: the top one goes first.
+    watchEndingDialogs();
+    // A window's command may have opened the one above it: the top one goes first. The program's
+    // own windows and any other dialog (a file, print or page dialog, a plain box) alike.
     QWidget* top = QApplication::activeModalWidget();
     while (top) {
-        if (auto* form = qobject_cast<ModalForm*>(top)) {
-            form->endRequested();
-            if (form->isVisible()) form->done(QDialog::Rejected);
-        } else {
-            top->close();
-        }
+        endModal(top);
         QWidget* next = QApplication::activeModalWidget();
-        if (next == top) break; // it refused to close; the program's own close goes on regardless
+        if (next == top) break; // it could not be hidden; the program's own close goes on
         top = next;
     }
 }

@@ -28,9 +28,14 @@ public:
     void done(int result) override;
 
     // The program is asked to end (a signal, the desktop session): every modal window open, the
-    // top one first, keeps what it can (endRequested) and is closed, and the run is ending from
-    // then on. A new run (a new main window) sets ending back.
+    // top one first, ends with its cancelling answer (endModal), and the run is ending from then
+    // on: a dialog shown after that ends as soon as its loop runs, and the message boxes go to
+    // the log (MessageBox.h). A new run (a new main window) sets ending back.
     static void endAll();
+    // Ends one modal window with its cancelling answer: a window of this kind keeps what it can
+    // (endRequested) and is closed; any other dialog is rejected, and ended all the same when it
+    // stays open (it may have asked a question that nobody answered); any other window is closed.
+    static void endModal(QWidget* window);
     static bool ending();
     static void setEnding(bool ending);
 

@@ -10,6 +10,7 @@
 #include "platform/report/preview/PageSetupDialog.h"
 #include "platform/report/preview/WindowTeardown.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 #include "platform/ui/WindowPlace.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -922,6 +924,15 @@ bool DesignerWindow::saveAs() {
 
 bool DesignerWindow::maybeSave() {
     if (!isModified()) return true;
+    if (ui::ModalForm::ending()) {
+        // Nobody is there to answer: the file keeps what it held, and the log says which
+        // template's changes were given up.
+        ui::ShowMessage(
+            QStringLiteral("Зміни шаблону «%1» не збережено: програма завершувала роботу.")
+                .arg(tmpl_.fileName.isEmpty() ? QStringLiteral("Новий шаблон")
+                                              : QDir::toNativeSeparators(tmpl_.fileName)));
+        return true;
+    }
     const QString name = tmpl_.fileName.isEmpty() ? QStringLiteral("Новий шаблон")
                                                   : QFileInfo(tmpl_.fileName).fileName();
     const QMessageBox::StandardButton answer =

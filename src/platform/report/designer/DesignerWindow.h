@@ -85,7 +85,8 @@ public:
     // Saves to the template's file, asking for one when it has none.
     bool save();
     bool saveAs();
-    // Asks whether to save unsaved changes; false when the user cancels (or saving fails).
+    // Asks whether to save unsaved changes; false when the user cancels (or saving fails). Once
+    // the program is ending nothing is asked or saved: the changes are given up and logged.
     bool maybeSave();
 
     const Template& currentTemplate() const { return tmpl_; }
