@@ -67,8 +67,9 @@ TEST_F(ReportData, TheEstimateIsTheCurrentRowAndItsDetailsFollowTheirMasters) {
         for (lnk->first(); !lnk->eof(); lnk->next())
             printed << text(*lnk, "Name").left(12);
     }
-    EXPECT_EQ(printed, QStringList({"collection 1", "Проект земле", "Винесення в ", "collection 2",
-                                    "Технічна док"}));
+    // The demo is stored calculated: each collection ends with its general provisions.
+    EXPECT_EQ(printed, QStringList({"collection 1", "Проект земле", "Винесення в ", "Загальні пол",
+                                    "collection 2", "Технічна док", "Загальні пол"}));
     report::DataCursor* fields = data.cursor(QStringLiteral("frxCostField"));
     fields->first();
     EXPECT_EQ(text(*fields, "Field04"),

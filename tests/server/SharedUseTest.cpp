@@ -114,6 +114,17 @@ protected:
     }
     double committedTotal(int idCost) { return committed("Sum_Full", idCost).toDouble(); }
 
+    // The demo is stored calculated; a test that must see a calculation arrive clears its total.
+    void clearTotal(int idCost) {
+        db::Database database;
+        database.attach(QStringLiteral("norel.fdb"));
+        db::Transaction tx(database);
+        db::executeImmediate(
+            tx, QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL WHERE \"ID_Cost\" = %1")
+                    .arg(idCost));
+        tx.commit();
+    }
+
     TempFolder work;
     std::unique_ptr<FirebirdServer> server;
     std::unique_ptr<ServerEnvironment> environment;
@@ -140,6 +151,7 @@ constexpr double kDemoTotal = 27770.7;
 // and may calculate the same estimate at once.
 TEST_F(SharedUse, ACalculationShowsInTheOtherProgramAtItsNextReReadAndFreesTheEstimate) {
     demoOnServer();
+    clearTotal(1);
     Client a, b;
     // Both programs have read the estimate list before A calculates.
     ASSERT_NE(b.storedTotal(1), kDemoTotal);

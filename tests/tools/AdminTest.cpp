@@ -1,4 +1,5 @@
 #include "Admin.h"
+#include "EstimateDump.h"
 #include "TestDatabases.h"
 
 #include "platform/db/Error.h"
@@ -49,10 +50,8 @@ TEST(Admin, DemoMakesBothDatabasesWithDataAndGeneratorsPastTheLoadedKeys) {
                 db::selectValue(
                     tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::sqlName(t.name)))
                     .toLongLong();
-            // Every table of the demo has rows; the estimates' value rows come from a calculation.
-            if (t.name != QLatin1String("CostValue")) {
-                EXPECT_GT(rows, 0);
-            }
+            // Every table of the demo has rows, the value rows of the calculated estimates too.
+            EXPECT_GT(rows, 0);
             if (t.generator.isEmpty()) continue;
             const qint64 largest =
                 db::selectValue(tx, QStringLiteral("SELECT MAX(%1) FROM %2")
@@ -167,10 +166,11 @@ struct AdminRun {
 };
 
 AdminRun runAdmin(const QStringList& arguments, const QString& asUser = {},
-                  const QString& lockFolder = {}) {
+                  const QString& lockFolder = {}, const QStringList& environment = {}) {
     QStringList command = {QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("ISC_USER"),
                            QStringLiteral("NOREL_DB_SERVER=")};
     if (!lockFolder.isEmpty()) command << QStringLiteral("FIREBIRD_LOCK=") + lockFolder;
+    command << environment;
     command << QStringLiteral(NOREL_ADMIN) << arguments;
     if (!asUser.isEmpty())
         command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), asUser,
@@ -224,4 +224,35 @@ TEST(Admin, ADatabaseHeldByAnotherProgramIsExplained) {
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("incompatible with current")))
         << run.err.toStdString();
+}
+
+// A newcomer's demo shows its estimates with their totals: the tool stores them as the Calculate
+// command leaves them in the demo folder (the reference rows, whose totals calc_tests checks by
+// hand), under any locale, and a Calculate that follows changes none of their rows.
+TEST(Admin, DemoEstimatesAreStoredCalculated) {
+    TempFolder folder;
+    const QString work = folder.file(QStringLiteral("demo"));
+    const AdminRun run =
+        runAdmin({QStringLiteral("demo"), work}, {}, {},
+                 {QStringLiteral("LC_ALL=C"),
+                  QStringLiteral("NOREL_REGISTRY=") + folder.file(QStringLiteral("registry.ini"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(QStringLiteral(NOREL_CALC_REFERENCE_DIR "/demo_estimates.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string reference = QString::fromUtf8(file.readAll()).toStdString();
+    QString stored;
+    {
+        db::Database database;
+        database.attach(QDir(work).filePath(QStringLiteral("norel.fdb")));
+        db::Transaction tx(database);
+        for (int cost : {1, 2})
+            stored += dumpEstimate(tx, cost) + u'\n';
+        EXPECT_EQ(db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"Cost\" WHERE "
+                                                     "\"Sum_Full\" > 0"))
+                      .toInt(),
+                  2);
+        tx.commit();
+    }
+    EXPECT_EQ(stored.toStdString(), reference);
+    EXPECT_EQ(calculateDemoAgain(work, {}).toStdString(), reference);
 }

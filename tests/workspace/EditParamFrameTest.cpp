@@ -241,6 +241,15 @@ TEST_F(ParamEditor, DeleteTakesALineOrAnEmptyCollectionButNotACollectionWithLine
     sys::IniFile(settings::settingsFile(main->StartPath))
         .writeString(settings::kFirm, QStringLiteral("Автоматичне створення загальних положень"),
                      QStringLiteral("0"));
+    // The demo is stored calculated: its general-provisions lines go first.
+    for (const char* table : {"CostValue", "CostParam"})
+        db::executeImmediate(dm->ftrNorel,
+                             QStringLiteral("DELETE FROM \"%1\" WHERE \"ID_CostLnk\" IN (SELECT "
+                                            "\"ID_CostLnk\" FROM \"CostLnk\" WHERE \"ID_Cost\" = 2 "
+                                            "AND \"ID_ServiceType\" = 1)")
+                                 .arg(QLatin1String(table)));
+    db::executeImmediate(dm->ftrNorel, QStringLiteral("DELETE FROM \"CostLnk\" WHERE \"ID_Cost\" = "
+                                                      "2 AND \"ID_ServiceType\" = 1"));
     dm->TbCost.locate(QStringLiteral("ID_Cost"), 2); // two collections: 2 lines and 1 line
     db::executeImmediate(
         dm->ftrNorel,
@@ -372,7 +381,7 @@ TEST_F(ParamEditor, ANewTemplateTakesEveryLineOfTheEstimate) {
     QStringList got;
     while (s.fetch())
         got << s.value(0).toString() + QLatin1Char('/') + s.value(1).toString();
-    EXPECT_EQ(got, (QStringList{"1/1", "1/2", "1/3", "2/1", "2/2"}));
+    EXPECT_EQ(got, (QStringList{"1/1", "1/2", "1/3", "1/99", "2/1", "2/2", "2/99"}));
 }
 
 // Cancel to the question, or to the template window, makes no template.

@@ -1,16 +1,20 @@
 #include "Admin.h"
 
+#include "calc/TCostCalc.h"
+#include "data/module/TDM4.h"
 #include "data/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/FileWrite.h"
+#include "platform/sys/FormatSettings.h"
 #include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace admin {
 
@@ -54,15 +58,19 @@ void load(db::Database& database, const QString& script, DatabaseKind kind) {
     tx.commit();
 }
 
+// Takes away both databases of the folder: a run that fails half-way leaves nothing it made, so
+// that the next run can start afresh (the folder held neither when the run began).
+void removeDatabases(const QString& folder) {
+    for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates})
+        QFile::remove(QDir(folder).filePath(schema::fileName(kind)));
+}
+
 void make(const QString& folder, bool demo) {
     checkFolder(folder);
     const QDir dir(folder);
-    // A run that fails half-way takes away what it made, so that the next run can start afresh.
-    QStringList made;
     try {
         for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
             const QString path = dir.filePath(schema::fileName(kind));
-            made.append(path);
             db::Database database;
             schema::createDatabase(database, path, kind);
             if (demo)
@@ -74,10 +82,72 @@ void make(const QString& folder, bool demo) {
             database.detach();
         }
     } catch (const db::Error&) {
-        for (const QString& path : made)
-            QFile::remove(path);
+        removeDatabases(folder);
         throw;
     }
+}
+
+// The data module opened without windows: what the program would show is kept for the error.
+class QuietHost : public StartupHost {
+public:
+    void WriteLog(const QString&) override {}
+    void CloseLog() override {}
+    void ShowMessage(const QString& text) override { messages.append(text); }
+    void StartFailed() override { failed = true; }
+    QStringList messages;
+    bool failed = false;
+};
+
+// The data module opens the databases of the current folder: the folder is current meanwhile.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
+        if (!QDir::setCurrent(folder))
+            throw db::Error(QStringLiteral("Не вдалося перейти до папки \"%1\"").arg(folder));
+    }
+    ~CurrentFolder() { QDir::setCurrent(previous_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
+// Runs the Calculate command on every estimate of the folder, as the program started there does
+// it: with the settings of the folder's settings file (general provisions appended, taxes) and
+// the program's Ukrainian number format, whatever the locale this tool runs under.
+void calculateEstimates(const QString& folder) {
+    const sys::PinnedFormatSettings formats(
+        sys::FormatSettings::fromLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
+    const QString start = QDir(folder).absolutePath();
+    const settings::StartPaths paths{start, start};
+    const CurrentFolder current(start);
+    TDM4 dm;
+    QuietHost host;
+    dm.DataModuleCreate(host);
+    if (host.failed) throw db::Error(host.messages.join(QLatin1Char('\n')));
+    QVariantList estimates;
+    {
+        db::Statement keys(dm.ftrNorel,
+                           QStringLiteral("SELECT \"ID_Cost\" FROM \"Cost\" ORDER BY \"ID_Cost\""));
+        keys.execute();
+        while (keys.fetch())
+            estimates.append(keys.value(0));
+    }
+    calc::TCostCalc calc(dm, calc::settingsOfStartFolder(paths));
+    for (const QVariant& id : estimates) {
+        if (!dm.TbCost.locate(QStringLiteral("ID_Cost"), id))
+            throw db::Error(QStringLiteral("Кошторис з ключем %1 не знайдено").arg(id.toString()));
+        try {
+            calc.nCalcClick();
+        } catch (const calc::CalcError& e) {
+            throw db::Error(
+                QStringLiteral("Кошторис № %1 не розраховано: %2")
+                    .arg(dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(),
+                         e.message()));
+        }
+    }
+    dm.ftrNorel.commit();
 }
 
 } // namespace
@@ -150,6 +220,13 @@ void createDemo(const QString& folder) {
     make(folder, true);
     copyTemplates(folder);
     writeDemoSettings(folder);
+    // The estimates are shown with their totals from the first start, as Calculate leaves them.
+    try {
+        calculateEstimates(folder);
+    } catch (const db::Error&) {
+        removeDatabases(folder);
+        throw;
+    }
 }
 
 settings::Settings demoFirm() {

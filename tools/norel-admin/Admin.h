@@ -17,8 +17,10 @@ QStringList splitSqlScript(const QString& script);
 void createDatabases(const QString& folder);
 
 // As createDatabases, then loads the demo catalogue and estimates and moves every generator past
-// the largest key it loaded, puts the document templates into the folder (copyTemplates) and
-// gives it the demo firm's settings (writeDemoSettings).
+// the largest key it loaded, puts the document templates into the folder (copyTemplates), gives
+// it the demo firm's settings (writeDemoSettings) and runs the Calculate command on every
+// estimate with the folder's settings, committed. A calculation that fails takes both databases
+// away again and throws db::Error saying which estimate and why.
 void createDemo(const QString& folder);
 
 // A fictitious firm with every detail the documents print filled in.
