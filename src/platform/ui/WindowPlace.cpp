@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -28,6 +30,57 @@ QMargins expectedFrame(const QWidget* window, const QWidget* owner) {
     }
     return {};
 }
+
+// A window placed before the desktop framed it was fitted with a guessed frame; once the real
+// frame is known the window is placed again if its frame leaves the screen's free area (a
+// maximised owner's frame, say, lacks the edges the desktop gives other windows). Not when
+// something gave the window another size since it was placed: that size is meant.
+class PlaceWhenFramed : public QObject {
+public:
+    static constexpr const char* kName = "PlaceWhenFramed";
+
+    static void watch(QWidget* window, const QWidget* owner) {
+        auto* watcher =
+            window->findChild<PlaceWhenFramed*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        if (!watcher) watcher = new PlaceWhenFramed(window);
+        watcher->owner_ = owner;
+        watcher->placed_ = window->size();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            break;
+        default:
+            return false;
+        }
+        if (frameOf(window_).isNull() || !window_->isVisible()) return false;
+        window_->removeEventFilter(this);
+        deleteLater();
+        // Not inside the window's own event: the desktop is still telling it where it is.
+        QTimer::singleShot(0, window_, [window = window_, owner = owner_, placed = placed_] {
+            const QScreen* screen = window->screen();
+            if (!screen || !window->isVisible() || window->size() != placed) return;
+            if (!screen->availableGeometry().contains(window->frameGeometry()))
+                placeWindow(window, owner);
+        });
+        return false;
+    }
+
+private:
+    explicit PlaceWhenFramed(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
+
+    QWidget* window_;
+    QPointer<const QWidget> owner_;
+    QSize placed_;
+};
 
 class PlaceOnShow : public QObject {
 public:
@@ -72,6 +125,8 @@ void placeWindow(QWidget* window, const QWidget* owner) {
     window->setGeometry(fittedGeometry(window->size(), window->minimumSize(),
                                        expectedFrame(window, owner), screen->availableGeometry(),
                                        owner ? owner->frameGeometry() : QRect()));
+    if (frameOf(window).isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        PlaceWhenFramed::watch(window, owner);
 }
 
 void placeOverOwner(QWidget* window) {

@@ -133,3 +133,32 @@ TEST(WindowPlace, AWindowIsPlacedEachTimeItOpens) {
                          window.frameGeometry().bottom() - window.geometry().bottom());
     EXPECT_EQ(window.size(), area.size().shrunkBy(frame));
 }
+
+// A window placed before the desktop framed it, with no frame to go by, is placed again once its
+// frame is known, so the frame lies inside the free area; a size given after placing is kept.
+TEST(WindowPlace, AWindowPlacedBeforeItWasFramedFitsWithItsFrame) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("placed before framed"));
+        window.resize(area.size() + QSize(200, 200));
+        ui::placeWindow(&window);
+        ASSERT_EQ(window.size(), area.size()); // no frame known: the whole area
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_FALSE(window.frameGeometry() == window.geometry()) << "the platform gives no frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, 2000))
+            << text(window.frameGeometry()).toStdString();
+    }
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("sized after placing"));
+        ui::placeWindow(&window);
+        const QSize given = area.size() + QSize(100, 100);
+        window.resize(given);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        EXPECT_EQ(window.size(), given);
+    }
+}
