@@ -466,9 +466,10 @@ void BM_CalculateBesideFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateBesideFloor)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A Calculate of an estimate nothing has changed in: it should find nothing to write.
+// A Calculate of an estimate nothing has changed in: it should find nothing to write. Its goal is
+// the edited one's: reading the rows it compares is itself about a third of the floor.
 void BM_CalculateUnchanged(benchmark::State& state) {
-    besideFloor(state, false, 0.6);
+    besideFloor(state, false, 1.5);
 }
 BENCHMARK(BM_CalculateUnchanged)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,8 +1,9 @@
-// The estimate list at 10,000 and 50,000 estimates: opening it, sorting it and filtering it as the
-// main window does, each beside its floor measured in the same run (a raw select and fetch of the
-// columns the list shows; an in-memory sort of the same rows), the ratio of the two reported as
-// the counter `ratio` and the ratio aimed at as `goal`; the program's start with 50,000 estimates
-// beside its start on the demo folder the same way. Moving through the list of 10,000 with
+// The estimate list at 10,000 and 50,000 estimates: opening it, and sorting and filtering it with
+// the main window's own buttons and filter, each beside its floor measured in the same run (a raw
+// select and fetch of the columns the list shows; an in-memory sort of the same rows), the ratio
+// of the two reported as the counter `ratio` and the ratio aimed at as `goal`, the times as
+// counters named for what was timed; the program's start with 50,000 estimates beside its start
+// on the demo folder the same way. Moving through the list of 10,000 with
 // its five detail datasets following is measured beside the raw selects the same work needs.
 // The first 200 estimates have a collection of ten lines with parameters and values, and a row of
 // free fields.
@@ -14,11 +15,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "platform/sys/IniFile.h"
 #include "platform/sys/Registry.h"
 #include "platform/ui/MessageBox.h"
+#include "settings/Settings.h"
+#include "workspace/TMain.h"
+#include "workspace/TMainSortButtons.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QMessageBox>
 
 #include <QDir>
@@ -44,8 +50,8 @@ namespace {
 constexpr int kEstimates = 10000;
 constexpr int kWithDetails = 200;
 
-const char* const kSortColumns[] = {"ID_Cost", "Cost_Number", "Cost_Date", "Cust_Name",
-                                    "Address", "Area",        "Sum_Full"};
+constexpr int kSortButtons = int(std::size(mainwindow::kSortButtons));
+constexpr int kSortByDate = 2;
 
 // That many estimates from a key on, the first ones with details.
 void fillEstimates(db::Transaction& tx, int estimates, int withDetails, int firstKey = 1) {
@@ -128,47 +134,38 @@ struct OpenedFolder {
     }
 };
 
-// The columns a sort button orders the list by: its own, then the key breaking ties.
-QStringList orderOf(const char* column) {
-    const QString c = QString::fromLatin1(column);
-    return c == QLatin1String("ID_Cost") ? QStringList{c}
-                                         : QStringList{c, QStringLiteral("ID_Cost")};
-}
-
-// The list's select ordered by a column, as the main window writes it.
-QString sortedBy(const QString& select, const char* column) {
-    QString sql = select;
-    const qsizetype order = sql.indexOf(QLatin1String("Order By"));
-    sql = (order >= 0 ? sql.left(order) : sql + QLatin1Char(' '));
-    QStringList quoted;
-    for (const QString& c : orderOf(column))
-        quoted.append(QLatin1Char('"') + c + QLatin1Char('"'));
-    return sql + QStringLiteral("Order By ") + quoted.join(QStringLiteral(", "));
-}
-
-// What the main window's sort does to the data module, step by step.
-void sortList(TDM4& dm, const char* column) {
-    db::DataSet& cost = dm.TbCost;
-    cost.selectSQL = sortedBy(cost.selectSQL, column);
-    if (cost.isActive())
-        cost.sortRows(orderOf(column));
-    else
-        cost.open();
-    for (db::DataSet* d : {&dm.TbCostSrv, &dm.TbCostLnk, &dm.TbCostParam, &dm.TbCostValue})
+// The details of the list's current estimate, open as the main window has them.
+void openDetails(TDM4& dm) {
+    for (db::DataSet* d :
+         {&dm.TbCostSrv, &dm.TbCostLnk, &dm.TbCostParam, &dm.TbCostValue, &dm.TbCostField})
         if (!d->isActive()) d->open();
 }
 
-// The main window's three filters: open estimates with a deadline, finished ones, all.
-void filterList(TDM4& dm, int code) {
-    db::DataSet& cost = dm.TbCost;
-    if (code == 0) {
-        cost.setFiltered(false);
-        return;
+// The program started in a work folder as a user starts it: the data module and the main window,
+// shown; closed as the user closes it.
+class StartedProgram {
+public:
+    explicit StartedProgram(const QString& folder) : folder_(folder) {
+        program_->open(host_);
+        program_->main().show();
+        QCoreApplication::processEvents();
     }
-    cost.setFilter(code == 1 ? QStringLiteral("DateFinish = Null And DateLast <> Null")
-                             : QStringLiteral("DateFinish <> Null"));
-    cost.setFiltered(true);
-}
+    ~StartedProgram() {
+        ui::ScopedMessageBoxHandler ok(
+            [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
+        program_->main().close();
+        program_.reset();
+    }
+    TMain& main() { return program_->main(); }
+    TDM4& dm() { return program_->dm(); }
+    int current() { return dm().TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt(); }
+
+private:
+    InFolder folder_;
+    QuietHost host_;
+    std::unique_ptr<Program> program_ =
+        std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -194,8 +191,8 @@ public:
             rows_.push_back(values);
         }
         key_ = cost.fieldByName(QStringLiteral("ID_Cost")).index();
-        for (const char* column : kSortColumns)
-            columns_.push_back(cost.fieldByName(QString::fromLatin1(column)).index());
+        for (const mainwindow::SortButton& button : mainwindow::kSortButtons)
+            columns_.push_back(cost.fieldByName(QString::fromLatin1(button.column)).index());
     }
     void sort(int code) {
         const int column = columns_[code];
@@ -223,58 +220,87 @@ private:
     int key_ = 0;
 };
 
-// Each iteration does the list's work, timed, then its floor, untimed; the median of the
+// What is timed, named for the counter of its median time (`<name>_ms`).
+struct Timed {
+    const char* name;
+    std::function<void(int)> run;
+};
+
+// Each iteration does the program's work, timed, then its floor, untimed; the median of the
 // ratios of the pairs is reported.
-void besideFloor(benchmark::State& state, double goal, const std::function<void(int)>& work,
-                 const std::function<void(int)>& floor) {
-    std::vector<double> ratios, listMs, floorMs;
+void besideFloor(benchmark::State& state, double goal, const Timed& work, const Timed& floor) {
+    std::vector<double> ratios, workMs, floorMs;
     int i = 0;
     for (auto _ : state) {
-        listMs.push_back(msOf([&] { work(i); }));
+        workMs.push_back(msOf([&] { work.run(i); }));
         state.PauseTiming();
-        floorMs.push_back(msOf([&] { floor(i); }));
-        ratios.push_back(listMs.back() / floorMs.back());
+        floorMs.push_back(msOf([&] { floor.run(i); }));
+        ratios.push_back(workMs.back() / floorMs.back());
         ++i;
         state.ResumeTiming();
     }
     state.counters["ratio"] = median(ratios);
     state.counters["goal"] = goal;
-    state.counters["list_ms"] = median(listMs);
-    state.counters["floor_ms"] = median(floorMs);
+    state.counters[std::string(work.name) + "_ms"] = median(workMs);
+    state.counters[std::string(floor.name) + "_ms"] = median(floorMs);
 }
 
-// Sorting the list by each button in turn, the current estimate staying current, beside an
-// in-memory sort of the same rows.
+// The in-memory sort of every row of the list by a button's column, the floor of a sort.
+Timed memorySort(const InMemoryRows& held) {
+    auto rows = std::make_shared<InMemoryRows>(held);
+    return {"memory_sort", [rows](int i) { rows->sort(i % kSortButtons); }};
+}
+
+// Pressing the sort buttons in turn, from the first, as the user does, the current estimate
+// staying current, beside an in-memory sort of the same rows. `read:1`: after the list has read
+// every row; `read:0`: right after the start, the list still reading its rows while the program
+// waits for the user (the estimate current then is the first of the list).
 void BM_SortList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    OpenedFolder opened(estimates);
-    TDM4& dm = opened.dm;
-    dm.TbCost.readAll(); // the rest of the rows, read while the program waits for the user
-    sortList(dm, "Cost_Date");
-    dm.TbCost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
-    InMemoryRows rows(dm.TbCost);
-    besideFloor(
-        state, 1.5, [&](int i) { sortList(dm, kSortColumns[i % std::size(kSortColumns)]); },
-        [&](int i) { rows.sort(i % std::size(kSortColumns)); });
-    if (dm.TbCost.recordCount() != estimates ||
-        dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt() != kWithDetails / 2)
+    const bool allRead = state.range(1) != 0;
+    StartedProgram program(workFolder(estimates));
+    TMain& main = program.main();
+    db::DataSet& cost = program.dm().TbCost;
+    cost.readAll();
+    const InMemoryRows rows(cost);
+    if (allRead) {
+        cost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
+    } else {
+        cost.close(); // as the start leaves it: the first rows read
+        cost.open();
+    }
+    const int current = program.current();
+    besideFloor(state, 1.5,
+                {"sort", [&](int i) { main.sortButtons->button(i % kSortButtons)->click(); }},
+                memorySort(rows));
+    if (program.current() != current || (allRead && cost.recordCount() != estimates))
         state.SkipWithError("the list was not sorted");
 }
-BENCHMARK(BM_SortList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_SortList)
+    ->ArgNames({"", "read"})
+    ->ArgsProduct({{kEstimates, 50000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
-// Choosing the filters in turn, beside an in-memory sort of the same rows.
+// Choosing the filters in turn in the main window's filter box, after the list has read every
+// row, beside an in-memory sort of the same rows.
 void BM_FilterList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    OpenedFolder opened(estimates);
-    TDM4& dm = opened.dm;
-    dm.TbCost.readAll();
-    sortList(dm, "Cost_Date");
-    InMemoryRows rows(dm.TbCost);
-    besideFloor(
-        state, 1.5, [&](int i) { filterList(dm, (i + 1) % 3); },
-        [&](int i) { rows.sort(i % std::size(kSortColumns)); });
-    filterList(dm, 2);
-    if (dm.TbCost.recordCount() != estimates / 5) state.SkipWithError("the list was not filtered");
+    StartedProgram program(workFolder(estimates));
+    TMain& main = program.main();
+    db::DataSet& cost = program.dm().TbCost;
+    cost.readAll();
+    besideFloor(state, 1.5,
+                {"filter",
+                 [&](int i) {
+                     const int choice = (i + 1) % main.cbFilter->count();
+                     main.cbFilter->setCurrentIndex(choice);
+                     emit main.cbFilter->activated(choice);
+                 }},
+                memorySort(InMemoryRows(cost)));
+    main.cbFilter->setCurrentIndex(2);
+    emit main.cbFilter->activated(2);
+    if (cost.recordCount() != estimates / 5) state.SkipWithError("the list was not filtered");
 }
 BENCHMARK(BM_FilterList)
     ->Arg(kEstimates)
@@ -290,7 +316,7 @@ void BM_OpenList(benchmark::State& state) {
     OpenedFolder opened(estimates);
     TDM4& dm = opened.dm;
     dm.TbCost.close();
-    const QString select = sortedBy(dm.TbCost.selectSQL, "Cost_Date");
+    const QString select = mainwindow::orderedSelect(dm.TbCost.selectSQL, kSortByDate);
     benchdb::RawStatement raw(
         dm.ftrNorel,
         QStringLiteral("SELECT \"ID_Cost\", \"Cost_Number\", \"Cost_Date\", \"Cust_Name\", "
@@ -298,22 +324,22 @@ void BM_OpenList(benchmark::State& state) {
                        "\"DateFinish\" FROM \"Cost\" Order By \"Cost_Date\", \"ID_Cost\""));
     std::vector<std::vector<QVariant>> rows;
     std::vector<double> shownMs;
-    besideFloor(
-        state, 1.2,
-        [&](int) {
-            dm.TbCost.close();
-            dm.TbCost.selectSQL = select;
-            shownMs.push_back(msOf([&] { dm.TbCost.open(); }));
-            dm.TbCost.readAll();
-        },
-        [&](int) {
-            rows.clear();
-            raw.execute();
-            while (raw.fetch()) {
-                rows.emplace_back();
-                raw.readRow(rows.back());
-            }
-        });
+    besideFloor(state, 1.2,
+                {"open",
+                 [&](int) {
+                     dm.TbCost.close();
+                     dm.TbCost.selectSQL = select;
+                     shownMs.push_back(msOf([&] { dm.TbCost.open(); }));
+                     dm.TbCost.readAll();
+                 }},
+                {"raw_fetch", [&](int) {
+                     rows.clear();
+                     raw.execute();
+                     while (raw.fetch()) {
+                         rows.emplace_back();
+                         raw.readRow(rows.back());
+                     }
+                 }});
     state.counters["shown_ms"] = median(shownMs);
     if (dm.TbCost.recordCount() != estimates || int(rows.size()) != estimates)
         state.SkipWithError("the list was not read");
@@ -329,15 +355,8 @@ BENCHMARK(BM_OpenList)->Arg(kEstimates)->Arg(50000)->Unit(benchmark::kMillisecon
 class StartFolders {
 public:
     StartFolders() : dir_(QDir::tempPath() + QStringLiteral("/norel-startbench-XXXXXX")) {
-        sys::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
-        for (const QString& folder : {demo(), large()}) {
+        for (const QString& folder : {demo(), large()})
             admin::createDemo(folder);
-            // The firm is named, so that no settings window interrupts the start.
-            sys::IniFile(QDir(folder).filePath(QStringLiteral("norel.ini")))
-                .writeString(QStringLiteral("Организация"),
-                             QStringLiteral("Название проектной организации"),
-                             QStringLiteral("ТОВ Межа"));
-        }
         {
             db::Database norel;
             norel.attach(QDir(large()).filePath(QStringLiteral("norel.fdb")));
@@ -354,13 +373,15 @@ public:
                                 QStringLiteral("SELECT FIRST 1 \"ID_Cost\" FROM \"Cost\" ORDER BY "
                                                "\"Cost_Date\" DESC, \"ID_Cost\" DESC"))
                     .toInt();
-            sys::IniFile(QDir(folder).filePath(QStringLiteral("norel.ini")))
-                .writeInteger(QStringLiteral("Интерфейс"), QStringLiteral("Код записи"), newest);
+            settings::SettingsFile file(folder);
+            // The firm is named, so that no settings window interrupts the start.
+            file.write(settings::FirmName, QStringLiteral("ТОВ Межа"));
+            file.write(settings::SortOrder, kSortByDate);
+            file.write(settings::CurrentCost, newest);
             remembered_.push_back(newest);
         }
     }
     int remembered(const QString& folder) const { return remembered_[folder == demo() ? 0 : 1]; }
-    ~StartFolders() { sys::setRegistryFile(QString()); }
     QString demo() const { return dir_.filePath(QStringLiteral("demo")); }
     QString large() const { return dir_.filePath(QStringLiteral("large")); }
 
@@ -370,28 +391,18 @@ private:
 };
 
 double startMs(const QString& folder, int remembered, int& rows, double* rememberedMs = nullptr) {
-    InFolder in(folder);
     QElapsedTimer timer;
     timer.start();
-    auto program = std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
-    QuietHost host;
-    program->open(host);
-    program->main().show();
-    QCoreApplication::processEvents();
+    StartedProgram program(folder);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    db::DataSet& cost = program->dm().TbCost;
-    auto current = [&] { return cost.fieldByName(QStringLiteral("ID_Cost")).asInt(); };
-    while (current() != remembered && (!cost.allRead() || timer.elapsed() < 10000))
+    const db::DataSet& cost = program.dm().TbCost;
+    while (program.current() != remembered && (!cost.allRead() || timer.elapsed() < 10000))
         QCoreApplication::processEvents();
     if (rememberedMs) *rememberedMs = double(timer.nsecsElapsed()) / 1e6;
-    if (current() != remembered)
+    if (program.current() != remembered)
         rows = -1; // the remembered estimate never became current
     else
         rows = cost.recordCount();
-    ui::ScopedMessageBoxHandler ok(
-        [](ui::MessageBoxKind, const QString&) { return int(QMessageBox::Ok); });
-    program->main().close();
-    program.reset();
     return ms;
 }
 
@@ -420,9 +431,10 @@ BENCHMARK(BM_Start50000BesideDemo)->Unit(benchmark::kMillisecond)->Iterations(5)
 void BM_MoveThroughList(benchmark::State& state) {
     OpenedFolder opened;
     TDM4& dm = opened.dm;
-    sortList(dm, "ID_Cost");
-    for (db::DataSet* d : {&dm.TbCostField})
-        if (!d->isActive()) d->open();
+    dm.TbCost.close();
+    dm.TbCost.selectSQL = mainwindow::orderedSelect(dm.TbCost.selectSQL, 0); // by their keys
+    dm.TbCost.open();
+    openDetails(dm);
     int moves = 0;
     QElapsedTimer timer;
     timer.start();
@@ -493,5 +505,10 @@ BENCHMARK(BM_MoveThroughListRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    return guiBenchmarkMain<QApplication>(argc, argv);
+    // The program's registry settings stay with the run.
+    const QTemporaryDir registry(QDir::tempPath() + QStringLiteral("/norel-bench-XXXXXX"));
+    sys::setRegistryFile(QDir(registry.path()).filePath(QStringLiteral("registry.ini")));
+    const int status = guiBenchmarkMain<QApplication>(argc, argv);
+    sys::setRegistryFile(QString());
+    return status;
 }
