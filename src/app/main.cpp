@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
 
     about->hide();
     main.show();
+    // The keyboard is the main window's from the start, also where no window manager gives it.
+    main.activateWindow();
     // Ended while the first-run settings window was open, before the message loop ran.
     if (main.sessionEnded()) return 0;
     return QApplication::exec();
