@@ -40,9 +40,10 @@ public:
     static constexpr const char* kName = "PlaceWhenFramed";
 
     static void watch(QWidget* window, const QWidget* owner) {
-        auto* watcher =
-            window->findChild<PlaceWhenFramed*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
-        if (!watcher) watcher = new PlaceWhenFramed(window);
+        // Found by its name: the class has no meta-object of its own.
+        QObject* found =
+            window->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        auto* watcher = found ? static_cast<PlaceWhenFramed*>(found) : new PlaceWhenFramed(window);
         watcher->owner_ = owner;
         watcher->placed_ = window->size();
     }
