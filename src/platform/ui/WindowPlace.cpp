@@ -59,16 +59,27 @@ public:
         default:
             return false;
         }
-        if (frameOf(window_).isNull() || !window_->isVisible()) return false;
+        const QMargins frame = frameOf(window_);
+        if (frame.isNull() || !window_->isVisible()) return false;
+        // A maximised window's place is the desktop's. The size it is restored to is the
+        // desktop's too, and is fitted once the desktop has given the restored window its frame.
+        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            restored_ = true;
+            maximisedFrame_ = frame;
+            return false;
+        }
+        if (restored_ && frame == maximisedFrame_) return false;
         window_->removeEventFilter(this);
         deleteLater();
         // Not inside the window's own event: the desktop is still telling it where it is.
-        QTimer::singleShot(0, window_, [window = window_, owner = owner_, placed = placed_] {
-            const QScreen* screen = window->screen();
-            if (!screen || !window->isVisible() || window->size() != placed) return;
-            if (!screen->availableGeometry().contains(window->frameGeometry()))
-                placeWindow(window, owner);
-        });
+        QTimer::singleShot(
+            0, window_,
+            [window = window_, owner = owner_, placed = restored_ ? window_->size() : placed_] {
+                const QScreen* screen = window->screen();
+                if (!screen || !window->isVisible() || window->size() != placed) return;
+                if (!screen->availableGeometry().contains(window->frameGeometry()))
+                    placeWindow(window, owner);
+            });
         return false;
     }
 
@@ -81,6 +92,8 @@ private:
     QWidget* window_;
     QPointer<const QWidget> owner_;
     QSize placed_;
+    bool restored_ = false;
+    QMargins maximisedFrame_;
 };
 
 class PlaceOnShow : public QObject {
