@@ -167,6 +167,16 @@ private:
         std::make_unique<Program>(QStringLiteral("2.0.0.0"), QString());
 };
 
+// The settings a folder starts with in a benchmark, whatever an earlier one left: the firm named
+// (no settings window interrupts the start), the list by date, the estimate remembered from the
+// last session (0: none).
+void settleFolder(const QString& folder, int remembered) {
+    settings::SettingsFile file(folder);
+    file.write(settings::FirmName, QStringLiteral("ТОВ Межа"));
+    file.write(settings::SortOrder, kSortByDate);
+    file.write(settings::CurrentCost, remembered);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -227,11 +237,17 @@ struct Timed {
 };
 
 // Each iteration does the program's work, timed, then its floor, untimed; the median of the
-// ratios of the pairs is reported.
-void besideFloor(benchmark::State& state, double goal, const Timed& work, const Timed& floor) {
+// ratios of the pairs is reported. `before`, untimed, comes before each of the program's runs.
+void besideFloor(benchmark::State& state, double goal, const Timed& work, const Timed& floor,
+                 const std::function<void(int)>& before = {}) {
     std::vector<double> ratios, workMs, floorMs;
     int i = 0;
     for (auto _ : state) {
+        if (before) {
+            state.PauseTiming();
+            before(i);
+            state.ResumeTiming();
+        }
         workMs.push_back(msOf([&] { work.run(i); }));
         state.PauseTiming();
         floorMs.push_back(msOf([&] { floor.run(i); }));
@@ -253,28 +269,42 @@ Timed memorySort(const InMemoryRows& held) {
 
 // Pressing the sort buttons in turn, from the first, as the user does, the current estimate
 // staying current, beside an in-memory sort of the same rows. `read:1`: after the list has read
-// every row; `read:0`: right after the start, the list still reading its rows while the program
-// waits for the user (the estimate current then is the first of the list).
+// every row. `read:0`: right after the start, the list still reading its rows while the program
+// waits for the user; before each press the list is brought back to that state (by date, its
+// first rows read, the first of them current).
 void BM_SortList(benchmark::State& state) {
     const int estimates = int(state.range(0));
     const bool allRead = state.range(1) != 0;
-    StartedProgram program(workFolder(estimates));
+    const QString& folder = workFolder(estimates);
+    settleFolder(folder, 0);
+    StartedProgram program(folder);
     TMain& main = program.main();
     db::DataSet& cost = program.dm().TbCost;
     cost.readAll();
     const InMemoryRows rows(cost);
-    if (allRead) {
-        cost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
-    } else {
-        cost.close(); // as the start leaves it: the first rows read
-        cost.open();
-    }
-    const int current = program.current();
+    cost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
+    bool started = true;
+    std::function<void(int)> asStarted;
+    if (!allRead)
+        asStarted = [&](int) {
+            main.sortButtons->button(kSortByDate)->setChecked(true);
+            cost.close();
+            cost.selectSQL = mainwindow::orderedSelect(cost.selectSQL, kSortByDate);
+            cost.open();
+            started = started && !cost.allRead();
+        };
+    const int current = allRead ? program.current() : 0;
+    int first = 0;
     besideFloor(state, 1.5,
-                {"sort", [&](int i) { main.sortButtons->button(i % kSortButtons)->click(); }},
-                memorySort(rows));
-    if (program.current() != current || (allRead && cost.recordCount() != estimates))
-        state.SkipWithError("the list was not sorted");
+                {"sort",
+                 [&](int i) {
+                     if (!allRead) first = program.current();
+                     main.sortButtons->button(i % kSortButtons)->click();
+                 }},
+                memorySort(rows), asStarted);
+    if (program.current() != (allRead ? current : first) || !started ||
+        (allRead && cost.recordCount() != estimates))
+        state.SkipWithError("the list was not sorted as it was meant to be");
 }
 BENCHMARK(BM_SortList)
     ->ArgNames({"", "read"})
@@ -286,7 +316,9 @@ BENCHMARK(BM_SortList)
 // row, beside an in-memory sort of the same rows.
 void BM_FilterList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    StartedProgram program(workFolder(estimates));
+    const QString& folder = workFolder(estimates);
+    settleFolder(folder, 0);
+    StartedProgram program(folder);
     TMain& main = program.main();
     db::DataSet& cost = program.dm().TbCost;
     cost.readAll();
@@ -373,11 +405,7 @@ public:
                                 QStringLiteral("SELECT FIRST 1 \"ID_Cost\" FROM \"Cost\" ORDER BY "
                                                "\"Cost_Date\" DESC, \"ID_Cost\" DESC"))
                     .toInt();
-            settings::SettingsFile file(folder);
-            // The firm is named, so that no settings window interrupts the start.
-            file.write(settings::FirmName, QStringLiteral("ТОВ Межа"));
-            file.write(settings::SortOrder, kSortByDate);
-            file.write(settings::CurrentCost, newest);
+            settleFolder(folder, newest);
             remembered_.push_back(newest);
         }
     }

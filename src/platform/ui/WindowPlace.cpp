@@ -64,17 +64,17 @@ public:
         // A maximised window's place is the desktop's. The size it is restored to is the
         // desktop's too, and is fitted once the desktop has given the restored window its frame.
         if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-            restored_ = true;
+            wasMaximised_ = true;
             maximisedFrame_ = frame;
             return false;
         }
-        if (restored_ && frame == maximisedFrame_) return false;
+        if (wasMaximised_ && frame == maximisedFrame_) return false;
         window_->removeEventFilter(this);
         deleteLater();
         // Not inside the window's own event: the desktop is still telling it where it is.
         QTimer::singleShot(
             0, window_,
-            [window = window_, owner = owner_, placed = restored_ ? window_->size() : placed_] {
+            [window = window_, owner = owner_, placed = wasMaximised_ ? window_->size() : placed_] {
                 const QScreen* screen = window->screen();
                 if (!screen || !window->isVisible() || window->size() != placed) return;
                 if (!screen->availableGeometry().contains(window->frameGeometry()))
@@ -92,7 +92,7 @@ private:
     QWidget* window_;
     QPointer<const QWidget> owner_;
     QSize placed_;
-    bool restored_ = false;
+    bool wasMaximised_ = false;
     QMargins maximisedFrame_;
 };
 
