@@ -267,6 +267,19 @@ Timed memorySort(const InMemoryRows& held) {
     return {"memory_sort", [rows](int i) { rows->sort(i % kSortButtons); }};
 }
 
+// The program started on a work folder of that many estimates, settled with no estimate
+// remembered, its list read to the end as it is once the program has waited for the user a while.
+struct ListRead {
+    explicit ListRead(int estimates) : program(settled(workFolder(estimates))) { cost.readAll(); }
+    static const QString& settled(const QString& folder) {
+        settleFolder(folder, 0);
+        return folder;
+    }
+    StartedProgram program;
+    TMain& main = program.main();
+    db::DataSet& cost = program.dm().TbCost;
+};
+
 // Pressing the sort buttons in turn, from the first, as the user does, the current estimate
 // staying current, beside an in-memory sort of the same rows. `read:1`: after the list has read
 // every row. `read:0`: right after the start, the list still reading its rows while the program
@@ -275,12 +288,10 @@ Timed memorySort(const InMemoryRows& held) {
 void BM_SortList(benchmark::State& state) {
     const int estimates = int(state.range(0));
     const bool allRead = state.range(1) != 0;
-    const QString& folder = workFolder(estimates);
-    settleFolder(folder, 0);
-    StartedProgram program(folder);
-    TMain& main = program.main();
-    db::DataSet& cost = program.dm().TbCost;
-    cost.readAll();
+    ListRead list(estimates);
+    StartedProgram& program = list.program;
+    TMain& main = list.main;
+    db::DataSet& cost = list.cost;
     const InMemoryRows rows(cost);
     cost.locate(QStringLiteral("ID_Cost"), kWithDetails / 2);
     bool started = true;
@@ -316,12 +327,9 @@ BENCHMARK(BM_SortList)
 // row, beside an in-memory sort of the same rows.
 void BM_FilterList(benchmark::State& state) {
     const int estimates = int(state.range(0));
-    const QString& folder = workFolder(estimates);
-    settleFolder(folder, 0);
-    StartedProgram program(folder);
-    TMain& main = program.main();
-    db::DataSet& cost = program.dm().TbCost;
-    cost.readAll();
+    ListRead list(estimates);
+    TMain& main = list.main;
+    db::DataSet& cost = list.cost;
     besideFloor(state, 1.5,
                 {"filter",
                  [&](int i) {
