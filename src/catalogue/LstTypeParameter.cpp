@@ -39,7 +39,7 @@ QAction* menuAction(QWidget* owner, const char* name, const QString& text, const
 
 TListTypeParameter::TListTypeParameter(TDM4& dm, QWidget* parent)
     : TCatalogueList(dm, "TListTypeParameter", parent) {
-    setWindowTitle(QStringLiteral("Види параметрів "));
+    setWindowTitle(QStringLiteral("Види параметрів"));
     auto* body = new QWidget(this);
     Ui::TListTypeParameter form;
     form.setupUi(body);
