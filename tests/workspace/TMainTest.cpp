@@ -1,5 +1,6 @@
 #include "DemoMainWindow.h"
 #include "ModalSteps.h"
+#include "ShownMessages.h"
 
 #include "app/Program.h"
 #include "calc/TCostCalc.h"
@@ -373,11 +374,8 @@ TEST_F(MainWindow, CalculateFillsTheGridsAndKeepsTheirPlace) {
     db::executeImmediate(dm->ftrService,
                          QStringLiteral("UPDATE \"ServiceNote\" SET \"Formula\" = '1/0', "
                                         "\"ID_TypeKof\" = 0 WHERE \"Formula\" IS NOT NULL"));
-    QStringList shown;
-    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
-        shown << text;
-        return int(QMessageBox::Ok);
-    });
+    ShownMessages messages;
+    QStringList& shown = messages.shown;
     main->tbCalc->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown[0].isEmpty());
@@ -399,11 +397,8 @@ TEST_F(MainWindow, CalculateTellsOfTheLinesThatFoundNoPrice) {
     db::executeImmediate(dm->ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Area\" = 500000 WHERE "
                                                       "\"Cost_Number\" = '2/2026'"));
     ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("2/2026")));
-    QStringList shown;
-    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
-        shown << text;
-        return int(QMessageBox::Ok);
-    });
+    ShownMessages messages;
+    QStringList& shown = messages.shown;
     main->tbCalc->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].toStdString(),
@@ -1171,11 +1166,8 @@ TEST_F(MainWindow, ALongListShowsAtOnceAndTheRememberedEstimateBecomesCurrentWhe
 // A row posted inside a running command is the command's: not committed before the command
 // ends, and undone with a command that fails.
 TEST_F(MainWindow, WhatIsTypedInTheLowerGridsIsCommittedWhenPostedAndBySave) {
-    QStringList boxes;
-    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
-        boxes << text;
-        return int(QMessageBox::Ok);
-    });
+    ShownMessages messages;
+    QStringList& boxes = messages.shown;
     ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("ID_Cost"), 1));
     main->tbShowDownTable->trigger();
     const auto key = [](db::DataSet& ds, const char* field) {
@@ -1223,11 +1215,8 @@ TEST_F(MainWindow, WhatIsTypedInTheLowerGridsIsCommittedWhenPostedAndBySave) {
 
 // A commit the database refuses is said once; what was posted stays, for the next commit.
 TEST_F(MainWindow, ACommitRefusedAfterAPostIsSaidAndLosesNothing) {
-    QStringList boxes;
-    ui::ScopedMessageBoxHandler record([&](ui::MessageBoxKind, const QString& text) {
-        boxes << text;
-        return int(QMessageBox::Ok);
-    });
+    ShownMessages messages;
+    QStringList& boxes = messages.shown;
     db::executeImmediate(dm->ftrNorel,
                          QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'commit refused'"));
     db::executeImmediate(

@@ -10,6 +10,7 @@
 #include "platform/report/designer/TextEditor.h"
 
 #include "ModalSteps.h"
+#include "ShownMessages.h"
 
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryData.h"
@@ -55,15 +56,6 @@ std::unique_ptr<DesignerWindow> designer() {
     w->resize(1280, 800);
     return w;
 }
-
-// Any message box shown is recorded and answered with OK.
-struct Messages {
-    QStringList shown;
-    ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind, const QString& text) {
-        shown << text;
-        return int(QMessageBox::Ok);
-    }};
-};
 
 const ReportObject& objectAt(const DesignerWindow& w, int band, int object) {
     return w.currentPage().bands[size_t(band)].objects[size_t(object)];
@@ -461,7 +453,7 @@ TEST(ReportDesigner, TheMouseDrawsANewObjectOfTheChosenKind) {
 // A new template starts as the designer's defaults say: an A4 page, portrait, 10 mm margins,
 // texts in Arial 10 pt, an empty script, whatever was open before.
 TEST(ReportDesigner, ANewTemplateHasTheDesignerDefaults) {
-    Messages messages;
+    ShownMessages messages;
     auto w = designer();
     Template other;
     TemplatePage page;
@@ -567,7 +559,7 @@ TEST(ReportDesigner, CopyCutAndPaste) {
 // The property panel shows what the selected objects share and takes typed values; a value
 // that is no number, or a name already taken, is refused with a message and changes nothing.
 TEST(ReportDesigner, PropertyPanelEditsTheSelection) {
-    Messages messages;
+    ShownMessages messages;
     auto w = designer();
     w->addBand(BandType::MasterData);
     w->addObject(Kind::Text);
@@ -606,7 +598,7 @@ TEST(ReportDesigner, PropertyPanelEditsTheSelection) {
 
 // Opening, saving and the question before unsaved work is dropped.
 TEST(ReportDesigner, FilesAndTheQuestionBeforeClosing) {
-    Messages messages;
+    ShownMessages messages;
     QTemporaryDir dir;
     auto w = designer();
     w->show();
@@ -686,7 +678,7 @@ TEST(ReportDesigner, ShippedTemplatesOpenAndSaveUnchanged) {
 // The report's title and variables, and a picture taken from a file into the template: bad
 // variables and a file that is no picture are refused with a message and change nothing.
 TEST(ReportDesigner, ReportSettingsAndPictures) {
-    Messages messages;
+    ShownMessages messages;
     auto w = designer();
     const std::vector<TemplateVariable> good = {
         {QStringLiteral("pNds"), QStringLiteral("TxtToFloat(PercentNDS, 0)")},
