@@ -149,6 +149,10 @@ void placeOverOwner(QWidget* window) {
 }
 
 void placeOnShow(QWidget* window) {
+    // The watcher is there before the first show: installed from inside the show's own filter,
+    // it would make the show pass through that filter a second time.
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        PlaceWhenFramed::watch(window, nullptr);
     window->installEventFilter(new PlaceOnShow(window));
 }
 
