@@ -235,20 +235,24 @@ std::optional<double> TCostCalc::headerValue(int valueKind, const HeaderValues& 
     return std::nullopt;
 }
 
-void TCostCalc::fillLineHeaderParams(const HeaderValues& h) {
-    if (!h.any()) return;
+bool TCostCalc::fillLineHeaderParams(const HeaderValues& h) {
+    bool written = false;
+    if (!h.any()) return written;
     db::DataSet& params = dm_.TsCostParam;
     for (params.first(); !params.eof(); params.next()) {
-        // Coefficient rows too: a row of an area kind is the area, whatever made it.
+        // A coefficient row holds the coefficient the user set, whatever its kind.
+        if (vocab::isCoefficientRow(value(params, "ID_TypeKof"))) continue;
         const std::optional<int> kind = valueKindOf(value(params, "ID_TypeParameter"));
         if (!kind) continue;
         if (const std::optional<double> v = headerValue(*kind, h))
-            putChanged(params, {{"PValue", *v}});
+            written = putChanged(params, {{"PValue", *v}}) || written;
     }
+    return written;
 }
 
-void TCostCalc::FillHeaderParams() {
+bool TCostCalc::FillHeaderParams() {
     const GridPosition position = currentPosition();
+    bool written = false;
     db::DataSet& srv = dm_.TsCostSrv;
     db::DataSet& lnk = dm_.TsCostLnk;
     runThen(
@@ -258,7 +262,7 @@ void TCostCalc::FillHeaderParams() {
             const HeaderValues header = headerValues();
             for (srv.first(); !srv.eof(); srv.next())
                 for (lnk.first(); !lnk.eof(); lnk.next())
-                    fillLineHeaderParams(header);
+                    written = fillLineHeaderParams(header) || written;
         },
         [&] {
             for (db::DataSet* ds :
@@ -267,6 +271,7 @@ void TCostCalc::FillHeaderParams() {
             closeWorking();
         });
     MoveBack(position);
+    return written;
 }
 
 } // namespace calc

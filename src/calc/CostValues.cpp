@@ -126,7 +126,7 @@ void TCostCalc::valuesPass(bool Reopen, bool completeParams) {
                     lookUpTableRow(v, params);
                     writeTableRow(v);
                     writeNoteRows(params);
-                    if (v.tableKey <= 0) noteUnpriced(v, params);
+                    if (v.tableKey <= 0 || v.firstRow) noteUnpriced(v, params);
                     // A general-provisions line may still take the collection's indexation rows.
                     if (vocab::sectionType(value(lnk, "ID_ServiceType")) !=
                         vocab::SectionType::PercentOfEstimate)
@@ -220,6 +220,7 @@ void TCostCalc::lookUpTableRow(LineValues& v, const std::vector<ParamRow>& param
     table.first();
     if (v.category == 0) {
         take(true);
+        v.firstRow = true;
         return;
     }
     for (; !table.eof(); table.next()) {
@@ -282,6 +283,7 @@ void TCostCalc::noteUnpriced(const LineValues& v, const std::vector<ParamRow>& p
     line.number = integer(lnk, "Number");
     line.name = text(lnk, "Name");
     line.tableEmpty = dm_.TbSrvTable.isEmpty();
+    line.firstRow = v.firstRow;
     std::vector<int> kinds{v.categoryKind};
     for (int k = 0; k < 3; ++k)
         kinds.insert(kinds.end(), {v.fromKind[k], v.toKind[k]});

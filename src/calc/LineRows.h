@@ -80,8 +80,10 @@ struct TCostCalc::LineValues {
         if (code != C::PriceA) quantityB = x;
         priceKind = kind;
     }
-    // The taken row of the table of values (key 0: none).
+    // The taken row of the table of values (key 0: none); firstRow when it is the table's first
+    // row, taken because no row fits the values and no category is asked for.
     int tableKey = 0;
+    bool firstRow = false;
     double A = 0, B = 0, daysA = 0, daysB = 0;
 };
 

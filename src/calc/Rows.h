@@ -70,11 +70,11 @@ struct FieldValue {
 
 // Writes the values in one edit of the current row, only when one of them differs from what the
 // row holds: texts as putShown writes them.
-inline void putChanged(db::DataSet& ds, std::initializer_list<FieldValue> values) {
+inline bool putChanged(db::DataSet& ds, std::initializer_list<FieldValue> values) {
     bool same = true;
     for (const auto& [field, v] : values)
         same = same && holds(ds, field, v);
-    if (same) return;
+    if (same) return false;
     ds.edit();
     for (const auto& [field, v] : values) {
         if (v.typeId() == QMetaType::QString)
@@ -83,6 +83,7 @@ inline void putChanged(db::DataSet& ds, std::initializer_list<FieldValue> values
             put(ds, field, v);
     }
     ds.post();
+    return true;
 }
 
 // The key of the current row, 0 when the dataset is closed or empty.

@@ -222,6 +222,14 @@ db::Statement& keptStatement(std::unique_ptr<db::Statement>& statement, db::Tran
 
 } // namespace
 
+const QStringList& pricingColumns() {
+    static const QStringList columns{QStringLiteral("Area"),        QStringLiteral("Perimetr"),
+                                     QStringLiteral("CountObject"), QStringLiteral("CountPoint"),
+                                     QStringLiteral("fPDV"),        QStringLiteral("fExpert"),
+                                     QStringLiteral("fEDP"),        QStringLiteral("fIndex")};
+    return columns;
+}
+
 // The rows of a table of the lines' details for every line of an estimate. The outer join has
 // the engine walk the estimate's lines first and find each line's rows by their index, where an
 // inner join may read the whole table (every estimate's rows and the versions left of them); a
@@ -270,14 +278,16 @@ void TCostCalc::readLineRows() {
 
 GridPosition TCostCalc::Calculate() {
     const GridPosition position = currentPosition();
-    runCommand([this] {
-        if (loadSettings().autoAppend) appendGeneralProvisions();
-        // Each line's parameter rows are completed and take the header's area, perimeter and
-        // counts just before it is valued: a line's rows depend on nothing of the other lines,
-        // and the lines are walked once for all of it.
-        valuesAndSums(true);
-    });
+    runCommand([this] { Reprice(); });
     return position;
+}
+
+void TCostCalc::Reprice() {
+    if (loadSettings().autoAppend) appendGeneralProvisions();
+    // Each line's parameter rows are completed and take the header's area, perimeter and counts
+    // just before it is valued: a line's rows depend on nothing of the other lines, and the lines
+    // are walked once for all of it.
+    valuesAndSums();
 }
 
 GridPosition TCostCalc::nCalcClick() {
@@ -286,15 +296,11 @@ GridPosition TCostCalc::nCalcClick() {
     return position;
 }
 
-void TCostCalc::RecalculateAfterParamEdit() {
-    runCommand([this] { valuesAndSums(); });
-}
-
-void TCostCalc::valuesAndSums(bool completeParams) {
+void TCostCalc::valuesAndSums() {
     // The passes read every line's parameter and value rows, some more than once.
     const RowCache lineRows({&dm_.TsCostParam, &dm_.TsCostValue}, RowCache::Writes::Keep);
     readLineRows();
-    valuesPass(false, completeParams);
+    valuesPass(false, true);
     // Sum parameters take the sums the first sums pass works out; a second pass reads them.
     const bool secondPass = sumParamFromEstimate();
     CalcCostSums(!secondPass);

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -43,6 +44,10 @@ using SettingsSource = std::function<settings::Settings()>;
 // must outlive the source.
 SettingsSource settingsOfStartFolder(const settings::StartPaths& paths);
 
+// The columns of an estimate's header ("Cost") that the calculation reads: its area, perimeter
+// and counts, and its own tax, expertise and indexation switches.
+const QStringList& pricingColumns();
+
 // The select of every row of a table of the lines' details ("CostParam", "CostValue") for every
 // line of the estimate given as :ID_Cost.
 QString rowsOfEveryLine(const QString& table);
@@ -66,13 +71,16 @@ struct UnmatchedParam {
     QString unit;      // the name of its kind's unit, empty when it has none
 };
 
-// An ordinary line (section type 0) that a values pass left without a row of its table of values:
-// it is stored without one, priced from its notes alone (0 without them).
+// An ordinary line (section type 0) whose price is a guess: a values pass left it without a row of
+// its table of values (stored without one, priced from its notes alone, 0 without them), or,
+// with firstRow, priced it at the table's first row because no row fits its values and its
+// section asks no category.
 struct UnpricedLine {
     int collection = 0; // "Number" of its collection in the estimate
     int number = 0;     // its "Number"
     QString name;
     bool tableEmpty = false; // its section's table of values has no rows at all
+    bool firstRow = false;   // priced at the table's first row, which does not fit its values
     // The values the rows were looked for by: the category first, then the ranges, one a kind.
     std::vector<UnmatchedParam> params;
     double sum = 0; // its "Sum" as the sums pass stored it
@@ -99,16 +107,16 @@ public:
     GridPosition nCalcClick();
     // The same without the move back, for a window that puts its grids back itself.
     GridPosition Calculate();
+    // What Calculate does, inside a command already running (runCommand): every command that
+    // changes what prices an estimate ends with it, so that what is stored and printed is what
+    // a Calculate right after would store.
+    void Reprice();
     // Moves TbCostSrv to the remembered collection, then TbCostLnk to the remembered line.
     void MoveBack(const GridPosition& position);
-    // The ordinary lines the last values pass of the last command left without a row of their
-    // table of values, in the estimate's order; empty after a command that failed. Nothing is
+    // The ordinary lines whose price the last values pass of the last command guessed (see
+    // UnpricedLine), in the estimate's order; empty after a command that failed. Nothing is
     // said here: the window that started the command tells the user.
     const std::vector<UnpricedLine>& unpricedLines() const { return unpriced_; }
-    // What closing the section-parameter editor runs (and deleting a line or a collection from
-    // the main window, in the delete's command): the values and sums passes, twice when the
-    // estimate's "fSumParam" is "T", the last sums pass reopening the grids.
-    void RecalculateAfterParamEdit();
     // Runs any sequence of the passes below as one command (adding sections, the header values,
     // copying an estimate). On an error the message ends with `cancelled`, or by default with
     // the calculation's own words.
@@ -123,9 +131,10 @@ public:
     // Adds to the line current in TsCostLnk the rows of the notes of the ancestor section current
     // in TsServiceLst, when that section is of type 2.
     void BuildLinkedCostParams();
-    // Copies the estimate's area, perimeter and counts into the parameter rows of those kinds,
-    // where the header holds a value above 0 (the Calculate command does the same to each line).
-    void FillHeaderParams();
+    // Copies the estimate's area, perimeter and counts into the ordinary parameter rows of those
+    // kinds, where the header holds a value above 0 (the Calculate command does the same to each
+    // line); a note's coefficient row keeps its coefficient. Says whether any row was written.
+    bool FillHeaderParams();
     // Rebuilds the value rows of every line: the table-of-values row, the note rows and the
     // indexation rows; sets "fSumParam". Stops with a CalcError on a line whose section or
     // collection is missing from the catalogue, and at a note that applies or an active
@@ -199,7 +208,7 @@ private:
     // While it lives, the rows of the datasets it is given are read once for each select.
     class RowCache;
     void appendGeneralProvisions();
-    void valuesAndSums(bool completeParams = false);
+    void valuesAndSums();
 
     // Opens the working datasets again; the value rows only when the pass reads them.
     void reopenWorking(bool withValues = true);
@@ -218,9 +227,10 @@ private:
     // The value the header gives a parameter row of the value kind; none where the row keeps its
     // own (the header's value is not above 0, or the kind takes nothing from the header).
     static std::optional<double> headerValue(int valueKind, const HeaderValues& header);
-    // Writes the header values into the parameter rows of the line current in TsCostLnk; a row
-    // that holds its value already is not written again. Needs readValueKinds.
-    void fillLineHeaderParams(const HeaderValues& header);
+    // Writes the header values into the ordinary parameter rows of the line current in
+    // TsCostLnk; a row that holds its value already is not written again, a coefficient row
+    // never. Needs readValueKinds. Says whether any row was written.
+    bool fillLineHeaderParams(const HeaderValues& header);
     // The values pass; with completeParams each line's parameter rows are completed first and
     // take the header values, as BuildCostParams and FillHeaderParams would, so that the lines
     // are walked once for all three.
@@ -248,7 +258,7 @@ private:
     void lookUpTableRow(LineValues& v, const std::vector<ParamRow>& params);
     void PickQuantitiesByUnit(LineValues& v, const std::vector<ParamRow>& params, int idUnit);
     void writeTableRow(const LineValues& v);
-    // Keeps the line current in TsCostLnk among the unpriced lines when it is an ordinary one.
+    // Keeps the line current in TsCostLnk among the guessed lines when it is an ordinary one.
     void noteUnpriced(const LineValues& v, const std::vector<ParamRow>& params);
     void forgetUnpriced();
     void writeNoteRows(const std::vector<ParamRow>& params);

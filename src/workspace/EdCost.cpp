@@ -2,6 +2,7 @@
 
 #include "ui_TNewCost.h"
 
+#include "calc/TCostCalc.h"
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "platform/db/UserText.h"
@@ -215,6 +216,19 @@ void TNewCost::FormShow() {
     loadFreeFields();
     setListHeight(settings::SettingsFile(folder()).read(settings::ParamListHeight));
     filled_ = ui::inputsShown(this);
+    pricingShown_.clear();
+    for (const QString& column : calc::pricingColumns())
+        pricingShown_ << cost.fieldByName(column).value();
+}
+
+bool TNewCost::pricingChanged() const {
+    const QStringList& columns = calc::pricingColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QVariant now = dm_.TbCost.fieldByName(columns[i]).value();
+        const QVariant shown = i < pricingShown_.size() ? pricingShown_[i] : QVariant();
+        if (now.isNull() != shown.isNull() || (!now.isNull() && now != shown)) return true;
+    }
+    return false;
 }
 
 void TNewCost::loadFreeFields() {
@@ -352,13 +366,21 @@ TypedHeader typedHeader(db::DataSet& cost) {
 bool TNewCost::storeEstimate() {
     db::DataSet& cost = dm_.TbCost;
     const TypedHeader typed = typedHeader(cost);
+    // A new estimate has no lines to price yet.
+    const bool priced = !typed.inserting && pricingChanged();
     try {
-        // The header, the area parameters of its lines and its free fields are saved whole.
-        db::Savepoint whole(dm_.ftrNorel);
-        cost.post();
-        storeAreaParameters();
-        storeFreeFields();
-        whole.release();
+        // The header, its free fields and the estimate priced with them are saved whole.
+        const auto store = [this, &cost] {
+            cost.post();
+            storeFreeFields();
+        };
+        if (saveCommand) {
+            saveCommand(store, priced);
+        } else {
+            db::Savepoint whole(dm_.ftrNorel);
+            store();
+            whole.release();
+        }
     } catch (const std::exception& e) {
         // A header the database refuses stays as typed, for correction.
         if (editing(cost)) {
@@ -384,9 +406,10 @@ bool TNewCost::storeEstimate() {
         } catch (const std::exception&) {
             // The reason of the refusal matters more than a failed re-read.
         }
+        const auto* calcError = dynamic_cast<const calc::CalcError*>(&e);
         ui::ErrorBox(
             QStringLiteral("Кошторис не збережено, у базі даних він залишився без змін:\n") +
-            db::userText(e));
+            (calcError ? calcError->reason() : db::userText(e)));
         return false;
     }
     try {
@@ -396,44 +419,6 @@ bool TNewCost::storeEstimate() {
         ui::ShowError(e);
     }
     return true;
-}
-
-void TNewCost::storeAreaParameters() {
-    db::DataSet& lines = dm_.TbCostLnk;
-    db::DataSet& params = dm_.TbCostParam;
-    db::DataSet& kinds = dm_.TbTypeParameter;
-    if (!lines.isActive() || !params.isActive() || !kinds.isActive()) return;
-    const double area = dm_.TbCost.fieldByName(QStringLiteral("Area")).asFloat();
-    for (lines.first(); !lines.eof(); lines.next()) {
-        for (params.first(); !params.eof(); params.next()) {
-            const QVariant kindKey = params.fieldByName(QStringLiteral("ID_TypeParameter")).value();
-            if (kindKey.isNull() || !kinds.locate(QStringLiteral("ID_TypeParameter"), kindKey,
-                                                  {.caseInsensitive = true}))
-                continue;
-            double value = 0;
-            switch (kinds.fieldByName(QStringLiteral("ID_TypeValue")).asInt()) {
-            case 8: // square metres
-                value = area;
-                break;
-            case 9: // hectares
-                value = area / 10000;
-                break;
-            case 10: // thousands of hectares
-                value = area / 10000 / 1000;
-                break;
-            default:
-                continue;
-            }
-            try {
-                params.edit();
-                params.fieldByName(QStringLiteral("PValue")).setValue(value);
-                params.post();
-            } catch (...) {
-                if (editing(params)) params.cancel();
-                throw;
-            }
-        }
-    }
 }
 
 void TNewCost::writeCaptionsFile() {

@@ -43,6 +43,10 @@ public:
     // The settings in force (the settings holder): whether the start and end of the work are
     // filled in by themselves. Read from the start folder's settings file when not given.
     std::function<const settings::Settings&()> setupSettings;
+    // Runs the save of the estimate (`store`) as one command of the program's; with `priced` the
+    // command ends with the estimate priced as the Calculate command prices it, its header values
+    // in its lines' parameters. Not given, the save is one unit of work and prices nothing.
+    std::function<void(const std::function<void()>& store, bool priced)> saveCommand;
 
     static inline const QString kCaptionsFile = QStringLiteral("norel.vle");
     static constexpr int kFreeFields = 20;
@@ -85,12 +89,13 @@ private:
     void FormShow();
     void loadFreeFields();
     void setListHeight(int height);
-    // Posts the header with the area parameters and the free fields of the estimate and commits
-    // them, as one; false, the estimate as the database had it and the reason told, when any of
-    // them is refused.
+    // Posts the header and the free fields of the estimate and commits them, as one, the estimate
+    // priced with them when a value the calculation reads was changed; false, the estimate as the
+    // database had it and the reason told, when any of it is refused.
     bool storeEstimate();
+    // Whether a column of the header that the calculation reads differs from what was shown.
+    bool pricingChanged() const;
     // The steps of a save after the header is posted.
-    void storeAreaParameters();
     void writeCaptionsFile();
     void storeFreeFields();
     void commitEstimate();
@@ -104,6 +109,8 @@ private:
     std::unique_ptr<Ui::TNewCost> form_;
     // What the window showed once it was filled: anything else was typed by the user.
     QStringList filled_;
+    // The columns the calculation reads, as the estimate had them when the window was filled.
+    QVariantList pricingShown_;
 };
 
 // The one header editor of the run, created on first use.

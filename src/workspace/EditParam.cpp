@@ -1,8 +1,10 @@
 #include "EditParam.h"
 
 #include "ParamText.h"
+#include "TMain.h"
 #include "ui_TEditParam.h"
 
+#include "calc/TCostCalc.h"
 #include "catalogue/NotePane.h"
 #include "data/cipher/Notes.h"
 #include "data/module/TDM4.h"
@@ -238,6 +240,7 @@ void TEditParam::StoreSectionParams() {
         return;
     db::DataSet& p = dm_.TbCostParam;
     QStringList refused;
+    std::vector<std::pair<int, double>> changed; // by ID_CostParam
     for (size_t i = 0; i < rows_.size(); ++i) {
         const GridRow& row = rows_[i];
         const QString text = form->ListEdit->value(static_cast<int>(i));
@@ -246,7 +249,7 @@ void TEditParam::StoreSectionParams() {
         const bool roundsArea = !row.coefficient && paramtext::isArea(row.valueKind);
         if (text == row.loadedText && !roundsArea) continue;
         if (!p.locate(QStringLiteral("ID_CostParam"), row.idCostParam)) continue;
-        db::Field& pvalue = p.fieldByName(QStringLiteral("PValue"));
+        const db::Field& pvalue = p.fieldByName(QStringLiteral("PValue"));
         const double old = pvalue.asFloat();
         double value = old;
         try {
@@ -260,10 +263,26 @@ void TEditParam::StoreSectionParams() {
             continue;
         }
         if (value == old && !pvalue.isNull()) continue;
-        p.edit();
-        pvalue.setValue(value);
-        p.post();
+        changed.emplace_back(row.idCostParam, value);
     }
+    const auto store = [&] {
+        for (const auto& [key, value] : changed) {
+            if (!p.locate(QStringLiteral("ID_CostParam"), key)) continue;
+            p.edit();
+            p.fieldByName(QStringLiteral("PValue")).setValue(value);
+            p.post();
+        }
+    };
+    // The values and the estimate priced with them are stored as one command.
+    if (!changed.empty() && main_)
+        main_->asOneCommand(
+            [&] {
+                store();
+                if (main_->calculator) main_->calculator->Reprice();
+            },
+            QStringLiteral("Значення параметрів не записано, кошторис залишився без змін."));
+    else
+        store();
     // What is stored now is what the grid shows.
     for (size_t i = 0; i < rows_.size(); ++i)
         rows_[i].loadedText = form->ListEdit->value(static_cast<int>(i));

@@ -132,6 +132,9 @@ private:
     void writeFlags();
     // Shows a command's error; a command that fails part-way leaves what it posted.
     void guarded(const std::function<void()>& command);
+    // Writes a value of the estimate's header that enters the calculation and prices the
+    // estimate with it, as one command of the main window's.
+    void storePriced(const std::function<void()>& write);
     // Rebuilds the tree on the collection of that dataset's current row and TbCostLnk's line,
     // and shows the line.
     void reloadOn(const db::DataSet& collections);

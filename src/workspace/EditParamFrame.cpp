@@ -336,19 +336,33 @@ void TEditParam::SyncHeaderField(int N) {
         // Read before the row is touched: text that is no number changes nothing.
         const QVariant value =
             h.money ? QVariant(common::TxtToFloat(text, 0)) : QVariant(common::TxtToInt(text));
-        cost.edit();
-        db::Field& f = cost.fieldByName(QString::fromLatin1(h.field));
-        if (N == 1 && value.toDouble() == 0)
-            f.clear();
+        const auto write = [&] {
+            cost.edit();
+            db::Field& f = cost.fieldByName(QString::fromLatin1(h.field));
+            if (N == 1 && value.toDouble() == 0)
+                f.clear();
+            else
+                f.setValue(value);
+            cost.post();
+        };
+        // The price is the user's own; the area, perimeter and counts price the estimate.
+        if (N == 1)
+            write();
         else
-            f.setValue(value);
-        cost.post();
-        if (N == 1) return;
-        if (main_ && main_->calculator)
-            main_->asOneCommand([this] { main_->calculator->FillHeaderParams(); },
-                                QStringLiteral("Параметри розділів не змінено."));
-        tbCalcClick();
+            storePriced(write);
     });
+}
+
+void TEditParam::storePriced(const std::function<void()>& write) {
+    if (!main_) {
+        write();
+        return;
+    }
+    // What was typed in the grid is stored first, with the line shown.
+    SelectTreeSection();
+    main_->asPricedCommand(write, QStringLiteral("Зміну не внесено, кошторис залишився без змін."));
+    // The sums the calculation gave the parameters of sum kinds show at once.
+    LoadSectionParams();
 }
 
 void TEditParam::writeFlags() {
@@ -387,11 +401,12 @@ void TEditParam::switchClick(QAction* sw) {
         (main_->setupWindow()->*(it->box))->setChecked(on);
     }
     guarded([&] {
-        dm_.TbCost.edit();
-        dm_.TbCost.fieldByName(QString::fromLatin1(it->flag)).setValue(yesNo(on));
-        dm_.TbCost.post();
+        storePriced([&] {
+            dm_.TbCost.edit();
+            dm_.TbCost.fieldByName(QString::fromLatin1(it->flag)).setValue(yesNo(on));
+            dm_.TbCost.post();
+        });
     });
-    tbCalcClick();
 }
 
 void TEditParam::tbSetupClick() {
@@ -413,12 +428,9 @@ void TEditParam::tbEditClick() {
         editor.Hint = QStringLiteral("Edit");
         editor.ShowModal();
         if (editor.Hint != QLatin1String("Ok")) return;
-        if (main_->calculator)
-            main_->asOneCommand([this] { main_->calculator->FillHeaderParams(); },
-                                QStringLiteral("Параметри розділів не змінено."));
-        // The header just saved is what the combos show.
+        // The header just saved (and the estimate priced with it) is what the window shows.
         SyncHeaderField(0);
-        tbCalcClick();
+        SelectTreeSection();
     });
 }
 
@@ -458,7 +470,7 @@ void TEditParam::tbDeleteClick() {
         bool calculated = false;
         const auto remove = [&](db::DataSet& ds) {
             if (main_) {
-                main_->deleteAndRecalculate(ds, true);
+                main_->deleteAndRecalculate(ds);
                 calculated = true;
             } else {
                 ds.remove();

@@ -132,6 +132,7 @@ void TMain::givePictures() {
 TMain::~TMain() {
     for (db::DataSet* ds : committedOnPost_)
         ds->afterPost = nullptr;
+    if (pricedOnPost_) pricedOnPost_->aroundPost = nullptr;
     ui::setEndingMessageSink({});
     if (Main == this) Main = nullptr;
 }
@@ -497,6 +498,12 @@ void TMain::FormCreate() {
             ds->afterPost = [this](db::DataSet&) { commitPosted(); };
             committedOnPost_.push_back(ds);
         }
+        // A parameter typed into the lower grid prices the estimate: the post and the pricing
+        // are one command. A post inside a command is that command's.
+        pricedOnPost_ = &DM4->TbCostParam;
+        pricedOnPost_->aroundPost = [this](db::DataSet&, const std::function<void()>& post) {
+            postPriced(post);
+        };
         // A width of 0: none is given; the column fits its title and values when shown.
         using C = ui::GridColumn;
         DBGridCost->setDataSource(&DM4->DbCost,

@@ -34,7 +34,8 @@ class TInfo;
 
 namespace calc {
 class TCostCalc;
-}
+struct UnpricedLine;
+} // namespace calc
 namespace ui {
 class DbGrid;
 }
@@ -132,11 +133,16 @@ public:
     void N20Click(); // find next
     void N12Click(); // settings
     void nCalcClick();
-    // The header values into the parameters, the section-parameter editor, and after it closes,
-    // whichever way, the values and sums of the estimate.
+    // The section-parameter editor (the estimate priced first when its header values have not
+    // reached the parameters yet), and after it closes, whichever way, the estimate priced as the
+    // Calculate command prices it.
     void nEditParamClick();
-    // The same, closed by the Calculate command's passes when `fully` (a new estimate's end).
+    // The same, the grids moved back afterwards when `fully` (a new estimate's end).
     void editParams(bool fully);
+    // Tells the user once which lines the last command priced by a guess: no row of their table
+    // of values, or its first row that does not fit their values. Nothing when there are none.
+    void tellGuessedPrices();
+    void tellGuessedPrices(const std::vector<calc::UnpricedLine>& lines);
 
     // The catalogue browser: collections, their sections and four levels of sub-sections, each
     // level chosen in its list and left with Esc; nothing is added to the estimate.
@@ -173,6 +179,11 @@ public:
     // command is the command's, committed or undone with it. A commit the database refuses is
     // shown, and what was posted waits in the transaction for the next commit.
     void commitPosted();
+    // Says that a change was made but its commit refused, and that the next commit takes it.
+    void tellCommitRefused(const std::exception& e);
+    // A parameter row of the lower grid posted and the estimate priced with it, as one command
+    // (inside a running command, just the post); the guessed prices are told once it is over.
+    void postPriced(const std::function<void()>& post);
     // The sections of a template chosen in the template list.
     void N4Click();
     // One section, chosen by drilling down through the catalogue.
@@ -181,10 +192,10 @@ public:
     void N6Click();
     void N26Click();
     // Deletes the current row of the dataset (a line, TbCostLnk, or a collection, TbCostSrv, of
-    // the estimate) and recalculates the estimate, as one command: its values and sums, or when
-    // `fully` as the Calculate command does. When the recalculation fails the row is deleted
-    // alone, and one box says so and why the estimate was not recalculated.
-    void deleteAndRecalculate(db::DataSet& ds, bool fully = false);
+    // the estimate) and prices the estimate as the Calculate command does, as one command. When
+    // the calculation fails the row is deleted alone, and one box says so and why the estimate
+    // was not recalculated.
+    void deleteAndRecalculate(db::DataSet& ds);
     // Makes the estimate's collection row of that catalogue collection current, adding it when
     // the estimate has none.
     void EnsureCostSrv(int ServiceID);
@@ -203,6 +214,9 @@ public:
     // with the message `cancelled`; once it succeeds the estimates are committed (without the
     // calculation, the body just runs and is committed).
     void asOneCommand(const std::function<void()>& body, const QString& cancelled);
+    // The same for a body that changes what prices the estimate: the command ends with the
+    // estimate priced as the Calculate command prices it, and the guessed prices are told.
+    void asPricedCommand(const std::function<void()>& body, const QString& cancelled);
     // The header editor, created on first use, reading the start folder and the settings.
     TNewCost& headerEditor();
     // The calculation, given by the program; the commands that add sections recalculate with it.
@@ -341,6 +355,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The estimate's datasets whose posts commitPosted follows.
     std::vector<db::DataSet*> committedOnPost_;
+    // The dataset whose posts are priced as commands (the parameters of the lower grid).
+    db::DataSet* pricedOnPost_ = nullptr;
     bool sessionEnded_ = false;
     bool endRequested_ = false;
     bool closing_ = false;

@@ -36,6 +36,15 @@ QString unpricedText(const calc::UnpricedLine& line) {
     QStringList values;
     for (const calc::UnmatchedParam& p : line.params)
         values << unmatchedText(p);
+    if (line.firstRow)
+        return QStringLiteral(
+                   "Для розділу %1 жоден рядок таблиці значень не відповідає значенням%2. "
+                   "Розділ оцінено за першим рядком таблиці в %3 — перевірте параметри "
+                   "або змініть ціну вручну.")
+            .arg(label,
+                 values.isEmpty() ? QString()
+                                  : QStringLiteral(": ") + values.join(QStringLiteral("; ")),
+                 sum);
     const QString missing =
         values.isEmpty() ? QStringLiteral("у таблиці значень немає рядка для його параметрів")
                          : QStringLiteral("у таблиці значень немає рядка для: ") +
@@ -45,23 +54,24 @@ QString unpricedText(const calc::UnpricedLine& line) {
         .arg(label, missing, sum);
 }
 
-// Says once, after a Calculate the user started, which ordinary lines found no row of their table
-// of values: they are stored priced without one, so the total is short of them.
-void tellUnpriced(const calc::TCostCalc* calculator) {
-    if (!calculator) return;
-    const std::vector<calc::UnpricedLine>& lines = calculator->unpricedLines();
+} // namespace
+
+void TMain::tellGuessedPrices() {
+    if (calculator) tellGuessedPrices(calculator->unpricedLines());
+}
+
+void TMain::tellGuessedPrices(const std::vector<calc::UnpricedLine>& lines) {
     if (lines.empty()) return;
     QStringList paragraphs;
     for (std::size_t i = 0; i < lines.size() && i < kUnpricedShown; ++i)
         paragraphs << unpricedText(lines[i]);
     if (lines.size() > kUnpricedShown)
-        paragraphs << QStringLiteral("Ще розділів без рядка таблиці значень: %1.")
+        paragraphs << QStringLiteral("Ще розділів, оцінених без відповідного рядка таблиці "
+                                     "значень: %1.")
                           .arg(lines.size() - kUnpricedShown);
     // Once the program is ending the box is logged instead of waiting for anyone.
     ui::ShowMessage(paragraphs.join(QStringLiteral("\n\n")));
 }
-
-} // namespace
 
 void TMain::nCalcClick() {
     if (!calculate) return;
@@ -73,7 +83,7 @@ void TMain::nCalcClick() {
         ui::ShowError(e);
         return;
     }
-    tellUnpriced(calculator);
+    tellGuessedPrices();
 }
 
 void TMain::nEditParamClick() {
@@ -83,10 +93,21 @@ void TMain::nEditParamClick() {
 void TMain::editParams(bool fully) {
     TDM4& dm = *DM4;
     if (!dm.TbCost.isActive() || dm.TbCost.isEmpty() || !ui::postRecord(this)) return;
+    // The editor shows the parameters as the calculation takes them: header values that have not
+    // reached them yet are written, and the estimate priced with them, in one command. One that
+    // fails is told; the editor opens on the estimate as it was.
+    if (calculator) {
+        try {
+            asOneCommand(
+                [this] {
+                    if (calculator->FillHeaderParams()) calculator->Reprice();
+                },
+                QStringLiteral("Параметри розділів не змінено."));
+        } catch (const std::exception& e) {
+            ui::ShowError(e);
+        }
+    }
     try {
-        if (calculator)
-            asOneCommand([this] { calculator->FillHeaderParams(); },
-                         QStringLiteral("Параметри розділів не змінено."));
         ui::formInstance(EditParam, dm, this, this).ShowModal();
     } catch (const std::exception& e) {
         ui::ShowError(e);
@@ -95,14 +116,13 @@ void TMain::editParams(bool fully) {
     // A program ending while the editor was open does no more work.
     if (!calculator || ui::ModalForm::ending()) return;
     try {
-        if (!fully) {
-            calculator->RecalculateAfterParamEdit();
-            return;
-        }
-        calculator->nCalcClick();
+        if (fully)
+            calculator->nCalcClick();
+        else
+            calculator->Calculate();
     } catch (const std::exception& e) {
         ui::ShowError(e);
         return;
     }
-    tellUnpriced(calculator);
+    tellGuessedPrices();
 }

@@ -112,15 +112,8 @@ void TMain::N5Click() {
     TDM4& dm = *DM4;
     if (!dm.TbCost.isActive() || dm.TbCost.isEmpty()) return;
     try {
+        // Each section chosen is added and priced in a command of its own.
         CatalogueDrill(*this, dm, [this](const SectionCandidate& c) { AddCostSection(c); }).run();
-        // One recalculation at the end, also when nothing was added; none once the program ends.
-        if (calculator && !ui::ModalForm::ending() && dm.TbCostLnk.isActive() &&
-            !dm.TbCostLnk.isEmpty())
-            calculator->runCommand([this] {
-                calculator->BuildCostParams(false);
-                calculator->CalcCostValues(false);
-                calculator->CalcCostSums(true);
-            });
     } catch (const std::exception& e) {
         ui::ShowError(e);
     }
@@ -128,18 +121,26 @@ void TMain::N5Click() {
 
 void TMain::AddCostSection(const SectionCandidate& candidate) {
     TDM4& dm = *DM4;
-    EnsureCostSrv(dm.TbService.fieldByName(QStringLiteral("ID_Service")).asInt());
     db::DataSet& lines = dm.TbCostLnk;
-    lines.append();
-    lines.fieldByName(QStringLiteral("ID_Service"))
-        .setValue(dm.TbService.fieldByName(QStringLiteral("ID_Service")).value());
-    lines.fieldByName(QStringLiteral("ID_ServiceList")).setValue(candidate.idServiceList);
-    lines.fieldByName(QStringLiteral("ID_ServiceType")).setValue(candidate.idServiceType);
-    lines.fieldByName(QStringLiteral("Name")).setValue(candidate.name);
-    lines.post();
+    calc::GridPosition added;
+    asPricedCommand(
+        [&] {
+            EnsureCostSrv(dm.TbService.fieldByName(QStringLiteral("ID_Service")).asInt());
+            lines.append();
+            lines.fieldByName(QStringLiteral("ID_Service"))
+                .setValue(dm.TbService.fieldByName(QStringLiteral("ID_Service")).value());
+            lines.fieldByName(QStringLiteral("ID_ServiceList")).setValue(candidate.idServiceList);
+            lines.fieldByName(QStringLiteral("ID_ServiceType")).setValue(candidate.idServiceType);
+            lines.fieldByName(QStringLiteral("Name")).setValue(candidate.name);
+            lines.post();
+            added = {lines.fieldByName(QStringLiteral("ID_Service")).value(),
+                     lines.fieldByName(QStringLiteral("ID_CostLnk")).value()};
+        },
+        QStringLiteral("Розділ не додано, кошторис залишився без змін."));
+    // The grids show the line added, not the one that was current before.
+    if (calculator) calculator->MoveBack(added);
     if (EditParam && EditParam->isActiveWindow())
-        EditParam->FillSectionTree(lines.fieldByName(QStringLiteral("ID_Service")).asInt(),
-                                   lines.fieldByName(QStringLiteral("ID_CostLnk")).asInt());
+        EditParam->FillSectionTree(added.idService.toInt(), added.idCostLnk.toInt());
     // Every level of the drill-down ends after an addition, except the one the user is in.
     for (ui::ModalForm* list :
          std::initializer_list<ui::ModalForm*>{ListServiceLnk, ListServiceLst, ListService})

@@ -8,6 +8,7 @@
 
 #include "calc/TCostCalc.h"
 #include "catalogue/LstTemplate.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/UserText.h"
 #include "platform/ui/DbControls.h"
@@ -58,6 +59,13 @@ TNewCost& TMain::headerEditor() {
     editor.setupSettings = [this]() -> const settings::Settings& {
         setupWindow();
         return Settings;
+    };
+    editor.saveCommand = [this](const std::function<void()>& store, bool priced) {
+        const QString cancelled = QStringLiteral("Кошторис не збережено.");
+        if (priced)
+            asPricedCommand(store, cancelled);
+        else
+            asOneCommand(store, cancelled);
     };
     return editor;
 }
@@ -197,11 +205,44 @@ void TMain::commitPosted() {
     try {
         estimates.commit();
     } catch (const std::exception& e) {
-        ui::ErrorBox(QStringLiteral("Зміну внесено, але не збережено в базі даних:\n") +
-                     db::userText(e) +
-                     QStringLiteral("\nЇї буде збережено з наступною завершеною дією або "
-                                    "кнопкою «Зберегти»."));
+        tellCommitRefused(e);
     }
+}
+
+void TMain::tellCommitRefused(const std::exception& e) {
+    ui::ErrorBox(QStringLiteral("Зміну внесено, але не збережено в базі даних:\n") +
+                 db::userText(e) +
+                 QStringLiteral("\nЇї буде збережено з наступною завершеною дією або "
+                                "кнопкою «Зберегти»."));
+}
+
+void TMain::postPriced(const std::function<void()>& post) {
+    if (!calculator || DM4->ftrNorel.guarded()) {
+        post();
+        return;
+    }
+    bool done = false;
+    try {
+        asOneCommand(
+            [&] {
+                post();
+                calculator->Reprice();
+                done = true;
+            },
+            QStringLiteral("Значення параметра не змінено, кошторис залишився без змін."));
+    } catch (const calc::CalcError& e) {
+        // Whoever posted tells the database layer's errors.
+        throw db::Error(e.message());
+    } catch (const std::exception& e) {
+        // Only the commit was refused: the change waits in the transaction for the next one.
+        if (!done) throw;
+        tellCommitRefused(e);
+        return;
+    }
+    // Told once the post is over: it may have been started by a move in a grid.
+    QMetaObject::invokeMethod(
+        this, [this, lines = calculator->unpricedLines()] { tellGuessedPrices(lines); },
+        Qt::QueuedConnection);
 }
 
 void TMain::EnsureCostSrv(int ServiceID) {
@@ -229,14 +270,27 @@ void TMain::asOneCommand(const std::function<void()>& body, const QString& cance
         calculator->runCommand(body, cancelled);
         return;
     }
+    db::Savepoint whole(DM4->ftrNorel);
     body();
+    whole.release();
     DM4->ftrNorel.commit();
+}
+
+void TMain::asPricedCommand(const std::function<void()>& body, const QString& cancelled) {
+    asOneCommand(
+        [&] {
+            body();
+            if (calculator) calculator->Reprice();
+        },
+        cancelled);
+    tellGuessedPrices();
 }
 
 void TMain::AddTemplateSections() {
     TDM4& dm = *DM4;
-    // One command: the template's sections come in whole or not at all.
-    asOneCommand(
+    // One command: the template's sections come in whole or not at all, priced as Calculate
+    // prices them (general provisions and header values included).
+    asPricedCommand(
         [&] {
             db::DataSet& cost = dm.TbCost;
             db::DataSet& lines = dm.TbListServiceLnk;
@@ -254,7 +308,6 @@ void TMain::AddTemplateSections() {
                 }
                 dm.TbCostLnk.post();
             }
-            if (calculator) calculator->BuildCostParams(true);
         },
         QStringLiteral("Розділи шаблону не додано, кошторис залишився без змін."));
     // Started from the parameter editor, the command returns there.
@@ -281,7 +334,7 @@ void TMain::addChosenTemplate() {
     if (templates.Hint == QLatin1String("Ok")) AddTemplateSections();
 }
 
-void TMain::deleteAndRecalculate(db::DataSet& ds, bool fully) {
+void TMain::deleteAndRecalculate(db::DataSet& ds) {
     const bool line = &ds == &DM4->TbCostLnk;
     const QString cancelled = line ? QStringLiteral("Розділ не видалено.")
                                    : QStringLiteral("Збірник не видалено з кошторису.");
@@ -296,13 +349,10 @@ void TMain::deleteAndRecalculate(db::DataSet& ds, bool fully) {
             [&] {
                 ds.remove();
                 removed = true;
-                if (!calculator) return;
-                if (fully)
-                    calculator->Calculate();
-                else
-                    calculator->RecalculateAfterParamEdit();
+                if (calculator) calculator->Reprice();
             },
             cancelled);
+        tellGuessedPrices();
         return;
     } catch (const calc::CalcError& e) {
         // A calculation that fails (often because of the very line whose catalogue section is

@@ -99,7 +99,7 @@ TEST_F(Commands, WithoutAnyEstimateNothingIsWritten) {
     collection(1);
     pricedSection(10, 1);
     calc.nCalcClick();
-    calc.RecalculateAfterParamEdit();
+    calc.Calculate();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toInt(), 0);
 }
 
@@ -182,7 +182,7 @@ TEST_F(Commands, ASessionOfCommandsHoldsNoSnapshotBack) {
     openEstimate(1);
     for (int i = 0; i < 5; ++i) {
         calc.nCalcClick();
-        calc.RecalculateAfterParamEdit();
+        calc.Calculate();
     }
     // Read in a transaction of its own: the oldest snapshot running should be that one.
     EXPECT_LE(scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION - MON$OLDEST_SNAPSHOT FROM "
@@ -255,7 +255,7 @@ TEST_F(SumParameters, ASecondPassReadsTheSumsAlsoAfterTheParameterEditor) {
             .toInt(),
         0.5);
     openEstimate(1);
-    calc.RecalculateAfterParamEdit();
+    calc.Calculate();
     EXPECT_DOUBLE_EQ(provisions().value("Kof").toDouble(), 0.1);
     EXPECT_DOUBLE_EQ(provisions().value("SumValue").toDouble(), 75);
     EXPECT_DOUBLE_EQ(costRow(1).value("Sum_Full").toDouble(), 825);
@@ -415,7 +415,7 @@ TEST_F(ByArea, CalculateGivesTheRowsTheHeaderValuesAsTheParameterEditorDoes) {
 
     openEstimate(2);
     calc.runCommand([&] { calc.FillHeaderParams(); });
-    calc.RecalculateAfterParamEdit();
+    calc.Calculate();
     EXPECT_EQ(stored(2), stored(1));
 
     openEstimate(3);
@@ -442,6 +442,59 @@ TEST_F(ByArea, RowsThatHoldTheHeaderValueAreNotWrittenAgain) {
     calc.nCalcClick();
     EXPECT_DOUBLE_EQ(areaRow(1), 0.5);
     EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 1000);
+}
+
+// The header's area reaches the ordinary row of an area kind, never the coefficient row that a
+// variable note of that kind gives the line: the coefficient the user set (1.2) stays, and the
+// line is priced with it at the header's 3 ha (2000 × 1.2), not with 3 as its coefficient.
+TEST_F(ByArea, ACoefficientRowOfAnAreaKindKeepsTheUsersCoefficient) {
+    note(201, 20, 1, 0, 2, 8, 0, {}, 1, {{"ID_TypeKof", 1}});
+    addedSection(1, 30000);
+    param(13, 1, 2, 11, 1.2, 1);
+    openEstimate(1);
+    calc.nCalcClick();
+    EXPECT_DOUBLE_EQ(areaRow(1), 3); // the first row of the kind: the ordinary one
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT \"PValue\" FROM \"CostParam\" WHERE "
+                                           "\"ID_CostParam\" = 13"))
+                         .toDouble(),
+                     1.2);
+    EXPECT_DOUBLE_EQ(lineRow(1).value("Sum").toDouble(), 2400);
+}
+
+// A section that asks no category, whose table has no row for the line's values, is priced at the
+// table's first row, as stored estimates were; the line is listed as priced by a guess. A value
+// that one of the rows fits is no guess.
+TEST_F(ByArea, APriceTakenFromTheFirstRowThatDoesNotFitIsListed) {
+    section(40, {}, 0);
+    sectionParam(41, 40, 2, 2, 1, 0.1);
+    sectionParam(42, 40, 2, 3, 2, 0.1);
+    tableRow(41, 40, 1, {{"Parameter3", 0}, {"Parameter4", 1}, {"A", 1000}});
+    tableRow(42, 40, 2, {{"Parameter3", 1}, {"Parameter4", 5}, {"A", 2000}});
+    const struct {
+        int area;
+        bool guessed;
+        double sum;
+    } cases[] = {{100000, true, 1000}, {5000, false, 1000}, {30000, false, 2000}};
+    int cost = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        ++cost;
+        estimate(cost, {{"Area", c.area}});
+        costSrv(cost, cost, 1);
+        line(cost, cost, 40);
+        openEstimate(cost);
+        calc.nCalcClick();
+        EXPECT_DOUBLE_EQ(lineRow(cost).value("Sum").toDouble(), c.sum);
+        const std::vector<calc::UnpricedLine>& guessed = calc.unpricedLines();
+        ASSERT_EQ(guessed.size(), c.guessed ? 1u : 0u);
+        if (!c.guessed) continue;
+        EXPECT_TRUE(guessed[0].firstRow);
+        EXPECT_FALSE(guessed[0].tableEmpty);
+        EXPECT_DOUBLE_EQ(guessed[0].sum, 1000);
+        ASSERT_EQ(guessed[0].params.size(), 1u);
+        EXPECT_DOUBLE_EQ(guessed[0].params[0].value, 10);
+        EXPECT_EQ(guessed[0].params[0].unit, QStringLiteral("га"));
+    }
 }
 
 // Lines that find no row of their table of values are stored as before (no table row, priced from

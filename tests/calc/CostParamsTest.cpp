@@ -160,7 +160,7 @@ TEST_F(CostParams, HeaderValuesGoIntoTheRowsOfTheirKinds) {
     for (int lineId : {1, 2})
         for (const auto& [id, valueKind] : kinds)
             param(++key, lineId, id, valueKind, -1);
-    param(++key, 1, 8, 30, -1, 1); // a coefficient row of an area kind is overwritten too
+    param(++key, 1, 8, 30, 1.2, 1); // a coefficient row of an area kind keeps its coefficient
 
     openEstimate(1);
     calc.FillHeaderParams();
@@ -175,8 +175,8 @@ TEST_F(CostParams, HeaderValuesGoIntoTheRowsOfTheirKinds) {
             .toDouble();
     };
     const std::pair<int, double> first[] = {
-        {0, -1},   {7, -1}, {8, 12345}, {9, 1.2345}, {10, 0.0012}, {13, 0},    {11, 1500},
-        {12, 1.5}, {14, 3}, {15, -1},   {16, -1},    {19, -1},     {30, 12345}};
+        {0, -1},   {7, -1}, {8, 12345}, {9, 1.2345}, {10, 0.0012}, {13, 0},  {11, 1500},
+        {12, 1.5}, {14, 3}, {15, -1},   {16, -1},    {19, -1},     {30, 1.2}};
     for (const auto& [number, v] : first)
         EXPECT_DOUBLE_EQ(valueOf(1, number), v) << "kind " << number;
     // No area and no perimeter: those rows keep what they hold; the count is written.

@@ -5,6 +5,7 @@
 #include "DemoMainWindow.h"
 #include "ModalSteps.h"
 
+#include "calc/TCostCalc.h"
 #include "catalogue/EdTemplate.h"
 #include "catalogue/TCatalogueList.h"
 #include "data/module/TDM4.h"
@@ -156,33 +157,35 @@ TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
 // Each user action on a header combo writes and calculates once: Enter on a listed text (which
 // the combo also reports as an activation), an item picked from the list; leaving the combo with
 // a listed text typed writes nothing.
-TEST_F(ParamEditor, EachHeaderActionCalculatesOnce) {
+// Each header value taken prices the estimate in its own command: what is stored is what a
+// Calculate right after stores.
+TEST_F(ParamEditor, EachHeaderValueTakenPricesTheEstimate) {
     inEditor([&](TEditParam& e) {
         QSignalSpy calculated(main->tbCalc, &QAction::triggered);
+        const auto pricedAsCalculate = [&] {
+            const double stored = costField("Sum_Full").toDouble();
+            main->calculator->Calculate();
+            return stored == costField("Sum_Full").toDouble();
+        };
+        const double before = costField("Sum_Full").toDouble();
         QApplication::setActiveWindow(&e);
         e.cbArea->setFocus();
         e.cbArea->setEditText(QStringLiteral("500"));
         QTest::keyClick(e.cbArea, Qt::Key_Return);
-        EXPECT_EQ(calculated.count(), 1) << "Enter on a listed text";
         EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 500);
+        EXPECT_NE(costField("Sum_Full").toDouble(), before) << "Enter on a listed text";
+        EXPECT_TRUE(pricedAsCalculate()) << "Enter on a listed text";
 
-        calculated.clear();
-        e.cbArea->setEditText(QStringLiteral("1000"));
-        tree(e)->setFocus();
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(e.cbArea->hasFocus());
-        EXPECT_EQ(calculated.count(), 0) << "leaving the combo";
-        EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 500);
-
-        calculated.clear();
         e.cbCountPoint->setFocus();
         e.cbCountPoint->showPopup();
         QAbstractItemView* list = e.cbCountPoint->view();
         list->setCurrentIndex(
             list->model()->index(e.cbCountPoint->findText(QStringLiteral("9")), 0));
         QTest::keyClick(list, Qt::Key_Return);
-        EXPECT_EQ(calculated.count(), 1) << "an item picked";
         EXPECT_EQ(costField("CountPoint").toInt(), 9);
+        EXPECT_TRUE(pricedAsCalculate()) << "an item picked";
+        // One command each, not a Calculate after it.
+        EXPECT_EQ(calculated.count(), 0);
     });
     expectStepsTaken();
 }

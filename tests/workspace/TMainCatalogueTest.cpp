@@ -261,9 +261,8 @@ const auto closeIt = [](QWidget& w) { static_cast<QDialog&>(w).close(); };
 
 } // namespace
 
-// Two sub-sections of the deepest level added in one command: each choice adds its section at
-// once and shows the level again; leaving the levels ends the command, and the estimate's sums
-// are worked out once more.
+// Two sub-sections of the deepest level added in one drill-down: each choice adds its section,
+// priced, at once and shows the level again; leaving the levels ends the drill-down.
 TEST_F(EstimateCommands, OneSectionAtATimeThroughTheCatalogue) {
     const int idCost = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asInt();
     const Counts before = countsOf(*dm, idCost);
@@ -283,7 +282,11 @@ TEST_F(EstimateCommands, OneSectionAtATimeThroughTheCatalogue) {
     main->N5Click();
     EXPECT_TRUE(steps.finished()) << steps.unexpected().join(u',').toStdString() << " / "
                                   << steps.shown().join(u',').toStdString();
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    // Each addition is priced at once, and what its price lacks is told: these sections have no
+    // table of values.
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("«П'ятий рівень, перший» таблиця значень")));
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("«П'ятий рівень, другий» таблиця значень")));
     const Counts after = countsOf(*dm, idCost);
     EXPECT_EQ(after.lines, before.lines + 2);
     db::Statement added(dm->ftrNorel,
@@ -427,7 +430,8 @@ TEST_F(EstimateCommands, ANewEstimateTakesTheSectionsOfTheTemplateChosen) {
         expected << wanted.value(0).toString() + QLatin1Char(' ') + wanted.value(1).toString();
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(treeLines, got.size());
+    // The editor shows the estimate priced: general provisions too.
+    EXPECT_EQ(treeLines, got.size() + 1);
     EXPECT_GT(countsOf(*dm, idCost).params, 0); // the parameter rows were made
 }
 

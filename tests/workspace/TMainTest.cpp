@@ -415,11 +415,14 @@ TEST_F(MainWindow, CalculateTellsOfTheLinesThatFoundNoPrice) {
     const double total = dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat();
     EXPECT_GT(total, 0); // the setting-out line is priced
 
+    const QString calculated = shown.value(0);
     shown.clear();
     ASSERT_TRUE(dm->TbCostSrv.locate(QStringLiteral("Number"), 1));
     ASSERT_TRUE(dm->TbCostLnk.locate(QStringLiteral("Number"), 2));
     main->N6Click();
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    // The delete of the priced line prices the estimate again and tells of the lines still
+    // without a price, as Calculate does.
+    EXPECT_EQ(shown, QStringList{calculated});
     EXPECT_LT(dm->TbCost.fieldByName(QStringLiteral("Sum_Full")).asFloat(), total);
 }
 
@@ -1210,7 +1213,10 @@ TEST_F(MainWindow, WhatIsTypedInTheLowerGridsIsCommittedWhenPostedAndBySave) {
                  calc::CalcError);
     EXPECT_EQ(committed(param.arg(first)).toDouble(), 7);
     EXPECT_EQ(db::selectValue(dm->ftrNorel, param.arg(first)).toDouble(), 7);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    // Category VII, which the table has no row for, was told once, after the post that priced it.
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Категорія складності робіт — VII")))
+        << boxes[0].toStdString();
 }
 
 // A commit the database refuses is said once; what was posted stays, for the next commit.

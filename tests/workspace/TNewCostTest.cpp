@@ -400,30 +400,12 @@ TEST_F(HeaderEditor, LookUpListsOfferFixedItemsFirstThenStoredValues) {
     editor->sbExit->click();
 }
 
-TEST_F(HeaderEditor, TheAreaReachesTheAreaParametersOfTheCurrentCollectionOnly) {
-    estimateWithAreaParameters();
-    open(QStringLiteral("Edit"));
-    retype(edit("DBEdit11"), QStringLiteral("12345"));
-    editor->sbSave->click();
-    ASSERT_EQ(editor->Hint, QStringLiteral("Ok")) << boxes.join(u'\n').toStdString();
-
-    const std::vector<double> area{12345, 12345.0 / 10000, 12345.0 / 10000 / 1000, 1};
-    EXPECT_EQ(values(1), area);
-    EXPECT_EQ(values(2), area);
-    EXPECT_EQ(values(3), (std::vector<double>{1, 1, 1, 1}));
-}
-
-// The header, its lines' area parameters and its free fields are saved as one. Refused part-way
-// (a line's parameter after the first line's, or the free fields of a new estimate), the database
-// keeps the estimate as it was, the window stays open with what was typed and says why once, and
-// a save once the cause is gone stores it all.
+// The header and its free fields are saved as one. Refused part-way (the free fields, after the
+// header), the database keeps the estimate as it was, the window stays open with what was typed
+// and says why once, and a save once the cause is gone stores it all.
 TEST_F(HeaderEditor, ASaveRefusedPartWayLeavesTheEstimateAsItWas) {
     estimateWithAreaParameters();
     sql(dm->ftrNorel, QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused for the test'"));
-    sql(dm->ftrNorel,
-        QStringLiteral("CREATE TRIGGER TEST_REFUSE_PARAM FOR \"CostParam\" BEFORE UPDATE AS BEGIN "
-                       "IF (NEW.\"ID_CostParam\" = 22 AND RDB$GET_CONTEXT('USER_SESSION', "
-                       "'REFUSE') = 'param') THEN EXCEPTION TEST_REFUSED; END"));
     sql(dm->ftrNorel,
         QStringLiteral(
             "CREATE TRIGGER TEST_REFUSE_FIELDS FOR \"CostField\" BEFORE INSERT OR UPDATE "
@@ -442,13 +424,12 @@ TEST_F(HeaderEditor, ASaveRefusedPartWayLeavesTheEstimateAsItWas) {
         return column(QStringLiteral("SELECT \"Cost_Number\" || ' ' || \"Area\" FROM \"Cost\" "
                                      "ORDER BY \"ID_Cost\""));
     };
-    const std::vector<double> area{12345, 12345.0 / 10000, 12345.0 / 10000 / 1000, 1};
     const struct {
         const char* mode;
         const char* refused;
         ui::DbEdit* typedIn;
         const char* typed;
-    } cases[] = {{"Edit", "'param'", edit("DBEdit11"), "12345"},
+    } cases[] = {{"Edit", "'fields'", edit("DBEdit11"), "12345"},
                  {"New", "'fields'", editor->DBEdit1, "15/2026"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -493,10 +474,10 @@ TEST_F(HeaderEditor, ASaveRefusedPartWayLeavesTheEstimateAsItWas) {
             QStringList{QStringLiteral("ділянка 3")});
         QFile::remove(folder.file(TNewCost::kCaptionsFile));
     }
-    EXPECT_EQ(values(1), area);
-    EXPECT_EQ(values(2), area);
-    EXPECT_EQ(column(QStringLiteral("SELECT \"Cost_Number\" FROM \"Cost\" ORDER BY \"ID_Cost\"")),
-              (QStringList{QStringLiteral("7/2026"), QStringLiteral("15/2026")}));
+    EXPECT_EQ(column(QStringLiteral(
+                  "SELECT \"Cost_Number\" || ' ' || CAST(COALESCE(\"Area\", 0) AS INTEGER) FROM "
+                  "\"Cost\" ORDER BY \"ID_Cost\"")),
+              (QStringList{QStringLiteral("7/2026 12345"), QStringLiteral("15/2026 0")}));
 }
 
 TEST_F(HeaderEditor, AFreeFieldOffersTheValuesStoredInItOverAllEstimates) {

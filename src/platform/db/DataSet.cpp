@@ -1692,6 +1692,15 @@ void DataSet::updateChangedColumns() {
 void DataSet::post() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (aroundPost && !inAroundPost_) {
+        struct Inside {
+            bool& flag;
+            explicit Inside(bool& f) : flag(f) { flag = true; }
+            ~Inside() { flag = false; }
+        } inside(inAroundPost_);
+        aroundPost(*this, [this] { post(); });
+        return;
+    }
     readAll(); // before the rows held are pointed into and the write reaches the server
     if (beforePost) beforePost(*this);
     const bool inserting = state_ == DataSetState::Insert;

@@ -290,6 +290,11 @@ public:
     // reaches the caller.
     std::function<QVariant(DataSet&, const QVariant& taken)> nextFreeKey;
 
+    // When set, a post of a row being edited or inserted is handed to it with the post itself,
+    // which it runs once (inside a unit of work of its own, say) or not at all; a post started
+    // while it runs goes straight through.
+    std::function<void(DataSet&, const std::function<void()>& post)> aroundPost;
+
     // Data sources over this dataset (registered by DataSource).
     void attach(DataSource* source);
     void detach(DataSource* source);
@@ -416,6 +421,7 @@ private:
     bool readingNow_ = false;
     int current_ = -1; // index into view_
     bool bof_ = true, eof_ = true;
+    bool inAroundPost_ = false; // aroundPost is running
     DataSetState state_ = DataSetState::Inactive;
     QVariantList editBuffer_; // the row being edited or inserted
     int insertAt_ = -1;       // where an inserted row goes into view_
