@@ -4,6 +4,7 @@
 #include "../calc/EstimateDump.h"
 #include "DemoMainWindow.h"
 #include "ModalSteps.h"
+#include "ShownMessages.h"
 
 #include "calc/TCostCalc.h"
 #include "catalogue/TCatalogueList.h"
@@ -16,7 +17,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,11 +83,8 @@ protected:
         QTest::keyClicks(line, text);
     }
 
-    QStringList boxes;
-    ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind, const QString& text) {
-        boxes << text;
-        return int(QMessageBox::Ok);
-    }};
+    // The guessed prices told on the way are answered.
+    ShownMessages messages;
 };
 
 } // namespace
@@ -192,7 +189,6 @@ TEST_F(PricedRoads, EveryRoadLeavesTheEstimateAsCalculateWould) {
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        boxes.clear();
         ASSERT_TRUE(dm->TbCost.locate(QStringLiteral("ID_Cost"), 1));
         const QString before = stored();
         ModalSteps steps;
