@@ -29,11 +29,18 @@ QString dependantsText(const module::BranchCount& c) {
     QString text = QStringLiteral("\n\nРазом з ним буде видалено:");
     for (const auto& [n, what] : kinds)
         if (n > 0) text += QStringLiteral("\n- %1: %2").arg(QString::fromUtf8(what)).arg(n);
-    text += QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: %1.")
-                .arg(c.estimateLines);
+    return text;
+}
+
+// The estimate lines that use what goes: the calculation refuses an estimate with a line whose
+// collection or section is gone, so the question says how many estimates that stops.
+QString estimateLinesText(const module::BranchCount& c) {
+    QString text = QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: %1.")
+                       .arg(c.estimateLines);
     if (c.estimateLines > 0)
-        text += QStringLiteral(" Такі рядки залишаться в кошторисах і обчислюватимуться як рядки, "
-                               "розділу яких немає.");
+        text += QStringLiteral("\nКошторисів, які не обчислюватимуться, доки з них не буде "
+                               "видалено такі рядки: %1.")
+                    .arg(c.estimates);
     return text;
 }
 
@@ -216,10 +223,15 @@ void TCatalogueList::Delete() {
         }))
         return;
     const bool branch = root && dependants.hasDependants();
+    // Lines of estimates that use the row stop those estimates calculating: the question says so,
+    // for a row alone as well, and Enter keeps the row.
+    const bool inUse = root && dependants.estimateLines > 0;
     QString question =
         QString::fromUtf8(target_.pair->deleteQuestion) + rowName() + QStringLiteral(" ?");
     if (branch) question += dependantsText(dependants);
-    if (!ui::ConfirmOkCancel(question)) return;
+    if (branch || inUse) question += estimateLinesText(dependants);
+    if (!(inUse ? ui::ConfirmOkCancelDefaultCancel(question) : ui::ConfirmOkCancel(question)))
+        return;
     if (branch)
         guarded([&] { module::deleteBranch(dm, *root); });
     else

@@ -51,10 +51,12 @@ protected:
     sys::PinnedFormatSettings pinned{sys::FormatSettings{}};
     std::unique_ptr<TDM4> dm;
     std::unique_ptr<QWidget> owner;
-    QStringList boxes; // the texts of the message boxes shown
-    int answer = 1024; // QMessageBox::Ok
-    ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind, const QString& text) {
+    QStringList boxes;                  // the texts of the message boxes shown
+    QList<ui::MessageBoxKind> boxKinds; // and their kinds
+    int answer = 1024;                  // QMessageBox::Ok
+    ui::ScopedMessageBoxHandler handler{[this](ui::MessageBoxKind kind, const QString& text) {
         boxes << text;
+        boxKinds << kind;
         return answer;
     }};
 };

@@ -519,8 +519,9 @@ TEST_F(Sections, TheSaveButtonCommitsTheCatalogueAndRereadsItsLists) {
 }
 
 // A collection, section or sub-section with rows under it asks a question that names them and the
-// estimate lines using them; Cancel keeps everything, OK takes the whole branch and the list shows
-// what is left. A row with nothing under it keeps the plain question.
+// estimate lines using them (one, on the sub-section 13); Cancel keeps everything, OK takes the
+// whole branch and the list shows what is left. A row with nothing under it keeps the plain
+// question.
 TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
     sql(dm->ftrService, QStringLiteral("INSERT INTO \"ServiceParam\" (\"ID_ServiceParam\", "
                                        "\"ID_ServiceList\", \"Number\") VALUES (1, 13, 1)"));
@@ -529,17 +530,15 @@ TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
                        "\"Name\") VALUES (1, 1, 'Індекс')"));
     sql(dm->ftrNorel,
         QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
-                       "\"ID_Service\", \"ID_ServiceList\", \"Number\") VALUES (1, 1, 1, 12, 1)"));
+                       "\"ID_Service\", \"ID_ServiceList\", \"Number\") VALUES (1, 1, 1, 13, 1)"));
     const auto rows = [this](const QString& table) {
         return db::selectValue(dm->ftrService,
                                QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))
             .toInt();
     };
     const QString lines = QStringLiteral(
-        "\n\nРядків кошторисів, що використовують видалені записи: 1. Такі рядки залишаться в "
-        "кошторисах і обчислюватимуться як рядки, розділу яких немає.");
-    const QString noLines =
-        QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: 0.");
+        "\n\nРядків кошторисів, що використовують видалені записи: 1.\nКошторисів, які не "
+        "обчислюватимуться, доки з них не буде видалено такі рядки: 1.");
 
     struct Case {
         const char* what;
@@ -561,7 +560,7 @@ TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
          11,
          QStringLiteral("Бажаєте видалити розділ збірника цін - Організація робіт ?\n\nРазом з ним "
                         "буде видалено:\n- підрозділів: 1\n- параметрів: 1") +
-             noLines,
+             lines,
          4,
          0,
          2,
@@ -631,6 +630,93 @@ TEST_F(Sections, DeletingARowWithDependantsTakesItsBranchAfterSayingWhat) {
         undo.rollback();
         reread();
         dm->TbService.locate(QStringLiteral("ID_Service"), 1);
+    }
+}
+
+// Deleting what estimate lines use stops those estimates calculating: the question says how many
+// estimates, for a row alone as well, and Enter answers Cancel. Without such lines the question
+// is the ordinary one.
+TEST_F(Sections, DeletingWhatEstimateLinesUseSaysHowManyEstimatesStopCalculating) {
+    const auto used = [](int lines, int estimates) {
+        return QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: %1.\n"
+                              "Кошторисів, які не обчислюватимуться, доки з них не буде видалено "
+                              "такі рядки: %2.")
+            .arg(lines)
+            .arg(estimates);
+    };
+    const QString transport = QStringLiteral("Бажаєте видалити розділ збірника цін - Транспорт ?");
+    const QString general =
+        QStringLiteral("Бажаєте видалити підрозділ збірника цін - Загальні положення ?\n\nРазом з "
+                       "ним буде видалено:\n- підрозділів: 3");
+    struct Line {
+        int estimate, section;
+    };
+    struct Case {
+        const char* what;
+        bool subSections; // the sub-section list of 10, else the section list
+        int key;
+        std::vector<Line> lines;
+        QString question;
+        ui::MessageBoxKind kind;
+    };
+    const Case cases[] = {
+        {"a sub-section no line uses",
+         true,
+         12,
+         {{1, 20}},
+         transport,
+         ui::MessageBoxKind::OkCancel},
+        {"a sub-section two lines of one estimate use",
+         true,
+         12,
+         {{1, 12}, {1, 12}},
+         transport + used(2, 1),
+         ui::MessageBoxKind::OkCancelDefaultCancel},
+        {"a section no line uses",
+         false,
+         10,
+         {{3, 20}},
+         general + QStringLiteral("\n\nРядків кошторисів, що використовують видалені записи: 0."),
+         ui::MessageBoxKind::OkCancel},
+        {"a section lines of two estimates use",
+         false,
+         10,
+         {{1, 11}, {2, 13}, {2, 12}, {3, 20}},
+         general + used(3, 2),
+         ui::MessageBoxKind::OkCancelDefaultCancel},
+    };
+    const auto sections = [this] {
+        return db::selectValue(dm->ftrService,
+                               QStringLiteral("SELECT COUNT(*) FROM \"ServiceList\""))
+            .toInt();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Savepoint undo(dm->ftrNorel);
+        int id = 0;
+        for (const Line& l : c.lines)
+            sql(dm->ftrNorel,
+                QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
+                               "\"ID_Service\", \"ID_ServiceList\", \"Number\") VALUES (%1, %2, "
+                               "1, %3, %1)")
+                    .arg(++id)
+                    .arg(l.estimate)
+                    .arg(l.section));
+        if (c.subSections) openSubSections(10);
+        TCatalogueList& list =
+            c.subSections
+                ? static_cast<TCatalogueList&>(ui::formInstance(ListServiceLnk, *dm, owner.get()))
+                : ui::formInstance(ListServiceLst, *dm, owner.get());
+        ASSERT_TRUE((c.subSections ? dm->TbServiceLnk : dm->TbServiceLst)
+                        .locate(QStringLiteral("ID_ServiceList"), c.key));
+        boxes.clear();
+        boxKinds.clear();
+        answer = QMessageBox::Cancel;
+        list.Delete();
+        EXPECT_EQ(boxes, QStringList{c.question});
+        EXPECT_EQ(boxKinds, QList<ui::MessageBoxKind>{c.kind});
+        EXPECT_EQ(sections(), 6);
+        undo.rollback();
     }
 }
 

@@ -24,8 +24,9 @@ const QStringList kTables{"Service",      "ServiceKof", "ServiceList", "ServiceC
 // Collection 1: section 10 with the sub-section 11, which has a sub-section 12 of its own;
 // section 20; three coefficients. Collection 2 (which must never be touched): section 30 with the
 // sub-section 31, one coefficient. Every section but 12 has a row of each detail table, 11 two
-// table rows. Estimate lines: two on 11, one on 20, one naming collection 1 without a section,
-// one on 30, and an odd one of collection 2 that names section 12.
+// table rows. Estimate lines: two on 11 (estimate 1), one on 20 (estimate 2), one naming
+// collection 1 without a section (estimate 3), one on 30 (estimate 4), and an odd one of
+// collection 2 that names section 12 (estimate 2).
 class CatalogueBranch : public DataModule {
 protected:
     void SetUp() override {
@@ -66,20 +67,21 @@ protected:
                               "\"Number\") VALUES (100, 11, 2)");
         for (const QString& s : sql)
             db::executeImmediate(dm.ftrService, s);
+        struct Line {
+            int estimate, srv;
+            QString section;
+        };
         int line = 0;
-        for (const auto& [srv, section] : {std::pair{1, QStringLiteral("11")},
-                                           {1, QStringLiteral("11")},
-                                           {1, QStringLiteral("20")},
-                                           {1, QStringLiteral("NULL")},
-                                           {2, QStringLiteral("30")},
-                                           {2, QStringLiteral("12")}})
+        for (const Line& l : {Line{1, 1, "11"}, Line{1, 1, "11"}, Line{2, 1, "20"},
+                              Line{3, 1, "NULL"}, Line{4, 2, "30"}, Line{2, 2, "12"}})
             db::executeImmediate(
                 dm.ftrNorel, QStringLiteral("INSERT INTO \"CostLnk\" (\"ID_CostLnk\", \"ID_Cost\", "
                                             "\"ID_Service\", \"ID_ServiceList\", \"Number\") "
-                                            "VALUES (%1, 1, %2, %3, %1)")
+                                            "VALUES (%1, %2, %3, %4, %1)")
                                  .arg(++line)
-                                 .arg(srv)
-                                 .arg(section));
+                                 .arg(l.estimate)
+                                 .arg(l.srv)
+                                 .arg(l.section));
         for (db::DataSet* ds : {&dm.TbService, &dm.TbSrvKof, &dm.TbServiceLst, &dm.TsServiceLst}) {
             ds->close();
             ds->open();
@@ -130,7 +132,7 @@ namespace module {
 void PrintTo(const BranchCount& c, std::ostream* os) {
     *os << "{" << c.sections << ", " << c.subSections << ", " << c.coefficients << ", "
         << c.parameters << ", " << c.categories << ", " << c.notes << ", " << c.tableRows << ", "
-        << c.estimateLines << "}";
+        << c.estimateLines << ", " << c.estimates << "}";
 }
 } // namespace module
 
@@ -144,11 +146,12 @@ TEST_F(CatalogueBranch, CountsWhatGoesWithTheRootAndTheEstimateLinesUsingIt) {
     };
     const Case cases[] = {
         // Lines 1-4 of the collection, and line 6 for its section 12; line 5 is another's.
-        {{Kind::Collection, 1}, {2, 2, 3, 3, 3, 3, 4, 5}, true},
-        {{Kind::Section, 10}, {0, 2, 0, 2, 2, 2, 3, 3}, true},
-        {{Kind::Section, 11}, {0, 1, 0, 1, 1, 1, 2, 3}, true},
-        {{Kind::Section, 12}, {0, 0, 0, 0, 0, 0, 0, 1}, false},
-        {{Kind::Section, 20}, {0, 0, 0, 1, 1, 1, 1, 1}, true},
+        // Estimates count once, however many of their lines use the branch.
+        {{Kind::Collection, 1}, {2, 2, 3, 3, 3, 3, 4, 5, 3}, true},
+        {{Kind::Section, 10}, {0, 2, 0, 2, 2, 2, 3, 3, 2}, true},
+        {{Kind::Section, 11}, {0, 1, 0, 1, 1, 1, 2, 3, 2}, true},
+        {{Kind::Section, 12}, {0, 0, 0, 0, 0, 0, 0, 1, 1}, false},
+        {{Kind::Section, 20}, {0, 0, 0, 1, 1, 1, 1, 1, 1}, true},
         {{Kind::Collection, 3}, {}, false},
     };
     for (const Case& c : cases) {

@@ -291,6 +291,38 @@ TEST_F(Documents, AnEstimateWithoutVatSaysSoOnEveryDocument) {
         << itemText(contract, QStringLiteral("PriceText")).toStdString();
 }
 
+// The term of the works runs from the advance's arrival when there is an advance, and from the
+// signing of the contract when there is none, in both contracts.
+TEST_F(Documents, TheContractsTermRunsFromTheAdvanceOrFromTheSigning) {
+    const QString advance = QStringLiteral(
+        "3.1. Строк виконання Робіт: 30 календарних днів з дня надходження авансу та надання "
+        "Замовником вихідних даних.");
+    const QString signing = QStringLiteral(
+        "3.1. Строк виконання Робіт: 30 календарних днів з дня підписання договору та надання "
+        "Замовником вихідних даних.");
+    const struct {
+        const char* what;
+        QVariant sum;
+        QString sentence;
+    } cases[] = {
+        {"advance", 5000.0, advance},
+        {"no advance", QVariant(), signing},
+        {"advance of 0", 0.0, signing},
+    };
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+    for (const auto& c : cases)
+        for (const QString& document :
+             {printing::kLegalContractTemplate, printing::kPersonContractTemplate}) {
+            SCOPED_TRACE(std::string(c.what) + " " + document.toStdString());
+            dm.TbCost.edit();
+            dm.TbCost.fieldByName(QStringLiteral("Sum_AdvPay")).setValue(c.sum);
+            dm.TbCost.post();
+            const QString terms = itemText(prepare(QStringLiteral("1/2026"), document, nullptr),
+                                           QStringLiteral("TermsText"));
+            EXPECT_TRUE(terms.startsWith(c.sentence)) << terms.toStdString();
+        }
+}
+
 // The document as a reader gets it from its PDF: its lines as laid out, no-break spaces as
 // spaces; empty when the PDF could not be written or read.
 QString pdfText(const report::PreparedReport& doc, const QString& pdf) {

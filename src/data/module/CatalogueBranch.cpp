@@ -88,19 +88,35 @@ void inChunks(const std::vector<int>& keys, const std::function<void(const QStri
 }
 
 int countIn(db::Transaction& tr, const char* table, const char* column,
-            const std::vector<int>& keys, const QString& also = {},
-            const QVariantMap& params = {}) {
+            const std::vector<int>& keys) {
     int total = 0;
     inChunks(keys, [&](const QString& list) {
         total +=
-            db::selectValue(tr,
-                            QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" IN (%3)%4")
-                                .arg(QLatin1String(table), QLatin1String(column), list, also),
-                            params)
+            db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" IN (%3)")
+                                    .arg(QLatin1String(table), QLatin1String(column), list))
                 .toInt();
     });
     return total;
 }
+
+// Estimate lines, each once however many conditions pick it, and the estimates they stand in.
+struct EstimateLines {
+    QSet<int> lines, estimates;
+
+    void add(db::Transaction& tr, const QString& where, const QVariantMap& params = {}) {
+        db::Statement s(tr, QStringLiteral("SELECT \"ID_CostLnk\", \"ID_Cost\" FROM \"CostLnk\" "
+                                           "WHERE ") +
+                                where);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            s.setParam(it.key(), it.value());
+        s.execute();
+        while (s.fetch()) {
+            lines.insert(s.value(0).toInt());
+            if (!s.value(1).isNull()) estimates.insert(s.value(1).toInt());
+        }
+        s.close();
+    }
+};
 
 // The catalogue datasets in master-before-detail order: a detail reads its rows after its
 // master has found its row again.
@@ -144,18 +160,15 @@ BranchCount countBranch(TDM4& dm, const BranchRoot& root) {
         count.*d.count = countIn(dm.ftrService, d.table, "ID_ServiceList", sections.keys);
 
     // A line of the collection counts once, whichever of its sections it names.
-    const QVariantMap id{{QStringLiteral("Id"), root.key}};
-    if (collection) {
-        count.estimateLines =
-            db::selectValue(
-                dm.ftrNorel,
-                QStringLiteral("SELECT COUNT(*) FROM \"CostLnk\" WHERE \"ID_Service\" = :Id"), id)
-                .toInt() +
-            countIn(dm.ftrNorel, "CostLnk", "ID_ServiceList", sections.keys,
-                    QStringLiteral(" AND \"ID_Service\" IS DISTINCT FROM :Id"), id);
-    } else {
-        count.estimateLines = countIn(dm.ftrNorel, "CostLnk", "ID_ServiceList", sections.keys);
-    }
+    EstimateLines used;
+    if (collection)
+        used.add(dm.ftrNorel, QStringLiteral("\"ID_Service\" = :Id"),
+                 {{QStringLiteral("Id"), root.key}});
+    inChunks(sections.keys, [&](const QString& list) {
+        used.add(dm.ftrNorel, QStringLiteral("\"ID_ServiceList\" IN (%1)").arg(list));
+    });
+    count.estimateLines = static_cast<int>(used.lines.size());
+    count.estimates = static_cast<int>(used.estimates.size());
     return count;
 }
 

@@ -21,7 +21,8 @@ struct BranchRoot {
     int key; // "ID_Service" of a collection, "ID_ServiceList" of a section or sub-section
 };
 
-// What would go with the root, and how many estimate lines refer to what would go.
+// What would go with the root, how many estimate lines refer to what would go, and in how many
+// estimates those lines stand.
 struct BranchCount {
     int sections = 0;    // first-level sections (of a collection)
     int subSections = 0; // sections below another one, at any depth
@@ -31,6 +32,7 @@ struct BranchCount {
     int notes = 0;
     int tableRows = 0;
     int estimateLines = 0;
+    int estimates = 0;
 
     // Whether anything of the catalogue goes with the root.
     bool hasDependants() const {
@@ -44,8 +46,8 @@ struct BranchCount {
 // the datasets over "ServiceList"; none for the rows of any other dataset or an empty one.
 std::optional<BranchRoot> branchRootOf(TDM4& dm, db::DataSet& rows);
 
-// Counts the root's dependants in the catalogue and the estimate lines that use the root or
-// them (read only).
+// Counts the root's dependants in the catalogue, the estimate lines that use the root or them,
+// and the estimates those lines belong to (read only).
 BranchCount countBranch(TDM4& dm, const BranchRoot& root);
 
 // Deletes the root with all its dependants under one savepoint of the catalogue transaction:

@@ -15,6 +15,7 @@ namespace {
 int showBox(MessageBoxKind kind, const QString& text) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     switch (kind) {
     case MessageBoxKind::Message:
         break;
@@ -25,6 +26,11 @@ int showBox(MessageBoxKind kind, const QString& text) {
         icon = QMessageBox::Question;
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         break;
+    case MessageBoxKind::OkCancelDefaultCancel:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        defaultButton = QMessageBox::Cancel;
+        break;
     case MessageBoxKind::YesNo:
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No;
@@ -34,6 +40,7 @@ int showBox(MessageBoxKind kind, const QString& text) {
                     QApplication::activeWindow());
     // Server messages and names typed by the user are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return box.exec();
 }
 
@@ -56,6 +63,7 @@ int answerUnseen(MessageBoxKind kind, const QString& text) {
         std::fputs(text.toLocal8Bit().append('\n').constData(), stderr);
     switch (kind) {
     case MessageBoxKind::OkCancel:
+    case MessageBoxKind::OkCancelDefaultCancel:
         return QMessageBox::Cancel;
     case MessageBoxKind::YesNo:
         return QMessageBox::No;
@@ -101,6 +109,10 @@ void ShowError(const std::exception& error) {
 
 bool ConfirmOkCancel(const QString& text) {
     return answer(MessageBoxKind::OkCancel, text) == QMessageBox::Ok;
+}
+
+bool ConfirmOkCancelDefaultCancel(const QString& text) {
+    return answer(MessageBoxKind::OkCancelDefaultCancel, text) == QMessageBox::Ok;
 }
 
 bool ConfirmYesNo(const QString& text) {

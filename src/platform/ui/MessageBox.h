@@ -14,6 +14,8 @@ enum class MessageBoxKind {
     Error,    // an error, OK
     OkCancel, // a question, OK / Cancel
     YesNo,    // a question, Yes / No
+    // A question, OK / Cancel, where Enter presses Cancel: for a step that makes work stop.
+    OkCancelDefaultCancel,
 };
 
 // Answers one box: given its kind and text, returns the button chosen, a
@@ -48,6 +50,8 @@ void ErrorBox(const QString& text);
 void ShowError(const std::exception& error);
 // True when the user chose OK.
 bool ConfirmOkCancel(const QString& text);
+// True when the user chose OK; the button taken by Enter is Cancel.
+bool ConfirmOkCancelDefaultCancel(const QString& text);
 // True when the user chose Yes.
 bool ConfirmYesNo(const QString& text);
 

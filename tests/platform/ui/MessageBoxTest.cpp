@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,10 @@ TEST(MessageBox, EveryKindReachesTheAnswererAndOnlyItsYesCounts) {
         {"yes-no answered ok", ui::ConfirmYesNo, MessageBoxKind::YesNo, QMessageBox::Ok, false},
         {"ok-cancel answered yes", ui::ConfirmOkCancel, MessageBoxKind::OkCancel, QMessageBox::Yes,
          false},
+        {"ok, cancel by default", ui::ConfirmOkCancelDefaultCancel,
+         MessageBoxKind::OkCancelDefaultCancel, QMessageBox::Ok, true},
+        {"cancel, cancel by default", ui::ConfirmOkCancelDefaultCancel,
+         MessageBoxKind::OkCancelDefaultCancel, QMessageBox::Cancel, false},
     };
     for (const Case& c : cases) {
         std::vector<Asked> asked;
@@ -112,19 +117,26 @@ struct Shown {
     Qt::TextFormat format = Qt::AutoText;
 };
 
-// Waits for the modal box the helper shows, notes what it shows and clicks `button` on it.
-void answerTheBox(QMessageBox::StandardButton button, Shown& shown) {
+// Waits for the modal box the helper shows and does `act` on it.
+void onTheBox(std::function<void(QMessageBox& box)> act) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, button, &shown] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         timer->stop();
         timer->deleteLater();
-        shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                 box->textFormat()};
-        box->button(button)->click();
+        act(*box);
     });
     timer->start(10);
+}
+
+// Notes what the box shows and clicks `button` on it.
+void answerTheBox(QMessageBox::StandardButton button, Shown& shown) {
+    onTheBox([button, &shown](QMessageBox& box) {
+        shown = {box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                 box.textFormat()};
+        box.button(button)->click();
+    });
 }
 
 } // namespace
@@ -157,6 +169,8 @@ TEST(MessageBox, WithoutAnAnswererARealBoxAsksTheUser) {
          QMessageBox::Ok, true},
         {"cancel", ui::ConfirmOkCancel, QMessageBox::Question,
          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, false},
+        {"ok, cancel by default", ui::ConfirmOkCancelDefaultCancel, QMessageBox::Question,
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, true},
         {"yes", ui::ConfirmYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
          QMessageBox::Yes, true},
         {"no", ui::ConfirmYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
@@ -175,4 +189,21 @@ TEST(MessageBox, WithoutAnAnswererARealBoxAsksTheUser) {
         EXPECT_EQ(shown.buttons, c.buttons) << c.name;
     }
     QGuiApplication::setApplicationDisplayName(previousName);
+}
+
+// Enter presses the box's default button: OK on a plain question, Cancel on one whose OK would
+// stop work.
+TEST(MessageBox, EnterOnAQuestionPressesItsDefaultButton) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> call;
+        bool result;
+    } cases[] = {
+        {"ok-cancel", ui::ConfirmOkCancel, true},
+        {"cancel by default", ui::ConfirmOkCancelDefaultCancel, false},
+    };
+    for (const auto& c : cases) {
+        onTheBox([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(c.call(QStringLiteral("Бажаєте видалити розділ ?")), c.result) << c.name;
+    }
 }
