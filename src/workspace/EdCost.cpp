@@ -14,11 +14,15 @@
 #include "platform/ui/ValueListEditor.h"
 
 #include <QAction>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
+
+#include <algorithm>
 
 QPointer<TNewCost> NewCost;
 
@@ -216,17 +220,24 @@ void TNewCost::FormShow() {
     loadFreeFields();
     setListHeight(settings::SettingsFile(folder()).read(settings::ParamListHeight));
     filled_ = ui::inputsShown(this);
-    pricingShown_.clear();
-    for (const QString& column : calc::pricingColumns())
-        pricingShown_ << cost.fieldByName(column).value();
+    shownHeader_.clear();
+    for (int i = 0; i < cost.fieldCount(); ++i)
+        shownHeader_ << cost.field(i).value();
+    shownFree_.clear();
+    for (int r = 0; r < kFreeFields; ++r)
+        shownFree_ << leValue->value(r);
+}
+
+bool TNewCost::changedHere(int fieldIndex, const QVariant& value) const {
+    const QVariant shown = fieldIndex < shownHeader_.size() ? shownHeader_[fieldIndex] : QVariant();
+    if (value.isNull() || shown.isNull()) return value.isNull() != shown.isNull();
+    return value != shown;
 }
 
 bool TNewCost::pricingChanged() const {
-    const QStringList& columns = calc::pricingColumns();
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QVariant now = dm_.TbCost.fieldByName(columns[i]).value();
-        const QVariant shown = i < pricingShown_.size() ? pricingShown_[i] : QVariant();
-        if (now.isNull() != shown.isNull() || (!now.isNull() && now != shown)) return true;
+    for (const QString& column : calc::pricingColumns()) {
+        const db::Field& f = dm_.TbCost.fieldByName(column);
+        if (changedHere(f.index(), f.value())) return true;
     }
     return false;
 }
@@ -238,20 +249,53 @@ void TNewCost::loadFreeFields() {
         else
             ui::ErrorBox(QStringLiteral("Не вдалося прочитати файл \"%1\"").arg(file.fileName()));
     }
+    // Rows and fields go by position, so that equal captions do not share one value.
+    const QStringList stored = storedFreeFields();
+    for (int r = 1; r <= kFreeFields; ++r) {
+        if (leValue->rowCount() < r)
+            leValue->appendRow(defaultCaption(r), stored[r - 1]);
+        else
+            leValue->setValue(r - 1, stored[r - 1]);
+    }
+}
+
+QStringList TNewCost::storedFreeFields() {
     db::DataSet& fields = dm_.TbCostField;
-    db::DataSet& cost = dm_.TbCost;
     if (!fields.isActive()) fields.open();
     // A new estimate has no free-field row yet: what the list still holds is another's.
-    const QVariant id = cost.fieldByName(QStringLiteral("ID_Cost")).value();
+    const QVariant id = dm_.TbCost.fieldByName(QStringLiteral("ID_Cost")).value();
     const bool own = !fields.isEmpty() && !id.isNull() &&
                      fields.fieldByName(QStringLiteral("ID_Cost")).value() == id;
-    // Rows and fields go by position, so that equal captions do not share one value.
-    for (int r = 1; r <= kFreeFields; ++r) {
-        const QString value = own ? fields.fieldByName(freeFieldColumn(r)).asString() : QString();
-        if (leValue->rowCount() < r)
-            leValue->appendRow(defaultCaption(r), value);
-        else
-            leValue->setValue(r - 1, value);
+    QStringList values;
+    for (int r = 1; r <= kFreeFields; ++r)
+        values << (own ? fields.fieldByName(freeFieldColumn(r)).asString() : QString());
+    return values;
+}
+
+void TNewCost::takeStoredUntouched(const std::vector<int>& touched) {
+    db::DataSet& cost = dm_.TbCost;
+    const auto isTouched = [&](int index) {
+        return std::find(touched.begin(), touched.end(), index) != touched.end();
+    };
+    for (int i = 0; i < cost.fieldCount() && i < shownHeader_.size(); ++i)
+        if (!isTouched(i)) shownHeader_[i] = cost.field(i).value();
+    // The controls that are not bound to the row show it again where the user left them alone.
+    for (const LookUp& l : lookUps()) {
+        const db::Field& f = cost.fieldByName(QString::fromLatin1(l.column));
+        if (!isTouched(f.index())) l.combo->setEditText(f.asString());
+    }
+    const db::Field& date = cost.fieldByName(QStringLiteral("Cost_Date"));
+    if (!isTouched(date.index())) {
+        const bool dated = !date.isNull() && date.asDate().isValid();
+        if (dated) pCost_Date->setDate(date.asDate());
+        cbCost_Date->setChecked(dated);
+        cbCost_DateClick();
+    }
+    const QStringList stored = storedFreeFields();
+    for (int r = 0; r < kFreeFields && r < shownFree_.size(); ++r) {
+        if (leValue->value(r) != shownFree_[r]) continue; // the user's own
+        leValue->setValue(r, stored[r]);
+        shownFree_[r] = stored[r];
     }
 }
 
@@ -366,6 +410,10 @@ TypedHeader typedHeader(db::DataSet& cost) {
 bool TNewCost::storeEstimate() {
     db::DataSet& cost = dm_.TbCost;
     const TypedHeader typed = typedHeader(cost);
+    // What the user changed in this window; the rest is not written over what is stored.
+    std::vector<int> touched;
+    for (const auto& [index, value] : typed.values)
+        if (changedHere(index, value)) touched.push_back(index);
     // A new estimate has no lines to price yet.
     const bool priced = !typed.inserting && pricingChanged();
     try {
@@ -382,14 +430,16 @@ bool TNewCost::storeEstimate() {
             whole.release();
         }
     } catch (const std::exception& e) {
-        // A header the database refuses stays as typed, for correction.
-        if (editing(cost)) {
+        // A new header the database refuses stays as typed, for correction. A stored one is read
+        // again first: it may have been refused because another user saved it meanwhile.
+        if (editing(cost) && typed.inserting) {
             ui::ShowError(e);
             return false;
         }
         // Refused part-way: the database has the estimate as it was before. The datasets are
         // read again as it has them, and the window goes on with what was typed.
         try {
+            cost.cancel();
             for (db::DataSet* ds : {&dm_.TbCostParam, &dm_.TbCostField}) {
                 if (editing(*ds)) ds->cancel();
                 if (ds->isActive()) ds->fullRefresh();
@@ -401,8 +451,14 @@ bool TNewCost::storeEstimate() {
                 cost.refreshRecord();
                 cost.edit();
             }
-            for (const auto& [index, value] : typed.values)
-                if (cost.field(index).value() != value) cost.field(index).setValue(value);
+            // An estimate stored already keeps what others saved meanwhile in the fields the
+            // user did not change here; a new one takes all that was typed.
+            for (const auto& [index, value] : typed.values) {
+                const bool own = typed.inserting ||
+                                 std::find(touched.begin(), touched.end(), index) != touched.end();
+                if (own && cost.field(index).value() != value) cost.field(index).setValue(value);
+            }
+            if (!typed.inserting) takeStoredUntouched(touched);
         } catch (const std::exception&) {
             // The reason of the refusal matters more than a failed re-read.
         }

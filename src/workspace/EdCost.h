@@ -88,13 +88,21 @@ private:
 
     void FormShow();
     void loadFreeFields();
+    // The free fields of the current estimate as stored, one a row; empty for a new estimate.
+    QStringList storedFreeFields();
     void setListHeight(int height);
     // Posts the header and the free fields of the estimate and commits them, as one, the estimate
     // priced with them when a value the calculation reads was changed; false, the estimate as the
     // database had it and the reason told, when any of it is refused.
     bool storeEstimate();
-    // Whether a column of the header that the calculation reads differs from what was shown.
+    // Whether the value of a field of the header differs from what the window was filled with:
+    // the user changed it here.
+    bool changedHere(int fieldIndex, const QVariant& value) const;
+    // Whether the user changed a column of the header that the calculation reads.
     bool pricingChanged() const;
+    // After a refused save, with the estimate read again: what the user did not change here
+    // shows what is stored now, and counts as what the window was filled with.
+    void takeStoredUntouched(const std::vector<int>& touched);
     // The steps of a save after the header is posted.
     void writeCaptionsFile();
     void storeFreeFields();
@@ -109,8 +117,10 @@ private:
     std::unique_ptr<Ui::TNewCost> form_;
     // What the window showed once it was filled: anything else was typed by the user.
     QStringList filled_;
-    // The columns the calculation reads, as the estimate had them when the window was filled.
-    QVariantList pricingShown_;
+    // The header's fields (by index) and the free fields as the window was filled with them: a
+    // save writes what differs, and a refused one re-reads the rest.
+    QVariantList shownHeader_;
+    QStringList shownFree_;
 };
 
 // The one header editor of the run, created on first use.
