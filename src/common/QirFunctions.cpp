@@ -96,6 +96,16 @@ int TxtToInt(const QString& text) {
     return static_cast<int>(std::clamp(rounded, lowest, highest));
 }
 
+bool TxtIsNumber(const QString& text) {
+    const QChar separator = formatSettings().decimalSeparator == u'.' ? u'.' : u',';
+    QString bare;
+    for (const QChar c : text) {
+        if (c <= u' ' || c.isSpace()) continue;
+        bare += c == u'.' || c == u',' ? separator : c;
+    }
+    return hasDigit(bare) && numberPart(bare) == bare;
+}
+
 QString FormatFloatFit(const QString& mask, double value) {
     const QString fraction = floatToText(value - std::trunc(value));
     if (fraction.size() < mask.size()) return floatToText(value);

@@ -22,6 +22,10 @@ double TxtToFloat(const QString& text, double defaultValue);
 // The value read as TxtToFloat does, rounded half to even; 0 for a text without digits.
 // Never raises; a value beyond the 32-bit range gives the nearest limit.
 int TxtToInt(const QString& text);
+// Whether TxtToFloat reads the whole of the text: besides blanks (also between digits, as
+// thousands are grouped) it holds digits, at most one "." or "," and a leading "-", with a digit
+// among them. Not "12а", "1e5" nor "1.500,5": the reading would drop part of them.
+bool TxtIsNumber(const QString& text);
 
 // The value in its shortest exact form when the text of its fraction is shorter than the mask,
 // otherwise formatted with the mask: ("0.000", 12.5) gives "12,5", ("0.000", 12.34567) "12,346".

@@ -63,6 +63,14 @@ public:
     // The estimate's header values: 0 fills the five combos from the estimate; 1 to 5 writes
     // the combo of that number (price, area, perimeter, plots, points) into it.
     void SyncHeaderField(int N);
+    // What was typed in the combo of that number (1 to 5) is written as SyncHeaderField writes it:
+    // always, or, without `always`, only when the text differs from what the estimate holds. A
+    // text that is no number for its combo writes nothing: the user is told, and the combo keeps
+    // the text and the focus (at the program's end the text is given up, the estimate's value
+    // shown again); false then.
+    bool TakeHeaderField(int N, bool always = false);
+    // The five in turn; false at the first one refused (at the program's end, when any was).
+    bool TakeHeaderFields();
     // The six rounded totals the price combo offers.
     static QStringList priceItems(double sumFull);
 
@@ -95,13 +103,18 @@ public:
     QMenu* pMenu;
     QAction *nCostAppend, *nCostDelete, *nCalc, *nPrint, *nEdit, *N1, *aExit;
 
+    // What was typed in the combos is taken first; a text that is no number keeps the window open,
+    // except at the program's end, which gives it up and says so.
+    void done(int result) override;
+
 protected:
     void formClosing() override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
     // Window events: the switches and header values on showing; the tree and the grid each time
-    // the window comes to the front; the grid stored each time it goes behind or closes.
+    // the window comes to the front; the grid and what was typed in the header combos stored each
+    // time it goes behind or closes.
     void FormShow();
     void FormActivate();
     void FormDeactivate();
@@ -122,6 +135,8 @@ private:
     QString noteText(int kindId) const;
     void addCategories(QStringList& list) const;
     bool moveToGridRow(int row) const;
+    // Whether the header combo's text differs from what the estimate holds.
+    bool headerChanged(int N) const;
 
     void buildFrame();
     void buildHeader();
@@ -144,6 +159,8 @@ private:
     TDM4& dm_;
     TMain* main_;
     std::vector<GridRow> rows_;
+    // Set while a combo's text is taken: a message or a window shown there must not take it again.
+    bool taking_ = false;
     // Set while an activation or deactivation is handled: a message shown there moves the
     // window behind and to the front again, which must not run them once more.
     bool inEvent_ = false;

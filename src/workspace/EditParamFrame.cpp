@@ -14,6 +14,7 @@
 #include "common/QirFunctions.h"
 #include "data/module/TDM4.h"
 #include "platform/db/DataSet.h"
+#include "platform/sys/ConversionError.h"
 #include "platform/sys/FloatText.h"
 #include "platform/sys/Rounding.h"
 #include "platform/ui/DbControls.h"
@@ -23,6 +24,7 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -31,24 +33,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // A header combo, which may fill its items just before its list drops down. Its `activated` also
 // fires for what the line edit does with a listed text (Enter, and losing the focus, also to the
-// combo's own list as it opens), while the editor writes typed text on Enter alone: `textOnly` says
-// an activation comes from there.
+// combo's own list as it opens), while the editor writes typed text on Enter and through `left`:
+// `textOnly` says an activation comes from there. `left` hears the focus go elsewhere in the
+// window; not to the combo's own list or menu, nor with the window going behind.
 class HeaderCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> beforeDrop;
+    std::function<void()> left;
     bool textOnly = false;
     void showPopup() override {
         if (beforeDrop) beforeDrop();
@@ -62,8 +69,13 @@ protected:
         QComboBox::keyPressEvent(e);
     }
     void focusOutEvent(QFocusEvent* e) override {
-        const QScopedValueRollback<bool> scope(textOnly, true);
-        QComboBox::focusOutEvent(e);
+        {
+            const QScopedValueRollback<bool> scope(textOnly, true);
+            QComboBox::focusOutEvent(e);
+        }
+        if (left && e->reason() != Qt::PopupFocusReason &&
+            e->reason() != Qt::ActiveWindowFocusReason)
+            left();
     }
 };
 
@@ -100,13 +112,20 @@ void TEditParam::buildFrame() {
     ToolBar1->setIconSize(QSize(24, 24));
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, ToolBar1);
 
-    auto tool = [this](const char* name, const QString& hint, const char* picture,
-                       void (TEditParam::*command)()) {
+    // A command works on what the header combos show: what was typed there is taken first, and a
+    // text that is no number keeps the command from running.
+    auto typedFirst = [this](void (TEditParam::*command)()) {
+        return [this, command] {
+            if (TakeHeaderFields()) (this->*command)();
+        };
+    };
+    auto tool = [this, typedFirst](const char* name, const QString& hint, const char* picture,
+                                   void (TEditParam::*command)()) {
         auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(picture)), hint, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(hint);
         ToolBar1->addAction(a);
-        if (command) connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        if (command) connect(a, &QAction::triggered, this, typedFirst(command));
         return a;
     };
     tbEdit = tool("tbEdit", QStringLiteral("Парамети кошторису"), "document-edit",
@@ -129,7 +148,7 @@ void TEditParam::buildFrame() {
     // The print template, the catalogue and the templates are the main window's own commands.
     auto handOver = [this](QAction* a, QAction* TMain::*target) {
         connect(a, &QAction::triggered, this, [this, target] {
-            if (main_) (main_->*target)->trigger();
+            if (main_ && TakeHeaderFields()) (main_->*target)->trigger();
         });
     };
     tbFROpen = tool("tbFROpen", QStringLiteral("Відкрити шаблон"), "document-open", nullptr);
@@ -155,7 +174,12 @@ void TEditParam::buildFrame() {
         ToolBar1->addAction(a);
         if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a)))
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(a, &QAction::triggered, this, [this, a] { switchClick(a); });
+        connect(a, &QAction::triggered, this, [this, a] {
+            if (TakeHeaderFields())
+                switchClick(a);
+            else
+                a->setChecked(!a->isChecked());
+        });
         return a;
     };
     tbPDV = toggle("tbPDV", QStringLiteral("ПДВ"), QStringLiteral("Платник ПДВ"));
@@ -182,12 +206,12 @@ void TEditParam::buildFrame() {
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));
-    auto item = [this](const char* name, const QString& caption, void (TEditParam::*command)(),
-                       const QKeySequence& keys = {}) {
+    auto item = [this, typedFirst](const char* name, const QString& caption,
+                                   void (TEditParam::*command)(), const QKeySequence& keys = {}) {
         QAction* a = pMenu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);
-        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        connect(a, &QAction::triggered, this, typedFirst(command));
         return a;
     };
     nCostAppend = item("nCostAppend", QStringLiteral("Додати розділ"), &TEditParam::tbNewClick);
@@ -244,13 +268,23 @@ void TEditParam::buildHeader() {
         label->setBuddy(box);
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(box, row, column + 1);
-        // A value is written when it is picked or confirmed with Enter; typing alone writes
-        // nothing. Enter writes through returnPressed only, so a listed text is not written twice.
+        // A value is written when it is picked or confirmed with Enter, and a typed one also when
+        // it is left: the focus going elsewhere (taken once it has settled there, where it is
+        // kept), the window going behind or closing. Enter writes through returnPressed only, so a
+        // listed text is not written twice.
         connect(box, &QComboBox::activated, this, [this, box, number] {
-            if (!box->textOnly) SyncHeaderField(number);
+            if (!box->textOnly) TakeHeaderField(number, true);
         });
         connect(box->lineEdit(), &QLineEdit::returnPressed, this,
-                [this, number] { SyncHeaderField(number); });
+                [this, number] { TakeHeaderField(number, true); });
+        box->left = [this, number] {
+            QTimer::singleShot(0, this, [this, number] {
+                if (!isVisible() || !headerChanged(number)) return;
+                const QPointer<QWidget> next = QApplication::focusWidget();
+                if (TakeHeaderField(number) && next && next->window() == this && next->isVisible())
+                    next->setFocus();
+            });
+        };
         return box;
     };
     auto* price = new HeaderCombo(panel);
@@ -313,20 +347,54 @@ const HeaderField kHeader[] = {
     {&TEditParam::cbCountPoint, "CountPoint", false},
 };
 
+// The text a combo shows for its field.
+QString headerText(const HeaderField& h, const db::Field& f) {
+    if (f.isNull()) return {};
+    return h.money ? sys::formatFloat(QStringLiteral("0.00"), f.asFloat())
+                   : QString::number(f.asInteger());
+}
+
+// The value a combo's text writes, read as SyncHeaderField reads it: text without a digit reads
+// as 0.
+QVariant headerValue(const HeaderField& h, const QString& text) {
+    return h.money ? QVariant(common::TxtToFloat(text, 0)) : QVariant(common::TxtToInt(text));
+}
+
+// Whether the text of combo N empties its field: an empty box leaves the header value empty (not
+// 0), and a price of 0 is no price.
+bool clearsField(int N, const QString& text, const QVariant& value) {
+    return text.trimmed().isEmpty() || (N == 1 && value.toDouble() == 0);
+}
+
+// Raises ConversionError for a text that is no number for its combo: one the reading would take
+// only in part ("12а", "abc"), and a count that is not a whole number. An empty combo is read
+// as Enter always read it.
+void checkHeaderText(const HeaderField& h, const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    if (!common::TxtIsNumber(text)) throw sys::ConversionError::notANumber(text);
+    if (h.money) return;
+    const double v = common::TxtToFloat(text, 0);
+    if (v != std::trunc(v) || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max())
+        throw sys::ConversionError::notAnInteger(text);
+}
+
+// The caption of the label that names the combo.
+QString captionOf(const QComboBox* box) {
+    for (const QLabel* label : box->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == box) return label->text();
+    return box->objectName();
+}
+
 } // namespace
 
 void TEditParam::SyncHeaderField(int N) {
     db::DataSet& cost = dm_.TbCost;
     if (!cost.isActive() || cost.isEmpty()) return;
     if (N == 0) {
-        for (const HeaderField& h : kHeader) {
-            const db::Field& f = cost.fieldByName(QString::fromLatin1(h.field));
-            QString text;
-            if (!f.isNull())
-                text = h.money ? sys::formatFloat(QStringLiteral("0.00"), f.asFloat())
-                               : QString::number(f.asInteger());
-            (this->*h.combo)->setEditText(text);
-        }
+        for (const HeaderField& h : kHeader)
+            (this->*h.combo)
+                ->setEditText(headerText(h, cost.fieldByName(QString::fromLatin1(h.field))));
         return;
     }
     if (N < 1 || N > 5) return;
@@ -334,12 +402,11 @@ void TEditParam::SyncHeaderField(int N) {
     guarded([&] {
         const QString text = (this->*h.combo)->currentText();
         // Read before the row is touched: text that is no number changes nothing.
-        const QVariant value =
-            h.money ? QVariant(common::TxtToFloat(text, 0)) : QVariant(common::TxtToInt(text));
+        const QVariant value = headerValue(h, text);
         const auto write = [&] {
             cost.edit();
             db::Field& f = cost.fieldByName(QString::fromLatin1(h.field));
-            if (N == 1 && value.toDouble() == 0)
+            if (clearsField(N, text, value))
                 f.clear();
             else
                 f.setValue(value);
@@ -363,6 +430,74 @@ void TEditParam::storePriced(const std::function<void()>& write) {
     main_->asPricedCommand(write, QStringLiteral("Зміну не внесено, кошторис залишився без змін."));
     // The sums the calculation gave the parameters of sum kinds show at once.
     LoadSectionParams();
+}
+
+bool TEditParam::headerChanged(int N) const {
+    db::DataSet& cost = dm_.TbCost;
+    if (N < 1 || N > 5 || !cost.isActive() || cost.isEmpty()) return false;
+    const HeaderField& h = kHeader[N - 1];
+    const db::Field& f = cost.fieldByName(QString::fromLatin1(h.field));
+    const QString text = (this->*h.combo)->currentText();
+    if (text == headerText(h, f)) return false;
+    try {
+        checkHeaderText(h, text);
+    } catch (const sys::ConversionError&) {
+        return true;
+    }
+    // The same value typed otherwise ("25000" for 25000,00) changes nothing.
+    const QVariant value = headerValue(h, text);
+    if (clearsField(N, text, value)) return !f.isNull();
+    if (f.isNull()) return true;
+    return h.money ? f.asFloat() != value.toDouble() : f.asInteger() != value.toInt();
+}
+
+bool TEditParam::TakeHeaderField(int N, bool always) {
+    if (N < 1 || N > 5) return true;
+    // A message or a window shown while a combo is taken must not take it again.
+    if (taking_) return false;
+    if (!always && !headerChanged(N)) return true;
+    const QScopedValueRollback<bool> scope(taking_, true);
+    const HeaderField& h = kHeader[N - 1];
+    QComboBox* box = this->*h.combo;
+    try {
+        checkHeaderText(h, box->currentText());
+    } catch (const sys::ConversionError& e) {
+        const QString stored = headerText(h, dm_.TbCost.fieldByName(QString::fromLatin1(h.field)));
+        if (ending()) {
+            // Nobody is there to correct it: the text is given up and the combo shows what the
+            // estimate holds; the message goes wherever the program's end sends messages.
+            box->setEditText(stored);
+            ui::ErrorBox(QStringLiteral("Програму закрито, а значення «%1» не записано: %2.")
+                             .arg(captionOf(box), e.message()));
+            return false;
+        }
+        ui::ErrorBox(
+            QStringLiteral("Значення «%1» не записано: %2.\nВиправте його; у кошторисі %3.")
+                .arg(captionOf(box), e.message(),
+                     stored.isEmpty() ? QStringLiteral("воно порожнє")
+                                      : QStringLiteral("записано ") + stored));
+        box->setFocus();
+        return false;
+    }
+    SyncHeaderField(N);
+    return true;
+}
+
+bool TEditParam::TakeHeaderFields() {
+    // The first one refused keeps the focus; at the program's end each is taken or given up. A
+    // window the program's end closed while a message was shown takes nothing more.
+    bool taken = true;
+    for (int N = 1; N <= 5 && isVisible() && (taken || ending()); ++N)
+        taken = TakeHeaderField(N) && taken;
+    return taken;
+}
+
+void TEditParam::done(int result) {
+    const bool shown = isVisible();
+    const bool taken = TakeHeaderFields();
+    if (shown && !isVisible()) return; // closed by the program's end while a message was shown
+    if (!taken && !ending()) return;
+    ui::ModalForm::done(result);
 }
 
 void TEditParam::writeFlags() {
@@ -596,11 +731,17 @@ void TEditParam::FormShow() {
 }
 
 void TEditParam::FormActivate() {
+    // The reload gives the tree the focus; a combo whose text was refused keeps it, as the
+    // message that refused it took the window from the front.
+    QWidget* focused = focusWidget();
     guarded([this] { reloadOn(dm_.TbCostSrv); });
+    for (int N = 1; N <= 5; ++N)
+        if (focused == this->*kHeader[N - 1].combo && headerChanged(N)) focused->setFocus();
 }
 
 void TEditParam::FormDeactivate() {
-    // A closing window has stored its grid already.
+    // A closing window has stored its grid and its header values already.
     if (!isVisible()) return;
     guarded([this] { StoreSectionParams(); });
+    TakeHeaderFields();
 }

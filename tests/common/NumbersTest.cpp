@@ -101,6 +101,23 @@ TEST_P(EitherSeparator, TxtToIntRoundsHalfToEvenAndNeverFails) {
     EXPECT_EQ(TxtToInt(QString(400, u'9')), std::numeric_limits<int>::max());
 }
 
+// A number only when the tolerant reading takes the whole text: blanks may group the thousands,
+// either separator stands for the decimal one, nothing else may be dropped.
+TEST_P(EitherSeparator, TxtIsNumberWhenTheReadingDropsNothingButBlanks) {
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"1 500,5", true},    {"1500.5", true}, {" -0,25 ", true},  {"- 5", true},
+        {"1\u00a0500", true}, {"5.", true},     {",5", true},       {"007", true},
+        {"12а", false},       {"abc", false},   {"1.500,5", false}, {"1e5", false},
+        {"5-3", false},       {"+5", false},    {"1:500", false},   {"руб.", false},
+        {"-,", false},        {"-", false},     {"", false},        {"   ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TxtIsNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
 TEST_P(EitherSeparator, ScalesAndRomanNumerals) {
     EXPECT_EQ(IntAfterColon(QStringLiteral("1:2000")), 2000);
     EXPECT_EQ(IntAfterColon(QStringLiteral("500")), 500);

@@ -89,6 +89,15 @@ protected:
         box->setEditText(text);
         emit box->lineEdit()->returnPressed();
     }
+    // Types over what the combo shows, as a user does; an empty text erases it.
+    static void typeOver(QComboBox* box, const QString& text) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        else
+            box->lineEdit()->insert(text);
+    }
     static QTreeWidget* tree(TEditParam& e) {
         return e.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
     }
@@ -122,8 +131,7 @@ TEST(PriceList, SixTotalsTruncatedAndRoundedToUnitsTensAndHundreds) {
 }
 
 // The header values are written when Enter is pressed or an item picked: an area read from
-// "1 500,5" reaches the area parameters and the estimate is calculated; 0 as the price empties
-// it; a text that is no number changes nothing and says why; typing alone writes nothing.
+// "1 500,5" reaches the area parameters and the estimate is calculated; 0 as the price empties it.
 TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
     db::executeImmediate(dm->ftrNorel,
                          QStringLiteral("UPDATE \"Cost\" SET \"Sum_Real\" = 5000, \"Sum_Full\" = "
@@ -138,12 +146,10 @@ TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
         typeAndEnter(e.cbArea, QStringLiteral("1 500,5"));
         EXPECT_FALSE(costField("Sum_Full").isNull()); // calculated
         typeAndEnter(e.cbSum_Real, QStringLiteral("0"));
-        e.cbPerimetr->setEditText(QStringLiteral("999")); // no Enter
     });
     expectStepsTaken();
     EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 1500.5);
     EXPECT_TRUE(costField("Sum_Real").isNull());
-    EXPECT_DOUBLE_EQ(costField("Perimetr").toDouble(), 210);
     ASSERT_EQ(boxes.size(), 0) << boxes.join(u'\n').toStdString();
     // The area parameters of the lines took the new area, in square metres or hectares.
     EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"CostParam\" p JOIN \"CostLnk\" l ON "
@@ -154,18 +160,25 @@ TEST_F(ParamEditor, HeaderValuesAreWrittenOnEnterAndRecalculate) {
               0);
 }
 
-// Each user action on a header combo writes and calculates once: Enter on a listed text (which
-// the combo also reports as an activation), an item picked from the list; leaving the combo with
-// a listed text typed writes nothing.
-// Each header value taken prices the estimate in its own command: what is stored is what a
-// Calculate right after stores.
-TEST_F(ParamEditor, EachHeaderValueTakenPricesTheEstimate) {
+// Each user action on a header combo writes it and prices the estimate, in one command: Enter on
+// a listed text (which the combo also reports as an activation), leaving the combo with a text
+// typed (the focus going elsewhere, which it keeps, or the window going behind), an item picked
+// from the list. Leaving a combo whose value the estimate holds, also written otherwise, writes
+// nothing; a command run with a text typed writes it first.
+TEST_F(ParamEditor, EachHeaderActionPricesTheEstimate) {
     inEditor([&](TEditParam& e) {
         QSignalSpy calculated(main->tbCalc, &QAction::triggered);
+        // Stored as a Calculate right after would store it.
         const auto pricedAsCalculate = [&] {
             const double stored = costField("Sum_Full").toDouble();
             main->calculator->Calculate();
             return stored == costField("Sum_Full").toDouble();
+        };
+        const auto version = [&] {
+            return db::selectValue(dm->ftrNorel,
+                                   QStringLiteral("SELECT RDB$RECORD_VERSION FROM \"Cost\" WHERE "
+                                                  "\"ID_Cost\" = %1")
+                                       .arg(idCost()));
         };
         const double before = costField("Sum_Full").toDouble();
         QApplication::setActiveWindow(&e);
@@ -176,6 +189,40 @@ TEST_F(ParamEditor, EachHeaderValueTakenPricesTheEstimate) {
         EXPECT_NE(costField("Sum_Full").toDouble(), before) << "Enter on a listed text";
         EXPECT_TRUE(pricedAsCalculate()) << "Enter on a listed text";
 
+        e.cbArea->setEditText(QStringLiteral("1000"));
+        e.cbPerimetr->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 1000) << "leaving the combo";
+        EXPECT_TRUE(pricedAsCalculate()) << "leaving the combo";
+        EXPECT_TRUE(e.cbPerimetr->hasFocus()) << "the focus stays where it went";
+
+        const QVariant unchanged = version();
+        e.cbArea->setFocus();
+        e.cbArea->setEditText(QStringLiteral("1 000")); // the same value
+        tree(e)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(version(), unchanged) << "leaving an unchanged combo";
+
+        e.cbCountObject->setFocus();
+        e.cbCountObject->setEditText(QStringLiteral("3"));
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(e.isActiveWindow());
+        EXPECT_EQ(costField("CountObject").toInt(), 3) << "the window going behind";
+        EXPECT_TRUE(pricedAsCalculate()) << "the window going behind";
+        const QVariant behind = version();
+        other.close();
+        QApplication::setActiveWindow(&e);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(version(), behind) << "back in front";
+
+        e.cbPerimetr->setEditText(QStringLiteral("400"));
+        e.tbCalc->trigger();
+        EXPECT_DOUBLE_EQ(costField("Perimetr").toDouble(), 400);
+        EXPECT_TRUE(pricedAsCalculate()) << "a command";
+
         e.cbCountPoint->setFocus();
         e.cbCountPoint->showPopup();
         QAbstractItemView* list = e.cbCountPoint->view();
@@ -184,19 +231,137 @@ TEST_F(ParamEditor, EachHeaderValueTakenPricesTheEstimate) {
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_EQ(costField("CountPoint").toInt(), 9);
         EXPECT_TRUE(pricedAsCalculate()) << "an item picked";
-        // One command each, not a Calculate after it.
-        EXPECT_EQ(calculated.count(), 0);
+        // One command each; the only Calculate is the command's own.
+        EXPECT_EQ(calculated.count(), 1);
     });
     expectStepsTaken();
 }
 
-// Text holding only a separator is no number: the user is told and the estimate keeps its value.
-TEST_F(ParamEditor, AHeaderValueThatIsNoNumberChangesNothing) {
-    inEditor([&](TEditParam& e) { typeAndEnter(e.cbArea, QStringLiteral("-,")); });
-    expectStepsTaken();
-    EXPECT_EQ(boxes.size(), 1);
-    EXPECT_DOUBLE_EQ(costField("Area").toDouble(), 2500);
-    EXPECT_FALSE(dm->TbCost.state() == db::DataSetState::Edit);
+// What was typed in a header combo and not confirmed with Enter is written when the window
+// closes, by its close box or by Esc, as Enter writes it: an empty box empties the estimate's
+// value (never 0).
+TEST_F(ParamEditor, HeaderValuesTypedWithoutEnterAreWrittenWhenTheWindowCloses) {
+    const struct {
+        const char* combo;
+        const char* typed;
+        const char* field;
+        QVariant stored; // null for an empty field
+        bool esc;        // else the close box
+    } cases[] = {
+        {"cbSum_Real", "25000", "Sum_Real", 25000.0, false},
+        {"cbArea", "1 500,5", "Area", 1500.5, true},
+        {"cbPerimetr", "999", "Perimetr", 999.0, false},
+        {"cbCountObject", "3", "CountObject", 3, true},
+        {"cbCountPoint", "12", "CountPoint", 12, false},
+        {"cbSum_Real", "", "Sum_Real", QVariant(), true},
+        {"cbArea", "", "Area", QVariant(), false},
+    };
+    for (const auto& c : cases) {
+        const QString what = QStringLiteral("%1 «%2»").arg(c.combo, QString::fromUtf8(c.typed));
+        db::executeImmediate(dm->ftrNorel, QStringLiteral("UPDATE \"Cost\" SET \"Sum_Real\" = 5000 "
+                                                          "WHERE \"ID_Cost\" = %1")
+                                               .arg(idCost()));
+        dm->TbCost.fullRefresh();
+        steps.then(
+            "TEditParam",
+            [&](QWidget& w) {
+                auto& e = static_cast<TEditParam&>(w);
+                typeOver(e.findChild<QComboBox*>(QString::fromLatin1(c.combo)),
+                         QString::fromUtf8(c.typed));
+                if (c.esc)
+                    QTest::keyClick(&e, Qt::Key_Escape);
+                else
+                    e.close();
+                EXPECT_FALSE(e.isVisible()) << what.toStdString();
+            },
+            true);
+        main->tbEditParam->trigger();
+        expectStepsTaken();
+        const QVariant stored = costField(c.field);
+        EXPECT_EQ(stored.isNull(), c.stored.isNull()) << what.toStdString();
+        if (!c.stored.isNull()) {
+            EXPECT_EQ(stored.toDouble(), c.stored.toDouble()) << what.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+// A text that is no number for its combo writes nothing, whichever way it is left: the user is
+// told, the combo keeps the text and the focus (also once the window is back in front after the
+// message), a command does not run and the window stays open until the text is corrected.
+TEST_F(ParamEditor, AHeaderValueThatIsNoNumberIsToldAndKeepsTheWindowOpen) {
+    // The message takes the window from the front, as a real box does.
+    QWidget message;
+    ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+        boxes << text;
+        message.show();
+        QApplication::setActiveWindow(&message);
+        QCoreApplication::processEvents();
+        message.hide();
+        return int(QMessageBox::Ok);
+    });
+    enum Way { Enter, Close, Esc, Leave, Command };
+    const struct {
+        const char* combo;
+        const char* typed;
+        const char* field;
+        Way way;
+    } cases[] = {
+        {"cbArea", "12а", "Area", Close},
+        {"cbArea", "abc", "Area", Enter}, // once written as 0
+        {"cbArea", "-,", "Area", Enter},
+        {"cbSum_Real", "1.500,5", "Sum_Real", Esc},
+        {"cbPerimetr", "10 м", "Perimetr", Command},
+        {"cbCountPoint", "2,5", "CountPoint", Leave}, // a count is whole
+    };
+    for (const auto& c : cases) {
+        const QString what = QStringLiteral("%1 «%2»").arg(c.combo, QString::fromUtf8(c.typed));
+        const QVariant before = costField(c.field);
+        boxes.clear();
+        inEditor([&](TEditParam& e) {
+            auto* box = e.findChild<QComboBox*>(QString::fromLatin1(c.combo));
+            const QString shown = box->currentText();
+            QSignalSpy calculated(main->tbCalc, &QAction::triggered);
+            typeOver(box, QString::fromUtf8(c.typed));
+            switch (c.way) {
+            case Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Close:
+                e.close();
+                break;
+            case Esc:
+                QTest::keyClick(&e, Qt::Key_Escape);
+                break;
+            case Leave:
+                tree(e)->setFocus();
+                QCoreApplication::processEvents();
+                break;
+            case Command:
+                e.tbCalc->trigger();
+                break;
+            }
+            QApplication::setActiveWindow(&e);
+            QCoreApplication::processEvents();
+            // Expectations only: the corrected text below must close the window in any case.
+            const QString told = boxes.value(0);
+            EXPECT_EQ(boxes.size(), 1) << what.toStdString() << boxes.join(u'\n').toStdString();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Значення «"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.typed))) << told.toStdString();
+            EXPECT_TRUE(e.isVisible()) << what.toStdString();
+            EXPECT_EQ(box->currentText(), QString::fromUtf8(c.typed)) << what.toStdString();
+            EXPECT_TRUE(box->hasFocus()) << what.toStdString();
+            EXPECT_EQ(calculated.count(), 0) << what.toStdString();
+            EXPECT_EQ(costField(c.field), before) << what.toStdString();
+            EXPECT_FALSE(dm->TbCost.state() == db::DataSetState::Edit);
+            typeOver(box, shown); // corrected: the window closes
+            e.close();
+            EXPECT_FALSE(e.isVisible()) << what.toStdString();
+        });
+        expectStepsTaken();
+        EXPECT_EQ(boxes.size(), 1) << what.toStdString() << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(costField(c.field), before) << what.toStdString();
+    }
 }
 
 // With empty flags and no keys in the settings file, VAT, expertise and indexation are on and

@@ -18,6 +18,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "workspace/EdCost.h"
+#include "workspace/EditParam.h"
 #include "workspace/TMain.h"
 #include "workspace/TSeekCost.h"
 #include "workspace/TSetup.h"
@@ -803,6 +804,34 @@ TEST_F(QuitRequest, WithTheHeaderEditorOpenSavesAllOfTheRowOrNone) {
         }
     }
     EXPECT_EQ(dm->TbCost.recordCount(), estimates + 1); // the one whole new estimate
+}
+
+// The parameter editor open with header values typed and not confirmed: a number is kept as
+// Enter keeps it, a text that is no number is given up and said so, and the run ends.
+TEST_F(QuitRequest, WithTheParameterEditorOpenKeepsTheHeaderValuesTyped) {
+    const QString number = dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    const QString points = storedOf(number, "CountPoint");
+    QStringList told;
+    ui::ScopedMessageBoxHandler answer([&](ui::MessageBoxKind, const QString& text) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    ModalSteps steps;
+    steps.then(QStringLiteral("TEditParam"), [&](QWidget& w) {
+        auto& editor = static_cast<TEditParam&>(w);
+        editor.cbArea->setEditText(QStringLiteral("3000"));
+        editor.cbCountPoint->setEditText(QStringLiteral("abc"));
+        main->endSession();
+    });
+    main->tbEditParam->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.shown().join(u',').toStdString();
+    EXPECT_TRUE(main->sessionEnded());
+    restart();
+    EXPECT_EQ(storedOf(number, "Area").toDouble(), 3000);
+    EXPECT_EQ(storedOf(number, "CountPoint"), points);
+    EXPECT_EQ(
+        told.filter(QStringLiteral("Програму закрито, а значення «Точок» не записано")).size(), 1)
+        << told.join(u'\n').toStdString();
 }
 
 // Nobody is there to answer: a settings file that cannot be written is said in the log, not in a
