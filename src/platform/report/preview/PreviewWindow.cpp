@@ -1,5 +1,6 @@
 #include "platform/report/preview/PreviewWindow.h"
 
+#include "platform/report/Render.h"
 #include "platform/report/preview/PreviewServices.h"
 #include "platform/report/preview/WindowTeardown.h"
 #include "platform/sys/FileNames.h"
@@ -520,7 +521,13 @@ void PreviewWindow::zoomTyped() {
 void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(documentTitle());
+    // Printed to a file, the document is proposed the name its export would have: the document's
+    // title may hold a "/" (the estimate's number "1/2026"), which no file name can.
+    const QPrinter::OutputFormat output = printer.outputFormat();
+    printer.setOutputFileName(defaultName(QStringLiteral("pdf")));
+    printer.setOutputFormat(output); // the printer stays the one offered first
     QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setWindowTitle(QStringLiteral("Друк"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
@@ -544,6 +551,19 @@ bool PreviewWindow::printTo(QPrinter& printer) {
         break;
     }
     if (from > to) return true;
+    // A file is written as the export writes it, whole or not at all: the printer's own PDF
+    // output would cut the old file short on a full disk and say nothing.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PreparedReport chosen;
+        chosen.title = report_.title;
+        chosen.pages.assign(report_.pages.begin() + from, report_.pages.begin() + to + 1);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QString error;
+        const bool written = exportPdf(chosen, printer.outputFileName(), &error);
+        QApplication::restoreOverrideCursor();
+        if (!written) ui::ErrorBox(error);
+        return written;
+    }
     printer.setFullPage(true);
     printer.setPageLayout(layoutFor(report_.pages[from]));
     QPainter painter;

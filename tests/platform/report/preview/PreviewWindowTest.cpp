@@ -4,12 +4,15 @@
 #include "platform/report/preview/PreviewWindow.h"
 
 #include "ModalSteps.h"
+#include "ShownMessages.h"
+#include "TestFiles.h"
 
 #include "platform/ui/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -376,6 +380,91 @@ TEST(PreviewWindow, PrintsThePagesOfTheChosenRange) {
         EXPECT_TRUE(w->printTo(printer));
         EXPECT_EQ(pdfPages(file), c.expected) << "case " << n;
     }
+}
+
+// Printed to a file, the document is written as its export is: a file that cannot take it keeps
+// what it held, the user is told why, and the print does not pass for done.
+TEST(PreviewWindow, APrintToAFileThatFailsSaysWhyAndKeepsTheOldFile) {
+    auto w = shown(twoPages());
+    // What the user meets: nothing when the print is done, else what was said.
+    const auto printTo = [&](const QString& file) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        ShownMessages messages;
+        if (w->printTo(printer)) return QString();
+        return messages.shown.isEmpty() ? QStringLiteral("(nothing said)")
+                                        : messages.shown.join(QLatin1Char('\n'));
+    };
+    // A full disk, met part-way through the file.
+    testing_support::expectAWriteCutShortLeavesTheOldFile("print to a file", printTo);
+
+    const QByteArray old = "the estimate sent last week";
+    struct Case {
+        const char* name;
+        QString reason;
+        std::function<QString(const QString& folder)> target; // the old file put there, if any
+    } cases[] = {
+        {"a device that takes nothing", QStringLiteral("це не звичайний файл"),
+         [](const QString&) { return QStringLiteral("/dev/full"); }},
+        {"a read-only file", QStringLiteral("немає дозволу на запис"),
+         [&](const QString& folder) {
+             const QString file = folder + QStringLiteral("/Кошторис 1-2026.pdf");
+             testing_support::writeRaw(file, old);
+             QFile::setPermissions(file, QFileDevice::Permissions(0x4444));
+             return file;
+         }},
+        {"a folder that is not there", QStringLiteral("папки не існує"),
+         [](const QString& folder) { return folder + QStringLiteral("/Кошторис № 1/2026.pdf"); }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)); // open to others
+        const QString file = c.target(folder.path());
+        const bool hadFile = QFileInfo(file).isFile();
+        QString said;
+        {
+            testing_support::PermissionsApply permissions;
+            said = printTo(file);
+        }
+        EXPECT_TRUE(said.contains(file)) << c.name << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << c.name << ": " << said.toStdString();
+        if (hadFile) {
+            EXPECT_EQ(testing_support::readRaw(file), old) << c.name;
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), hadFile ? 1 : 0)
+            << c.name;
+    }
+
+    // A printer that will not start is told of too.
+    QPrinter nowhere(QPrinter::HighResolution);
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    ShownMessages messages;
+    EXPECT_FALSE(w->printTo(nowhere));
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// The print dialog offers a print to a file under the name the export proposes, in the preview's
+// folder: the "/" of the estimate's number made a name no file could have.
+TEST(PreviewWindow, PrintToAFileProposesTheNameTheExportDoes) {
+    QTemporaryDir dir;
+    auto w = shown(twoPages());
+    w->setFolder(dir.path());
+    w->setDocumentName(QStringLiteral("Кошторис № 1/2026"), QStringLiteral("Кошторис 1/2026"));
+    QString proposed;
+    ModalSteps steps;
+    steps.then(QStringLiteral("printDialog"), [&](QWidget& dialog) {
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposed = name->text();
+        // Printed at the first try, without the dialog refusing the name.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+        if (dialog.isVisible()) static_cast<QDialog&>(dialog).reject();
+    });
+    w->action(C::Print)->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.shown().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("Кошторис 1-2026.pdf")));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("Кошторис 1-2026.pdf"))), 2);
 }
 
 TEST(PreviewWindow, ExportsThroughItsFormatsAndShowsFailures) {
