@@ -1,5 +1,7 @@
 #include "Admin.h"
 #include "EstimateDump.h"
+#include "FirebirdServer.h"
+#include "ServerWorkload.h"
 #include "TestDatabases.h"
 
 #include "platform/db/Error.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,8 @@
 #include <unistd.h>
 
 using schema::DatabaseKind;
+using testing_support::FirebirdServer;
+using testing_support::ServerEnvironment;
 using testing_support::TempFolder;
 
 TEST(Admin, ScriptsSplitAtSemicolonsOutsideLiteralsAndComments) {
@@ -158,15 +163,17 @@ TEST(Admin, NothingIsOverwritten) {
 
 namespace {
 
-// Runs norel-admin, optionally as another system user, with the environment a user would have:
-// no login named, the embedded engine.
+// Runs norel-admin, optionally as another system user and in another working folder, with the
+// environment a user would have: no login named, the embedded engine; `environment` (NAME=VALUE)
+// is put on top.
 struct AdminRun {
     int exitCode = -1;
     QString out, err;
 };
 
 AdminRun runAdmin(const QStringList& arguments, const QString& asUser = {},
-                  const QString& lockFolder = {}, const QStringList& environment = {}) {
+                  const QString& lockFolder = {}, const QStringList& environment = {},
+                  const QString& workingFolder = {}) {
     QStringList command = {QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("ISC_USER"),
                            QStringLiteral("NOREL_DB_SERVER=")};
     if (!lockFolder.isEmpty()) command << QStringLiteral("FIREBIRD_LOCK=") + lockFolder;
@@ -177,6 +184,7 @@ AdminRun runAdmin(const QStringList& arguments, const QString& asUser = {},
                               QStringLiteral("--")} +
                   command;
     QProcess p;
+    if (!workingFolder.isEmpty()) p.setWorkingDirectory(workingFolder);
     p.start(command.takeFirst(), command);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -255,4 +263,83 @@ TEST(Admin, DemoEstimatesAreStoredCalculated) {
     }
     EXPECT_EQ(stored.toStdString(), reference);
     EXPECT_EQ(calculateDemoAgain(work, {}).toStdString(), reference);
+}
+
+// A workstation's environment sends the program to the firm's server (NOREL_DB_SERVER and a
+// login). The tool still works on the folder it is given, named by its whole path or from the
+// current folder: it makes, fills, calculates and counts the folder's own files, and the
+// server's estimates stay as they were.
+TEST(Admin, WorksOnTheFolderWhateverServerTheEnvironmentNames) {
+    ASSERT_TRUE(FirebirdServer::available())
+        << "the Firebird server is not installed (scripts/setup installs it)";
+    TempFolder folder;
+    const FirebirdServer server({QStringLiteral("service.fdb"), QStringLiteral("norel.fdb")});
+    testing_support::putDemoOnServer(server, folder);
+    const ServerEnvironment workstation(server);
+    // What is stored of the estimates of an estimates database.
+    auto estimates = [](const QString& database, db::Engine engine) {
+        db::Database connection;
+        connection.attach(database, engine);
+        db::Transaction tx(connection);
+        QString rows =
+            db::selectValue(tx, QStringLiteral("SELECT COUNT(*) FROM \"Cost\"")).toString() + u'\n';
+        for (int cost : {1, 2})
+            rows += dumpEstimate(tx, cost) + u'\n';
+        return rows;
+    };
+    {
+        // The firm's estimates are not the demo's: theirs have no totals yet.
+        db::Database database;
+        database.attach(QStringLiteral("norel.fdb"));
+        db::Transaction tx(database);
+        db::executeImmediate(tx, QStringLiteral("UPDATE \"Cost\" SET \"Sum_Full\" = NULL"));
+        tx.commit();
+    }
+    const QString firms = estimates(QStringLiteral("norel.fdb"), db::Engine::FromEnvironment);
+    QFile file(QStringLiteral(NOREL_CALC_REFERENCE_DIR "/demo_estimates.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString demo = QStringLiteral("2\n") + QString::fromUtf8(file.readAll());
+
+    // The password comes from the environment ServerEnvironment set, never a command line.
+    const QStringList environment = {
+        QStringLiteral("NOREL_DB_SERVER=") + server.address(), QStringLiteral("ISC_USER=SYSDBA"),
+        QStringLiteral("NOREL_REGISTRY=") + folder.file(QStringLiteral("registry.ini"))};
+    // Each command on its folder, and the estimates the folder holds afterwards (the demo's, as
+    // calculated, when there are any); info counts them.
+    const struct {
+        const char* command;
+        const char* folder;
+        int estimates;
+    } steps[] = {
+        {"create", "порожня", 0}, {"info", "порожня", 0}, {"demo", "демо", 2}, {"info", "демо", 2}};
+    // The folder named by its whole path, and from the current folder, as a user types it there.
+    for (const bool whole : {true, false}) {
+        const QDir above(
+            folder.file(whole ? QStringLiteral("за шляхом") : QStringLiteral("поруч")));
+        ASSERT_TRUE(QDir().mkpath(above.path()));
+        for (const auto& step : steps) {
+            const QString command = QString::fromLatin1(step.command);
+            const QString name = QString::fromUtf8(step.folder);
+            const QString dir = above.filePath(name);
+            SCOPED_TRACE((command + u' ' + dir).toStdString());
+            const AdminRun run =
+                runAdmin({command, whole ? dir : name}, {}, {}, environment, above.path());
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            if (run.exitCode != 0) continue;
+            if (command == QStringLiteral("info")) {
+                EXPECT_TRUE(run.out.contains(
+                    QRegularExpression(QStringLiteral("^  Cost +: %1$").arg(step.estimates),
+                                       QRegularExpression::MultilineOption)))
+                    << run.out.toStdString();
+            }
+            const QString stored =
+                estimates(QDir(dir).filePath(QStringLiteral("norel.fdb")), db::Engine::Embedded);
+            EXPECT_TRUE(stored.startsWith(QString::number(step.estimates) + u'\n'));
+            if (step.estimates > 0) {
+                EXPECT_EQ(stored.toStdString(), demo.toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(estimates(QStringLiteral("norel.fdb"), db::Engine::FromEnvironment).toStdString(),
+              firms.toStdString());
 }

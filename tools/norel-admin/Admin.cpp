@@ -72,7 +72,7 @@ void make(const QString& folder, bool demo) {
         for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
             const QString path = dir.filePath(schema::fileName(kind));
             db::Database database;
-            schema::createDatabase(database, path, kind);
+            schema::createDatabase(database, path, kind, db::Engine::Embedded);
             if (demo)
                 load(database,
                      readScript(kind == DatabaseKind::Catalogue
@@ -98,21 +98,6 @@ public:
     bool failed = false;
 };
 
-// The data module opens the databases of the current folder: the folder is current meanwhile.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
-        if (!QDir::setCurrent(folder))
-            throw db::Error(QStringLiteral("Не вдалося перейти до папки \"%1\"").arg(folder));
-    }
-    ~CurrentFolder() { QDir::setCurrent(previous_); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    QString previous_;
-};
-
 // Runs the Calculate command on every estimate of the folder, as the program started there does
 // it: with the settings of the folder's settings file (general provisions appended, taxes) and
 // the program's Ukrainian number format, whatever the locale this tool runs under.
@@ -121,10 +106,10 @@ void calculateEstimates(const QString& folder) {
         sys::FormatSettings::fromLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)));
     const QString start = QDir(folder).absolutePath();
     const settings::StartPaths paths{start, start};
-    const CurrentFolder current(start);
     TDM4 dm;
     QuietHost host;
-    dm.DataModuleCreate(host);
+    // The folder's own files, not the server a workstation's environment may name.
+    dm.DataModuleCreate(host, ModuleDatabases::embeddedIn(start));
     if (host.failed) throw db::Error(host.messages.join(QLatin1Char('\n')));
     QVariantList estimates;
     {
@@ -201,7 +186,7 @@ QStringList describe(const QString& folder) {
     const QDir dir(folder);
     for (DatabaseKind kind : {DatabaseKind::Catalogue, DatabaseKind::Estimates}) {
         db::Database database;
-        database.attach(dir.filePath(schema::fileName(kind)));
+        database.attach(dir.filePath(schema::fileName(kind)), db::Engine::Embedded);
         db::Transaction tx(database);
         lines.append(schema::fileName(kind));
         for (const schema::Table& t : schema::tables(kind)) {

@@ -1,5 +1,7 @@
 #pragma once
 // The database tool's work: create the two empty databases, or create them and fill the demo data.
+// It works on the files of the folder it is given, by their paths on the embedded engine, whatever
+// server the environment names for the program (NOREL_DB_SERVER).
 
 #include "settings/Settings.h"
 

@@ -264,8 +264,21 @@ void TDM4::FillStrings(const QString& sql, QStringList& list) {
     QuerySQL.close();
 }
 
-void TDM4::DataModuleCreate(StartupHost& host) {
-    Path = QDir::currentPath();
+ModuleDatabases ModuleDatabases::program() {
+    return {QDir::currentPath(), schema::fileName(schema::DatabaseKind::Catalogue),
+            schema::fileName(schema::DatabaseKind::Estimates), db::Engine::FromEnvironment};
+}
+
+ModuleDatabases ModuleDatabases::embeddedIn(const QString& folder) {
+    const QDir dir(folder);
+    return {dir.absolutePath(),
+            dir.absoluteFilePath(schema::fileName(schema::DatabaseKind::Catalogue)),
+            dir.absoluteFilePath(schema::fileName(schema::DatabaseKind::Estimates)),
+            db::Engine::Embedded};
+}
+
+void TDM4::DataModuleCreate(StartupHost& host, const ModuleDatabases& databases) {
+    Path = databases.folder;
     // The server's own words go to the log too, for whoever is asked to help.
     auto logServerText = [&](const db::Error& e) {
         for (const QString& line : e.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -273,15 +286,14 @@ void TDM4::DataModuleCreate(StartupHost& host) {
     };
     auto connect = [&](db::Database& database, const QString& name) {
         try {
-            database.attach(name);
+            database.attach(name, databases.engine);
         } catch (const db::Error& e) {
             logServerText(e);
             host.ShowMessage(db::userText(e));
         }
         return database.isConnected();
     };
-    if (!connect(fdbService, QStringLiteral("service.fdb")) ||
-        !connect(fdbNorel, QStringLiteral("norel.fdb"))) {
+    if (!connect(fdbService, databases.service) || !connect(fdbNorel, databases.norel)) {
         host.WriteLog(QStringLiteral("Программа не смогла открыть базу данных"));
         host.WriteLog(QString());
         host.CloseLog();

@@ -24,14 +24,31 @@ public:
     virtual void StartFailed() = 0;
 };
 
+// The two databases the data module opens and the start folder they belong to.
+struct ModuleDatabases {
+    QString folder;
+    QString service;
+    QString norel;
+    db::Engine engine = db::Engine::FromEnvironment;
+
+    // The program's: "service.fdb" and "norel.fdb" of the current folder, or by those names on
+    // the server the environment names.
+    static ModuleDatabases program();
+    // The two files of the folder by their paths, on the embedded engine whatever the
+    // environment says: what a tool given the folder works on.
+    static ModuleDatabases embeddedIn(const QString& folder);
+};
+
 class TDM4 : public QObject {
     Q_OBJECT
 public:
     explicit TDM4(QObject* parent = nullptr);
     ~TDM4() override;
 
-    // Connects both databases and opens the datasets group by group, writing the start-up log.
-    void DataModuleCreate(StartupHost& host);
+    // Connects both databases (the program's unless told otherwise) and opens the datasets group
+    // by group, writing the start-up log. Path becomes the databases' folder.
+    void DataModuleCreate(StartupHost& host,
+                          const ModuleDatabases& databases = ModuleDatabases::program());
 
     // Runs a select on QuerySQL and leaves it open; the database is the estimates one when the
     // text names an estimates table ("Cost..." or "ListService..." in double quotes outside

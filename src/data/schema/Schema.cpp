@@ -471,8 +471,9 @@ void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind) {
             QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(moved.join(QStringLiteral(", "))));
 }
 
-void createDatabase(db::Database& database, const QString& path, DatabaseKind kind) {
-    database.create(path);
+void createDatabase(db::Database& database, const QString& path, DatabaseKind kind,
+                    db::Engine engine) {
+    database.create(path, engine);
     db::Transaction tx(database);
     for (const QString& statement : createStatements(kind)) {
         db::executeImmediate(tx, statement);

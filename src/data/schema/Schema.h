@@ -2,13 +2,14 @@
 // The tables, columns, keys, generators and indexes of the catalogue and estimates databases, and
 // the DDL that creates them.
 
+#include "platform/db/Database.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 namespace db {
-class Database;
 class Transaction;
 } // namespace db
 
@@ -83,7 +84,8 @@ qint64 moveGeneratorPast(db::Transaction& tx, const Table& table, qint64 step);
 void moveGeneratorsPast(db::Transaction& tx, DatabaseKind kind);
 
 // Creates a new database file of the kind in an attached-to-nothing Database, runs the DDL and
-// commits; the Database stays attached.
-void createDatabase(db::Database& database, const QString& path, DatabaseKind kind);
+// commits; the Database stays attached. The engine is as for db::Database::create.
+void createDatabase(db::Database& database, const QString& path, DatabaseKind kind,
+                    db::Engine engine = db::Engine::FromEnvironment);
 
 } // namespace schema

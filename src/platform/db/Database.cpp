@@ -19,9 +19,14 @@ QByteArray serverFromEnvironment() {
     return qgetenv("NOREL_DB_SERVER").trimmed();
 }
 
+// The server a connection goes to; empty for the embedded engine.
+QByteArray serverFor(Engine engine) {
+    return engine == Engine::Embedded ? QByteArray() : serverFromEnvironment();
+}
+
 // Puts the connection parameters into a DPB: character set NONE, dialect 3, the login of the
 // environment, and which engine serves the name.
-IXpbBuilder* buildDpb(bool createNew) {
+IXpbBuilder* buildDpb(Engine engine, bool createNew) {
     return detail::call([&](ThrowStatusWrapper* st) {
         IXpbBuilder* dpb = detail::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
         // The file name travels in UTF-8 whatever the process locale is, so that folders with
@@ -29,12 +34,12 @@ IXpbBuilder* buildDpb(bool createNew) {
         dpb->insertTag(st, isc_dpb_utf8_filename);
         dpb->insertString(st, isc_dpb_lc_ctype, "NONE");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-        const QByteArray user = Database::loginName();
+        const QByteArray user = Database::loginName(engine);
         if (!user.isEmpty()) dpb->insertString(st, isc_dpb_user_name, user.constData());
         const QByteArray password = qgetenv("ISC_PASSWORD");
         if (!password.isEmpty()) dpb->insertString(st, isc_dpb_password, password.constData());
         dpb->insertString(st, isc_dpb_config,
-                          Database::usesServer() ? "Providers=Remote" : "Providers=Engine12");
+                          serverFor(engine).isEmpty() ? "Providers=Engine12" : "Providers=Remote");
         if (createNew) {
             dpb->insertString(st, isc_dpb_set_db_charset, "NONE");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
@@ -67,34 +72,34 @@ bool Database::usesServer() {
     return !serverFromEnvironment().isEmpty();
 }
 
-QByteArray Database::loginName() {
+QByteArray Database::loginName(Engine engine) {
     const QByteArray user = qgetenv("ISC_USER").trimmed();
-    if (!user.isEmpty() || usesServer()) return user;
+    if (!user.isEmpty() || !serverFor(engine).isEmpty()) return user;
     // The embedded engine would log in as the operating system's user, who has no rights in a
     // database someone else made: the folder must work for whoever may open its files, and the
     // files' own permissions are what guards them here. The engine asks no password.
     return QByteArrayLiteral("SYSDBA");
 }
 
-QString Database::connectionString(const QString& name) {
-    const QByteArray server = serverFromEnvironment();
+QString Database::connectionString(const QString& name, Engine engine) {
+    const QByteArray server = serverFor(engine);
     if (!server.isEmpty()) return QString::fromLocal8Bit(server) + QLatin1Char(':') + name;
     return QFileInfo(name).absoluteFilePath();
 }
 
-void Database::attach(const QString& name) {
-    connect(name, false);
+void Database::attach(const QString& name, Engine engine) {
+    connect(name, engine, false);
 }
 
-void Database::create(const QString& name) {
-    connect(name, true);
+void Database::create(const QString& name, Engine engine) {
+    connect(name, engine, true);
 }
 
-void Database::connect(const QString& name, bool createNew) {
+void Database::connect(const QString& name, Engine engine, bool createNew) {
     if (attachment_)
         throw Error(QStringLiteral("З'єднання з базою даних \"%1\" вже відкрите").arg(name_));
-    const QString target = connectionString(name);
-    IXpbBuilder* dpb = buildDpb(createNew);
+    const QString target = connectionString(name, engine);
+    IXpbBuilder* dpb = buildDpb(engine, createNew);
     const QByteArray path = target.toUtf8();
     try {
         attachment_ = detail::call([&](ThrowStatusWrapper* st) {
@@ -112,7 +117,7 @@ void Database::connect(const QString& name, bool createNew) {
     }
     dpb->dispose();
     name_ = name;
-    remote_ = usesServer();
+    remote_ = !serverFor(engine).isEmpty();
 }
 
 void Database::releaseDependants() {
