@@ -3,16 +3,17 @@
 
 #include "TAbout.h"
 
+#include "app/EndRequests.h"
 #include "app/Program.h"
 #include "platform/sys/FormatSettings.h"
 #include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 TAbout* About = nullptr;
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     QApplication::setApplicationDisplayName(QStringLiteral("ЛІНВО"));
 
+    // Made before the program and gone after it: the end of the run is watched until the
+    // connections are closed.
+    std::optional<EndRequests> endRequests;
     Program program(about->Version, about->CipherKey);
     about->CipherKey.clear();
     TMain& main = program.main();
@@ -67,25 +71,15 @@ int main(int argc, char** argv) {
     }
     if (about->StartFailed) return 1;
 
-    // Asked to end by the system or the terminal: the program closes as on the user's confirmed
-    // exit, without the question. The database client's own handlers, which would only cut the
-    // connections, are replaced here, after it has put them in place.
-    sys::TerminationSignals endRequests;
-    QObject::connect(&endRequests, &sys::TerminationSignals::received, &main, &TMain::endSession);
-    // The desktop session saves the work whenever it saves itself, and ends the program by
-    // quitting it: the window is then closed the same way.
-    QObject::connect(
-        &app, &QGuiApplication::commitDataRequest, &main,
-        [&main](QSessionManager&) { main.saveSession(); }, Qt::DirectConnection);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] {
-        if (main.isVisible()) main.endSession();
-    });
+    // Asked to end by the system, the terminal or the desktop: the program closes as on the
+    // user's confirmed exit, without the question, and in time also when a server does not answer.
+    endRequests.emplace(main);
 
     about->hide();
     main.show();
     // The keyboard is the main window's from the start, also where no window manager gives it.
     main.activateWindow();
     // Ended while the first-run settings window was open, before the message loop ran.
-    if (main.sessionEnded()) return 0;
-    return QApplication::exec();
+    if (main.sessionEnded()) return endRequests->exitStatus(0);
+    return endRequests->exitStatus(QApplication::exec());
 }

@@ -52,9 +52,7 @@ TMain::TMain(const QString& version, QWidget* parent) : QMainWindow(parent), Ver
     // A new run: windows open and boxes are answered by the user again.
     ui::ModalForm::setEnding(false);
     // Once the program is asked to end, what it would have shown goes to its log.
-    ui::setEndingMessageSink([this](const QString& text) {
-        sys::appendToLog(QDir(StartPath).filePath(QStringLiteral("norel.log")), text);
-    });
+    ui::setEndingMessageSink([this](const QString& text) { sys::appendToLog(logFile(), text); });
     setWindowTitle(programTitle(version));
     chooseColor = [this] { return QColorDialog::getColor(Qt::white, this, QString()); };
     buildToolBar();
@@ -135,6 +133,10 @@ TMain::~TMain() {
     if (pricedOnPost_) pricedOnPost_->aroundPost = nullptr;
     ui::setEndingMessageSink({});
     if (Main == this) Main = nullptr;
+}
+
+QString TMain::logFile() const {
+    return QDir(StartPath).filePath(QStringLiteral("norel.log"));
 }
 
 TSetup* TMain::setupWindow() {

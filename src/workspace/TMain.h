@@ -251,6 +251,17 @@ public:
     // The desktop session saves itself: what is typed is posted, the layout written and both
     // databases committed, and the run goes on.
     void saveSession();
+    // Told when a confirmed exit starts saving (true) and when it is given up and the window
+    // stays open (false), so that the run can be ended in time if the saving waits on a database
+    // server that does not answer.
+    std::function<void(bool leaving)> leaving;
+    // True once work of the run could not be saved: a database that could not be committed.
+    bool workLost() const { return workLost_; }
+    // What the end of a run leaves unsaved when the databases cannot be committed: one text a
+    // database, the catalogue's first.
+    static QStringList uncommittedWork();
+    // The program's log after the start, in the start folder.
+    QString logFile() const;
     // The colour a mark dialog gives; tests answer instead of a person.
     std::function<QColor()> chooseColor;
     // The day the estimate list's dates are coloured against; tests pin it.
@@ -359,6 +370,7 @@ private:
     db::DataSet* pricedOnPost_ = nullptr;
     bool sessionEnded_ = false;
     bool endRequested_ = false;
+    bool workLost_ = false;
     bool closing_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/UserText.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/RunLog.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageBox.h"
@@ -228,11 +229,15 @@ void TMain::closeEvent(QCloseEvent* event) {
     closing_ = true;
     const bool confirmed =
         endRequested_ || ui::ConfirmOkCancel(QStringLiteral("Бажаєте вийти з програми ?"));
+    // From here the exit is watched: a save that waits on a server that does not answer is cut
+    // short in time.
+    if ((confirmed || endRequested_) && leaving) leaving(true);
     // A request to end that came while the question was open answers it. It ends the run even
     // when something could not be saved: nobody is there to put it right, and the log says what.
     const bool left = (confirmed || endRequested_) && (leave() || endRequested_);
     closing_ = false;
     if (!left) {
+        if (confirmed && leaving) leaving(false);
         event->ignore();
         return;
     }
@@ -240,7 +245,7 @@ void TMain::closeEvent(QCloseEvent* event) {
     if (endRequested_) {
         sessionEnded_ = true;
         // A dialog that was open keeps the program running; it ends here.
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(workLost_ ? 1 : 0);
     }
 }
 
@@ -274,36 +279,54 @@ bool TMain::saveWork(QString& layoutError) {
         layoutError = e.message();
     }
     if (!DM4) return posted;
+    const QStringList unsaved = uncommittedWork();
     const struct {
         db::Database* database;
         db::Transaction* transaction;
-        const char* unsaved;
+        QString unsaved;
     } databases[] = {
-        {&DM4->fdbService, &DM4->ftrService,
-         "зміни в збірниках цін, зроблені після останнього збереження"},
-        {&DM4->fdbNorel, &DM4->ftrNorel,
-         "зміни в кошторисах, зроблені після останньої завершеної дії"},
+        {&DM4->fdbService, &DM4->ftrService, unsaved[0]},
+        {&DM4->fdbNorel, &DM4->ftrNorel, unsaved[1]},
     };
     QStringList lost;
+    bool refused = false;
     for (const auto& d : databases) {
         if (!d.database->isConnected()) continue;
         try {
             d.transaction->commit();
         } catch (const db::Error& e) {
-            if (!db::isConnectionLost(e)) {
+            if (db::isConnectionLost(e)) {
+                lost << d.unsaved;
+                continue;
+            }
+            if (!endRequested_) {
                 ui::ShowError(e);
                 return false;
             }
-            lost << QString::fromUtf8(d.unsaved);
+            // Asked to end, the program goes on to the other database: nobody is there to put
+            // this one right (a commit cut short because the end could not wait for it).
+            ui::ErrorBox(db::userText(e) + QStringLiteral("\nНе збережено %1.").arg(d.unsaved));
+            refused = workLost_ = true;
         }
     }
-    if (lost.isEmpty()) return posted;
+    if (lost.isEmpty()) return posted && !refused;
+    workLost_ = true;
     // A broken connection stays broken, also once the server is back: there is nothing left to
     // wait for, and the program may close.
-    ui::ErrorBox(QStringLiteral("З'єднання з сервером бази даних розірвано, тому не збережено %1. "
-                                "Після нового запуску програми перевірте ці зміни.")
-                     .arg(lost.join(QStringLiteral("; "))));
+    const QString told =
+        QStringLiteral("З'єднання з сервером бази даних розірвано, тому не збережено %1. Після "
+                       "нового запуску програми перевірте ці зміни.")
+            .arg(lost.join(QStringLiteral("; ")));
+    // The log keeps it also when the user reads it: the changes are to be checked after the box
+    // is gone. Once the run is ending the box itself goes there.
+    if (!ui::ModalForm::ending()) sys::appendToLog(logFile(), told);
+    ui::ErrorBox(told);
     return true;
+}
+
+QStringList TMain::uncommittedWork() {
+    return {QStringLiteral("зміни в збірниках цін, зроблені після останнього збереження"),
+            QStringLiteral("зміни в кошторисах, зроблені після останньої завершеної дії")};
 }
 
 // The session's work is committed whatever becomes of the layout: a settings file that cannot be

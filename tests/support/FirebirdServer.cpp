@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 
 namespace testing_support {
@@ -251,8 +252,18 @@ void FirebirdServer::start() {
              .arg(output));
 }
 
+void FirebirdServer::pause() {
+    if (process_.state() == QProcess::Running) ::kill(pid_t(process_.processId()), SIGSTOP);
+}
+
+void FirebirdServer::resume() {
+    if (process_.state() == QProcess::Running) ::kill(pid_t(process_.processId()), SIGCONT);
+}
+
 void FirebirdServer::stop() {
     if (process_.state() == QProcess::NotRunning) return;
+    // A held server could not hear the request to end.
+    resume();
     process_.terminate();
     if (!process_.waitForFinished(15000)) {
         process_.kill();

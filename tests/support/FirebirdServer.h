@@ -44,6 +44,10 @@ public:
     // connections made before are gone for good.
     void stop();
     void start();
+    // Holds the server (SIGSTOP) as a server that stops answering would be held, and lets it go
+    // on (SIGCONT): the connections stay open and nothing on them answers meanwhile.
+    void pause();
+    void resume();
 
 private:
     void writeConfiguration(const QStringList& aliases);

@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+namespace db {
+class Database;
+}
+
 namespace db::detail {
 
 Firebird::IMaster* master();
@@ -31,6 +35,26 @@ template <typename F> auto call(F&& f) {
     } catch (const Firebird::FbException& e) {
         throw errorFromStatus(e.getStatus());
     }
+}
+
+// Marks the connection as waiting on its server for as long as it lives, so that another thread
+// sees the call (Database::pendingCalls) and may cancel it (Database::cancel). Null: no connection
+// to mark.
+class Waiting {
+public:
+    explicit Waiting(Database* database);
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    Database* database_;
+};
+
+// call() for a call that goes to the connection's server.
+template <typename F> auto call(Database* database, F&& f) {
+    const Waiting waiting(database);
+    return call(std::forward<F>(f));
 }
 
 } // namespace db::detail

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -48,9 +49,44 @@ IXpbBuilder* buildDpb(Engine engine, bool createNew) {
     });
 }
 
+// Every connection of the process, for the threads that watch the calls to the servers.
+struct Connections {
+    std::mutex lock;
+    std::vector<Database*> all;
+    quint64 lastId = 0;
+};
+
+// Never destroyed: a connection may still close while the process ends.
+Connections& connections() {
+    static auto* c = new Connections;
+    return *c;
+}
+
+quint64 enlist(Database* database) {
+    Connections& c = connections();
+    const std::lock_guard guard(c.lock);
+    c.all.push_back(database);
+    return ++c.lastId;
+}
+
 } // namespace
 
-Database::Database() = default;
+namespace detail {
+
+Waiting::Waiting(Database* database) : database_(database) {
+    if (!database_) return;
+    // The call's number first: a thread that sees the connection waiting sees this call's number.
+    if (database_->waiting_.load() == 0) ++database_->calls_;
+    ++database_->waiting_;
+}
+
+Waiting::~Waiting() {
+    if (database_) --database_->waiting_;
+}
+
+} // namespace detail
+
+Database::Database() : id_(enlist(this)) {}
 
 Database::~Database() {
     try {
@@ -61,6 +97,12 @@ Database::~Database() {
     if (attachment_) {
         attachment_->release();
         attachment_ = nullptr;
+    }
+    share(nullptr);
+    {
+        Connections& c = connections();
+        const std::lock_guard guard(c.lock);
+        c.all.erase(std::remove(c.all.begin(), c.all.end(), this), c.all.end());
     }
     for (Transaction* t : transactions_)
         t->database_ = nullptr;
@@ -118,6 +160,74 @@ void Database::connect(const QString& name, Engine engine, bool createNew) {
     dpb->dispose();
     name_ = name;
     remote_ = !serverFor(engine).isEmpty();
+    share(attachment_);
+}
+
+void Database::share(IAttachment* attachment) {
+    if (attachment) attachment->addRef();
+    IAttachment* old = nullptr;
+    {
+        Connections& c = connections();
+        const std::lock_guard guard(c.lock);
+        old = std::exchange(shared_, attachment);
+    }
+    if (old) old->release();
+}
+
+std::vector<Database::PendingCall> Database::pendingCalls() {
+    std::vector<PendingCall> pending;
+    Connections& c = connections();
+    const std::lock_guard guard(c.lock);
+    for (const Database* d : c.all)
+        if (d->shared_ && d->waiting_.load() > 0) pending.push_back({d->id_, d->calls_.load()});
+    return pending;
+}
+
+namespace {
+
+// Neither kind waits for the server: a raise is sent and left to the server, an abort shuts the
+// connection's socket. Takes over the reference the caller holds; false when the client refused
+// (nothing to cancel any more).
+bool cancelOn(IAttachment* attachment, Database::Cancel how) {
+    CheckStatusWrapper status(detail::master()->getStatus());
+    attachment->cancelOperation(&status,
+                                how == Database::Cancel::Raise ? fb_cancel_raise : fb_cancel_abort);
+    const bool done = !(status.getState() & IStatus::STATE_ERRORS);
+    status.dispose();
+    attachment->release();
+    return done;
+}
+
+} // namespace
+
+bool Database::cancel(const PendingCall& call, Cancel how) {
+    IAttachment* attachment = nullptr;
+    {
+        Connections& c = connections();
+        const std::lock_guard guard(c.lock);
+        for (const Database* d : c.all)
+            if (d->id_ == call.connection && d->shared_ && d->waiting_.load() > 0 &&
+                d->calls_.load() == call.call) {
+                attachment = d->shared_;
+                attachment->addRef();
+            }
+    }
+    return attachment && cancelOn(attachment, how);
+}
+
+void Database::cutServerConnections() {
+    std::vector<IAttachment*> cut;
+    {
+        Connections& c = connections();
+        const std::lock_guard guard(c.lock);
+        for (const Database* d : c.all)
+            if (d->shared_ && d->remote_) {
+                d->shared_->addRef();
+                cut.push_back(d->shared_);
+            }
+    }
+    for (IAttachment* attachment : cut)
+        cancelOn(attachment, Cancel::Abort);
 }
 
 void Database::releaseDependants() {
@@ -132,21 +242,24 @@ void Database::detach() {
     if (!attachment_) return;
     releaseDependants();
     try {
-        detail::call([&](ThrowStatusWrapper* st) { attachment_->detach(st); });
+        detail::call(this, [&](ThrowStatusWrapper* st) { attachment_->detach(st); });
     } catch (const Error&) {
         // A connection that cannot say goodbye (a server gone away) is still over for us.
         attachment_->release();
         attachment_ = nullptr;
+        share(nullptr);
         throw;
     }
     attachment_ = nullptr;
+    share(nullptr);
 }
 
 void Database::drop() {
     if (!attachment_) throw Error(QStringLiteral("Немає з'єднання з базою даних"));
     releaseDependants();
-    detail::call([&](ThrowStatusWrapper* st) { attachment_->dropDatabase(st); });
+    detail::call(this, [&](ThrowStatusWrapper* st) { attachment_->dropDatabase(st); });
     attachment_ = nullptr;
+    share(nullptr);
 }
 
 IAttachment* Database::handle() const {

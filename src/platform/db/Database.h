@@ -1,9 +1,11 @@
 #pragma once
-// A connection to one Firebird database: attach, create, drop, detach.
+// A connection to one Firebird database: attach, create, drop, detach; and, from any thread, the
+// calls the program waits on and their cancelling.
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 namespace Firebird {
@@ -23,6 +25,10 @@ enum class Engine {
     // The embedded engine, the name being the file's path, whatever the environment says.
     Embedded,
 };
+
+namespace detail {
+class Waiting;
+}
 
 class Database {
 public:
@@ -61,13 +67,47 @@ public:
 
     Firebird::IAttachment* handle() const;
 
+    // A call to a server that the program waits on, as another thread sees it.
+    struct PendingCall {
+        quint64 connection = 0; // which connection, a number of its own for the run
+        quint64 call = 0;       // which call on it, a new number for every call
+        bool operator==(const PendingCall&) const = default;
+    };
+    // The calls the program waits on now, over every connection. From any thread.
+    static std::vector<PendingCall> pendingCalls();
+
+    enum class Cancel {
+        // The server is asked to stop the call, which then fails with an error; the connection
+        // and its transaction stay. A server that does not answer does not stop it.
+        Raise,
+        // The connection is cut on this side: the call and every later one on it fail at once,
+        // and the server rolls back what was not committed when it sees the connection gone.
+        Abort,
+    };
+    // From any thread: cancels the call when its connection still waits on that very call;
+    // false when the call is over.
+    static bool cancel(const PendingCall& call, Cancel how);
+    // From any thread: cuts every connection to a server (Cancel::Abort), waiting on a call or
+    // not; the embedded engine's stay.
+    static void cutServerConnections();
+
 private:
     friend class Transaction;
     friend class Statement;
+    friend class detail::Waiting;
     void connect(const QString& name, Engine engine, bool createNew);
     void releaseDependants();
+    // Hands the attachment to the other threads (null: none any more).
+    void share(Firebird::IAttachment* attachment);
 
     Firebird::IAttachment* attachment_ = nullptr;
+    // What the other threads see of the connection. `shared_` holds a reference of its own, so
+    // that a cancel from another thread never meets a released attachment; it changes only under
+    // the lock of the list of connections.
+    const quint64 id_;
+    Firebird::IAttachment* shared_ = nullptr;
+    std::atomic<quint64> calls_{0};
+    std::atomic<int> waiting_{0};
     QString name_;
     bool remote_ = false;
     std::vector<Transaction*> transactions_;

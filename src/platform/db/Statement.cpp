@@ -252,7 +252,7 @@ void Statement::checkConnection() const {
 qint64 Statement::rowsAffected() const {
     if (!rowsAffectedAsked_ && statement_) {
         rowsAffectedAsked_ = true;
-        rowsAffected_ = detail::call([&](ThrowStatusWrapper* st) {
+        rowsAffected_ = detail::call(database_, [&](ThrowStatusWrapper* st) {
             return static_cast<qint64>(statement_->getAffectedRecords(st));
         });
     }
@@ -261,7 +261,7 @@ qint64 Statement::rowsAffected() const {
 
 QString Statement::plan() const {
     if (!statement_) return {};
-    return detail::call([&](ThrowStatusWrapper* st) {
+    return detail::call(database_, [&](ThrowStatusWrapper* st) {
         const char* text = statement_->getPlan(st, false);
         return QString::fromUtf8(text ? text : "").trimmed();
     });
@@ -285,7 +285,7 @@ void Statement::free() {
     describedSubTypes_.clear();
     if (statement_) {
         try {
-            detail::call([&](ThrowStatusWrapper* st) { statement_->free(st); });
+            detail::call(database_, [&](ThrowStatusWrapper* st) { statement_->free(st); });
         } catch (const Error&) {
             statement_->release();
         }
@@ -315,7 +315,7 @@ void Statement::prepare(const QString& sql) {
     const QByteArray text = sys::toCp1251(parsed.text);
     IAttachment* attachment = database_->handle();
     ITransaction* tra = transaction_->handle();
-    detail::call([&](ThrowStatusWrapper* st) {
+    detail::call(database_, [&](ThrowStatusWrapper* st) {
         statement_ = attachment->prepare(st, tra, 0, text.constData(), 3,
                                          IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = statement_->getType(st);
@@ -428,7 +428,7 @@ void* Statement::buildInput(IMessageMetadata*& metadata) {
     if (count == 0) return nullptr;
     IAttachment* attachment = database_->handle();
     ITransaction* tra = transaction_->handle();
-    return detail::call([&](ThrowStatusWrapper* st) -> void* {
+    return detail::call(database_, [&](ThrowStatusWrapper* st) -> void* {
         QVarLengthArray<WireValue, 24> wire(count);
         QVarLengthArray<char, 24> nulls(count);
         QVarLengthArray<InColumn, 24> shape(count);
@@ -564,7 +564,7 @@ void Statement::execute() {
     IMessageMetadata* inMeta = nullptr;
     try {
         void* const input = buildInput(inMeta);
-        detail::call([&](ThrowStatusWrapper* st) {
+        detail::call(database_, [&](ThrowStatusWrapper* st) {
             void* inData = inMeta ? input : nullptr;
             if (select_) {
                 cursor_ = statement_->openCursor(st, tra, inMeta, inData, outputMeta_, 0);
@@ -595,8 +595,9 @@ bool Statement::fetch() {
         row_.clear();
         return false;
     }
-    const int result = detail::call(
-        [&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outputBuffer_.data()); });
+    const int result = detail::call(database_, [&](ThrowStatusWrapper* st) {
+        return cursor_->fetchNext(st, outputBuffer_.data());
+    });
     if (result == IStatus::RESULT_OK) {
         readRow();
         return true;
@@ -610,7 +611,7 @@ void Statement::close() {
     pendingRow_ = false;
     if (!cursor_) return;
     try {
-        detail::call([&](ThrowStatusWrapper* st) { cursor_->close(st); });
+        detail::call(database_, [&](ThrowStatusWrapper* st) { cursor_->close(st); });
     } catch (const Error&) {
         cursor_->release();
     }
@@ -620,7 +621,7 @@ void Statement::close() {
 void Statement::readRow() {
     IAttachment* attachment = database_->handle();
     ITransaction* tra = transaction_->handle();
-    detail::call([&](ThrowStatusWrapper* st) {
+    detail::call(database_, [&](ThrowStatusWrapper* st) {
         const unsigned count = static_cast<unsigned>(outColumns_.size());
         row_ = QVariantList(count);
         for (unsigned i = 0; i < count; ++i) {
@@ -768,7 +769,7 @@ void executeImmediate(Transaction& transaction, const QString& sql) {
     transaction.readPending();
     IAttachment* attachment = transaction.database().handle();
     ITransaction* tra = transaction.handle();
-    detail::call([&](ThrowStatusWrapper* st) {
+    detail::call(&transaction.database(), [&](ThrowStatusWrapper* st) {
         attachment->execute(st, tra, 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     });
 }

@@ -58,8 +58,9 @@ void Transaction::start() {
     const bool shared = database_->isRemote();
     const unsigned char* tpb = shared ? readCommitted : snapshot;
     const unsigned length = shared ? sizeof readCommitted : sizeof snapshot;
-    transaction_ = detail::call(
-        [&](ThrowStatusWrapper* st) { return attachment->startTransaction(st, length, tpb); });
+    transaction_ = detail::call(database_, [&](ThrowStatusWrapper* st) {
+        return attachment->startTransaction(st, length, tpb);
+    });
 }
 
 ITransaction* Transaction::handle() {
@@ -81,7 +82,7 @@ void Transaction::commit() {
     refuseInsideGuard(guards_);
     readPending();
     closeCursors();
-    detail::call([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
+    detail::call(database_, [&](ThrowStatusWrapper* st) { transaction_->commit(st); });
     transaction_ = nullptr;
 }
 
@@ -89,14 +90,14 @@ void Transaction::commitRetaining() {
     if (!transaction_) return;
     refuseInsideGuard(guards_);
     readPending();
-    detail::call([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
+    detail::call(database_, [&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
 }
 
 void Transaction::rollback() {
     if (!transaction_) return;
     readPending(true);
     closeCursors();
-    detail::call([&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
+    detail::call(database_, [&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
     transaction_ = nullptr;
 }
 
@@ -110,7 +111,7 @@ void Transaction::executeSavepointCommand(const QString& command, const QString&
         throw Error(QStringLiteral("Точка збереження %1 не існує: транзакцію завершено").arg(name));
     readPending(command.startsWith(QLatin1String("ROLLBACK")));
     ITransaction* tra = handle();
-    detail::call([&](ThrowStatusWrapper* st) {
+    detail::call(database_, [&](ThrowStatusWrapper* st) {
         database_->handle()->execute(st, tra, 0, sql.constData(), 3, nullptr, nullptr, nullptr,
                                      nullptr);
     });
@@ -172,7 +173,7 @@ void Transaction::abandon() {
     if (transaction_) {
         closeCursors();
         try {
-            detail::call([&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
+            detail::call(database_, [&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
             transaction_ = nullptr;
         } catch (const Error&) {
             transaction_->release();

@@ -119,6 +119,8 @@ QString explanation(const Error& e) {
     if (has(e, {isc_arith_except}))
         return QStringLiteral("Число не вміщується в поле бази даних або обчислення неможливе "
                               "(ділення на нуль, переповнення). Перевірте значення.");
+    if (has(e, {isc_cancelled}))
+        return QStringLiteral("Дію перервано до її завершення; її зміни не збережено.");
     if (has(e, {isc_read_only_database, isc_read_only_trans}))
         return QStringLiteral("Базу даних відкрито лише для читання: зміни записати не можна.");
     return QStringLiteral("Помилка бази даних.");

@@ -6,10 +6,15 @@
 #include <QFile>
 
 #include <cstdio>
+#include <mutex>
 
 namespace sys {
 
 bool appendToLog(const QString& file, const QString& text) {
+    // The window and the thread that watches the end of the run may both write: one text at a
+    // time, its lines together.
+    static std::mutex writing;
+    const std::lock_guard guard(writing);
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss "));
     QByteArray bytes;

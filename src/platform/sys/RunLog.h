@@ -8,7 +8,7 @@
 namespace sys {
 
 // Appends the text (each of its lines) to the log file and to the standard error; false when the
-// file could not be written.
+// file could not be written. From any thread.
 bool appendToLog(const QString& file, const QString& text);
 
 } // namespace sys

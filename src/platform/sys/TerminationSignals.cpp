@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -17,11 +18,15 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler may only write to a descriptor; the event loop reads the other end.
 int wakeUp[2] = {-1, -1};
+// Where else the handler writes (alsoTell).
+std::atomic<int> alsoWake{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
 void onSignal(int signal) {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(wakeUp[0], &byte, 1);
+    [[maybe_unused]] ssize_t written = ::write(wakeUp[0], &byte, 1);
+    if (const int other = alsoWake.load(); other >= 0) written = ::write(other, &byte, 1);
     errno = saved;
 }
 
@@ -70,6 +75,10 @@ TerminationSignals::~TerminationSignals() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+}
+
+void TerminationSignals::alsoTell(int descriptor) {
+    alsoWake.store(descriptor);
 }
 
 void TerminationSignals::readPending() {

@@ -22,6 +22,11 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // Each signal also writes its number as one byte to this descriptor (-1: to none), for a
+    // thread that must hear of it while the event loop is busy. The descriptor stays the
+    // caller's; it is to be non-blocking.
+    static void alsoTell(int descriptor);
+
 signals:
     void received(int signal);
 

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <atomic>
+
 namespace ui {
 
 namespace {
@@ -41,8 +43,10 @@ void claimPopupEscape() {
     }
 }
 
-bool& endingFlag() {
-    static bool ending = false;
+// Set also from outside the window's thread: a request to end may be heard while the window
+// waits on something else.
+std::atomic<bool>& endingFlag() {
+    static std::atomic<bool> ending = false;
     return ending;
 }
 
@@ -110,11 +114,11 @@ void ModalForm::done(int result) {
 }
 
 bool ModalForm::ending() {
-    return endingFlag();
+    return endingFlag().load();
 }
 
 void ModalForm::setEnding(bool ending) {
-    endingFlag() = ending;
+    endingFlag().store(ending);
 }
 
 // Ends a modal window with its cancelling answer. A dialog is rejected, so that its own cancel

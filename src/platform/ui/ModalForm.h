@@ -36,6 +36,7 @@ public:
     // (endRequested) and is closed; any other dialog is rejected, and ended all the same when it
     // stays open (it may have asked a question that nobody answered); any other window is closed.
     static void endModal(QWidget* window);
+    // From any thread.
     static bool ending();
     static void setEnding(bool ending);
 

@@ -161,6 +161,7 @@ TEST(UserText, ErrorsAreToldByTheirCodesAndTheProgramsOwnTextsStayAsTheyAre) {
          {{isc_not_valid, {"\"Cost\".\"fPDV\"", "x"}}},
          0,
          QStringLiteral("Значення не підходить для поля \"fPDV\".")},
+        {"call cancelled", {{isc_cancelled, {}}}, 0, QStringLiteral("Дію перервано")},
     };
     const QString server = QStringLiteral("the server's own words");
     for (const Case& c : cases)
